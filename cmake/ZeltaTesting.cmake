@@ -1,0 +1,33 @@
+# zelta_add_test(NAME name SOURCES ... LIBRARIES ... [X11] [ENVIRONMENT ...])
+# Builds a Qt Test executable and registers it with CTest. Every run starts
+# with a fresh, private XDG config/data home, so that the class registry,
+# settings and device state of one test never leak into another or into the
+# user's own. X11 runs the test under a virtual X server instead of offscreen.
+function(zelta_add_test)
+  cmake_parse_arguments(ARG "X11" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+  set(x11 "")
+  if(ARG_X11)
+    set(x11 X11)
+  endif()
+  zelta_register_test(NAME ${ARG_NAME} COMMAND $<TARGET_FILE:${ARG_NAME}> ${x11}
+                      ENVIRONMENT ${ARG_ENVIRONMENT})
+endfunction()
+
+# zelta_register_test(NAME name COMMAND cmd... [X11] [ENVIRONMENT ...])
+function(zelta_register_test)
+  cmake_parse_arguments(ARG "X11" "NAME" "COMMAND;ENVIRONMENT" ${ARGN})
+  set(home ${CMAKE_BINARY_DIR}/test-home/${ARG_NAME})
+  set(wrapper ${PROJECT_SOURCE_DIR}/cmake/run-test.sh ${home})
+  if(ARG_X11)
+    add_test(NAME ${ARG_NAME} COMMAND ${wrapper} xvfb-run -a -s "-screen 0 1280x1024x24" ${ARG_COMMAND})
+    set(platform "ZELTA_TEST_X11=1")
+  else()
+    add_test(NAME ${ARG_NAME} COMMAND ${wrapper} ${ARG_COMMAND})
+    set(platform "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "${platform};ZELTA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;${ARG_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,10 @@
+#!/bin/sh
+# run-test.sh HOME COMMAND...: runs COMMAND with a fresh private XDG home.
+home=$1
+shift
+rm -rf "$home"
+mkdir -p "$home/config" "$home/data" "$home/runtime"
+chmod 700 "$home/runtime"
+XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
+export XDG_CONFIG_HOME XDG_DATA_HOME XDG_RUNTIME_DIR
+exec "$@"

@@ -1,0 +1,49 @@
+#include "AutomationPlugin.h"
+
+namespace automation {
+
+int pluginRegister(const PluginClass *classes, int count, const char *libraryPathUtf8)
+{
+    if (!libraryPathUtf8 || !*libraryPathUtf8)
+        return 1;
+    try {
+        ClassRegistry registry;
+        for (int i = 0; i < count; ++i)
+            registry.registerClass(QString::fromUtf8(classes[i].progId), ServerEntry::Kind::Library,
+                                   QString::fromUtf8(libraryPathUtf8));
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
+int pluginUnregister(const PluginClass *classes, int count, const char *)
+{
+    try {
+        ClassRegistry registry;
+        for (int i = 0; i < count; ++i)
+            registry.unregisterClass(QString::fromUtf8(classes[i].progId));
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
+AutomationObject *pluginCreate(const PluginClass *classes, int count, const char *progIdUtf8)
+{
+    if (!progIdUtf8)
+        return nullptr;
+    const QString wanted = QString::fromUtf8(progIdUtf8);
+    for (int i = 0; i < count; ++i) {
+        if (wanted.compare(QString::fromUtf8(classes[i].progId), Qt::CaseInsensitive) != 0)
+            continue;
+        try {
+            return classes[i].create().release();
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace automation

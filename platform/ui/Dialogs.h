@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+struct FileDialogOptions
+{
+    QString title;            // empty: the toolkit's own title
+    QString filter;           // Qt form: "Драйвер (*.dll)"; several separated by ";;"
+    QString defaultExtension; // without the dot, added when the user types none
+    QString fileName;         // preset file name
+    QString directory;        // starting folder; empty: the current one
+};
+
+// Every prompt a program shows goes through this seam, so that tests can
+// answer them from a script.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box: caption, text, icon, buttons, default button; returns
+    // the button pressed (Escape or closing gives the escape button Qt picks).
+    virtual QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
+                                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton) = 0;
+
+    // The chosen file, or nothing when cancelled.
+    virtual std::optional<QString> openFileName(QWidget *parent, const FileDialogOptions &options) = 0;
+    virtual std::optional<QString> saveFileName(QWidget *parent, const FileDialogOptions &options) = 0;
+
+    // The chosen font, or nothing when cancelled.
+    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) = 0;
+
+    // The desktop shell's open action (web address, mailto: link).
+    virtual bool openUrl(const QUrl &url) = 0;
+
+    // Shorthand for an OK box.
+    void inform(QWidget *parent, const QString &caption, const QString &text,
+                QMessageBox::Icon icon = QMessageBox::Information);
+};
+
+// The real dialogs of the toolkit.
+class QtDialogs : public Dialogs
+{
+public:
+    QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
+                                        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+    std::optional<QString> openFileName(QWidget *parent, const FileDialogOptions &options) override;
+    std::optional<QString> saveFileName(QWidget *parent, const FileDialogOptions &options) override;
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) override;
+    bool openUrl(const QUrl &url) override;
+};
+
+} // namespace ui

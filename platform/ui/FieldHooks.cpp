@@ -1,0 +1,92 @@
+#include "FieldHooks.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+class ExitFilter : public QObject
+{
+public:
+    ExitFilter(QWidget *widget, const WindowLock *lock, std::function<void()> handler)
+        : QObject(widget)
+        , m_lock(lock)
+        , m_handler(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut && !(m_lock && m_lock->isLocked()))
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const WindowLock *m_lock;
+    std::function<void()> m_handler;
+};
+
+class EnterFilter : public QObject
+{
+public:
+    EnterFilter(QWidget *widget, std::function<void()> handler)
+        : QObject(widget)
+        , m_handler(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_handler();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+void onExit(QWidget *widget, const WindowLock *lock, std::function<void()> handler)
+{
+    new ExitFilter(widget, lock, std::move(handler));
+}
+
+void onEnter(QWidget *widget, std::function<void()> handler)
+{
+    new EnterFilter(widget, std::move(handler));
+}
+
+void WindowLock::setControls(QList<QWidget *> controls)
+{
+    m_controls = std::move(controls);
+}
+
+void WindowLock::lock()
+{
+    // Set first: disabling the focused control moves the focus.
+    m_locked = true;
+    for (QWidget *control : std::as_const(m_controls))
+        control->setEnabled(false);
+}
+
+void WindowLock::unlock()
+{
+    for (QWidget *control : std::as_const(m_controls))
+        control->setEnabled(true);
+    m_locked = false;
+}
+
+} // namespace ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+class WindowLock;
+
+// Calls handler every time widget loses the keyboard focus, changed or not,
+// except while lock (when given) is locking or holds the window locked:
+// disabling the focused control moves the focus, and that must not run an
+// exit handler.
+void onExit(QWidget *widget, const WindowLock *lock, std::function<void()> handler);
+
+// Calls handler when Enter or Return is pressed in widget; the focus stays.
+void onEnter(QWidget *widget, std::function<void()> handler);
+
+// Lock and unlock of a window: disables the given controls (and through
+// them their children) in order, enables the same ones in the same order.
+class WindowLock
+{
+public:
+    void setControls(QList<QWidget *> controls);
+    void lock();
+    void unlock();
+    bool isLocked() const { return m_locked; }
+
+private:
+    QList<QWidget *> m_controls;
+    bool m_locked = false;
+};
+
+// The refresh-suspended flag: while set, a window refresh does nothing.
+class RefreshFlag
+{
+public:
+    bool isSet() const { return m_set; }
+    void set() { m_set = true; }
+    void clear() { m_set = false; }
+
+    // Runs refresh unless the flag is set; the flag stays set while it runs
+    // and is cleared however it ends.
+    template <typename Refresh>
+    void runRefresh(Refresh &&refresh)
+    {
+        if (m_set)
+            return;
+        m_set = true;
+        struct Clear
+        {
+            RefreshFlag *flag;
+            ~Clear() { flag->clear(); }
+        } clearOnExit{this};
+        refresh();
+    }
+
+private:
+    bool m_set = false;
+};
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// Numbers and dates as the user's regional settings (QLocale()) write them.
+// No group separators are ever written or accepted.
+namespace ui {
+
+// Shortest general form with up to 15 significant digits and the regional
+// decimal separator: 43.2 -> "43,2" under a comma locale, 1e20 -> "1E20".
+QString formatGeneral(double value);
+
+// A whole number in decimal digits, leading minus when negative.
+QString formatInteger(qint64 value);
+
+// A regional decimal number: optional sign, digits, the regional separator,
+// optional exponent; blanks around are ignored. The other separator, group
+// separators and anything else are refused.
+std::optional<double> parseDecimal(const QString &text);
+
+// A decimal 32-bit whole number with optional sign; blanks around are
+// ignored; overflow is refused.
+std::optional<qint32> parseInt32(const QString &text);
+
+// The error raised where a number that does not convert must stop a handler
+// (and so reach the general error report).
+class ConversionError : public std::runtime_error
+{
+public:
+    explicit ConversionError(const QString &text);
+};
+
+// As the parsers above, but raising ConversionError with a Russian text
+// naming the refused input.
+double toDecimal(const QString &text);
+qint32 toInt32(const QString &text);
+
+// The regional decimal separator as one character.
+QChar decimalSeparator();
+
+// Date and time formats of the regional settings in the form the programs'
+// algorithms expect: no time zone, every numeric position of a time two
+// digits wide ("HH:mm:ss" under Russian, "hh:mm:ss AP" under US English).
+QString shortDateFormat();
+QString longTimeFormat();
+
+} // namespace ui

@@ -1,0 +1,31 @@
+# Shared by scripts/run and scripts/test: Debian packages and the build.
+
+ZELTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+ZELTA_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
+libgl-dev xvfb xauth fonts-dejavu-core"
+
+# Installs the Debian packages that are missing (as root, or through sudo).
+zelta_install_packages() {
+  local missing=() pkg
+  for pkg in $ZELTA_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "Missing packages ${missing[*]}: run as root or install sudo." >&2; return 1; }
+    sudo=sudo
+  fi
+  echo "Installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# zelta_build DIR [cmake options...]: configures (once) and builds.
+zelta_build() {
+  local dir=$1
+  shift
+  cmake -S "$ZELTA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}
