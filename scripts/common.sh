@@ -3,7 +3,7 @@
 ZELTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 ZELTA_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
-libgl-dev xvfb xauth fonts-dejavu-core"
+libgl-dev xvfb xauth x11-utils fonts-dejavu-core"
 
 # Installs the Debian packages that are missing (as root, or through sudo).
 zelta_install_packages() {
