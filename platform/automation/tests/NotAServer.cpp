@@ -1,0 +1,5 @@
+// A shared library without the automation entry points.
+extern "C" int sampleNothing()
+{
+    return 0;
+}

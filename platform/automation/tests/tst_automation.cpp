@@ -1,0 +1,200 @@
+#include "automation/ClassRegistry.h"
+#include "automation/ObjectFactory.h"
+#include "automation/Variant.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace automation;
+
+class TestAutomation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void dateRoundTrip_data();
+    void dateRoundTrip();
+    void coercions_data();
+    void coercions();
+    void coercionRefusals_data();
+    void coercionRefusals();
+
+    void registeredLibraryCreatesObjects();
+    void memberNamesIgnoreCase();
+    void accessErrors();
+    void unregisterRemovesClass();
+    void badServerFilesFailQuietly_data();
+    void badServerFilesFailQuietly();
+    void unregisteredClassRaises();
+    void executableRegistration();
+    void executableThatCannotStart();
+};
+
+void TestAutomation::init()
+{
+    QFile::remove(ClassRegistry::defaultFilePath());
+}
+
+void TestAutomation::dateRoundTrip_data()
+{
+    QTest::addColumn<QDateTime>("dateTime");
+    QTest::addColumn<double>("automationDate");
+    QTest::newRow("epoch") << QDateTime(QDate(1899, 12, 30), QTime(0, 0)) << 0.0;
+    QTest::newRow("noon next day") << QDateTime(QDate(1899, 12, 31), QTime(12, 0)) << 1.5;
+    QTest::newRow("modern") << QDateTime(QDate(2026, 12, 15), QTime(6, 0)) << 46371.25;
+    QTest::newRow("before epoch") << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << -1.25;
+}
+
+void TestAutomation::dateRoundTrip()
+{
+    QFETCH(QDateTime, dateTime);
+    QFETCH(double, automationDate);
+    QCOMPARE(toAutomationDate(dateTime), automationDate);
+    QCOMPARE(fromAutomationDate(automationDate), dateTime);
+}
+
+void TestAutomation::coercions_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("asInt");
+    QTest::addColumn<double>("asDouble");
+    QTest::addColumn<bool>("asBool");
+    QTest::addColumn<QString>("asString");
+    QTest::newRow("int") << QVariant(42) << 42 << 42.0 << true << "42";
+    QTest::newRow("true is -1") << QVariant(true) << -1 << -1.0 << true << "-1";
+    QTest::newRow("false") << QVariant(false) << 0 << 0.0 << false << "0";
+    QTest::newRow("text number") << QVariant(QStringLiteral(" 17 ")) << 17 << 17.0 << true << " 17 ";
+    QTest::newRow("real rounds half to even") << QVariant(2.5) << 2 << 2.5 << true << "2.5";
+    QTest::newRow("empty") << QVariant() << 0 << 0.0 << false << "";
+}
+
+void TestAutomation::coercions()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, asInt);
+    QFETCH(double, asDouble);
+    QFETCH(bool, asBool);
+    QFETCH(QString, asString);
+    QCOMPARE(toInt32(value), asInt);
+    QCOMPARE(toDouble(value), asDouble);
+    QCOMPARE(toBool(value), asBool);
+    QCOMPARE(automation::toString(value), asString);
+}
+
+void TestAutomation::coercionRefusals_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("letters") << QVariant(QStringLiteral("12a"));
+    QTest::newRow("overflow") << QVariant(3e9);
+    QTest::newRow("list") << QVariant(QStringList{QStringLiteral("1")});
+}
+
+void TestAutomation::coercionRefusals()
+{
+    QFETCH(QVariant, value);
+    QVERIFY_THROWS_EXCEPTION(AutomationError, toInt32(value));
+}
+
+void TestAutomation::registeredLibraryCreatesObjects()
+{
+    QString error;
+    QVERIFY2(registerServerLibrary(QStringLiteral(SAMPLE_SERVER), &error), qPrintable(error));
+    QVERIFY(ClassRegistry().isAvailable(QStringLiteral("sample.counter")));
+    QCOMPARE(ClassRegistry().progIds(), QStringList{QStringLiteral("Sample.Counter")});
+
+    std::unique_ptr<AutomationObject> counter = createObject(QStringLiteral("Sample.Counter"));
+    counter->setProperty(QStringLiteral("Step"), 5);
+    QCOMPARE(counter->call(QStringLiteral("Advance")).toInt(), 0);
+    counter->call(QStringLiteral("Advance"));
+    QCOMPARE(counter->property(QStringLiteral("Total")).toInt(), 10);
+
+    // A second object is independent of the first.
+    std::unique_ptr<AutomationObject> other = createObject(QStringLiteral("Sample.Counter"));
+    QCOMPARE(other->property(QStringLiteral("Total")).toInt(), 0);
+}
+
+void TestAutomation::memberNamesIgnoreCase()
+{
+    QVERIFY(registerServerLibrary(QStringLiteral(SAMPLE_SERVER)));
+    std::unique_ptr<AutomationObject> counter = createObject(QStringLiteral("SAMPLE.COUNTER"));
+    counter->setProperty(QStringLiteral("sTEP"), 3);
+    counter->call(QStringLiteral("advance"));
+    QCOMPARE(counter->property(QStringLiteral("TOTAL")).toInt(), 3);
+    QCOMPARE(counter->memberId(QStringLiteral("total")), counter->memberId(QStringLiteral("Total")));
+}
+
+void TestAutomation::accessErrors()
+{
+    QVERIFY(registerServerLibrary(QStringLiteral(SAMPLE_SERVER)));
+    std::unique_ptr<AutomationObject> counter = createObject(QStringLiteral("Sample.Counter"));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, counter->property(QStringLiteral("NoSuchMember")));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, counter->setProperty(QStringLiteral("Total"), 1));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, counter->property(QStringLiteral("Secret")));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, counter->call(QStringLiteral("Step")));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, counter->setProperty(QStringLiteral("Step"), QStringLiteral("x")));
+}
+
+void TestAutomation::unregisterRemovesClass()
+{
+    QVERIFY(registerServerLibrary(QStringLiteral(SAMPLE_SERVER)));
+    QVERIFY(unregisterServerLibrary(QStringLiteral(SAMPLE_SERVER)));
+    QVERIFY(!ClassRegistry().find(QStringLiteral("Sample.Counter")));
+}
+
+void TestAutomation::badServerFilesFailQuietly_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing file") << QStringLiteral("/nonexistent/Zelta1C.dll");
+    QTest::newRow("library without entry point") << QStringLiteral(NOT_A_SERVER);
+    QTest::newRow("text file") << QFINDTESTDATA("tst_automation.cpp");
+}
+
+void TestAutomation::badServerFilesFailQuietly()
+{
+    QFETCH(QString, path);
+    QString error;
+    QVERIFY(!registerServerLibrary(path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(ClassRegistry().progIds().isEmpty());
+}
+
+void TestAutomation::unregisteredClassRaises()
+{
+    QVERIFY_THROWS_EXCEPTION(AutomationError, createObject(QStringLiteral("AddIn.Nothing")));
+
+    // A registry entry whose library has gone away raises too.
+    ClassRegistry().registerClass(QStringLiteral("AddIn.Gone"), ServerEntry::Kind::Library,
+                                  QStringLiteral("/nonexistent/gone.dll"));
+    QVERIFY(!ClassRegistry().isAvailable(QStringLiteral("AddIn.Gone")));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, createObject(QStringLiteral("AddIn.Gone")));
+}
+
+void TestAutomation::executableRegistration()
+{
+    // The server records its argument and working directory, so we see how it was started.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString server = dir.filePath(QStringLiteral("Server With Blanks.exe"));
+    QFile script(server);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$1\" \"$(pwd)\" > started.txt\nexit 3\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QVERIFY(registerServerExe(server));
+    QFile record(dir.filePath(QStringLiteral("started.txt")));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(record.readAll()), QStringLiteral("1|/RegServer|") + dir.path());
+}
+
+void TestAutomation::executableThatCannotStart()
+{
+    QVERIFY(!registerServerExe(QStringLiteral("/nonexistent/ZeltaLS.exe")));
+    QVERIFY(!registerServerExe(QFINDTESTDATA("tst_automation.cpp"))); // not executable
+}
+
+QTEST_GUILESS_MAIN(TestAutomation)
+#include "tst_automation.moc"
