@@ -5,25 +5,30 @@ namespace automation {
 DispatchObject::DispatchObject() = default;
 DispatchObject::~DispatchObject() = default;
 
+void DispatchObject::addMember(Member member)
+{
+    Q_ASSERT(!m_idsByFoldedName.contains(member.name.toCaseFolded()));
+    const auto id = MemberId(m_members.size());
+    m_idsByName.insert(member.name, id);
+    m_idsByFoldedName.insert(member.name.toCaseFolded(), id);
+    m_members.push_back(std::move(member));
+}
+
 void DispatchObject::addProperty(const QString &name, Getter getter, Setter setter)
 {
-    Q_ASSERT(!m_idsByFoldedName.contains(name.toCaseFolded()));
-    m_idsByFoldedName.insert(name.toCaseFolded(), MemberId(m_members.size()));
-    m_members.push_back({name, std::move(getter), std::move(setter), {}});
+    addMember({name, std::move(getter), std::move(setter), {}});
 }
 
 void DispatchObject::addMethod(const QString &name, Method method)
 {
-    Q_ASSERT(!m_idsByFoldedName.contains(name.toCaseFolded()));
-    m_idsByFoldedName.insert(name.toCaseFolded(), MemberId(m_members.size()));
-    m_members.push_back({name, {}, {}, std::move(method)});
+    addMember({name, {}, {}, std::move(method)});
 }
 
 MemberId DispatchObject::memberId(const QString &name) const
 {
     // Most callers spell members exactly as declared; try that first.
-    const auto exact = m_idsByFoldedName.constFind(name);
-    if (exact != m_idsByFoldedName.constEnd())
+    const auto exact = m_idsByName.constFind(name);
+    if (exact != m_idsByName.constEnd())
         return exact.value();
     return m_idsByFoldedName.value(name.toCaseFolded(), UnknownMember);
 }

@@ -46,9 +46,11 @@ private:
         Setter setter;
         Method method;
     };
+    void addMember(Member member);
     const Member &member(MemberId id) const;
 
     std::vector<Member> m_members;
+    QHash<QString, MemberId> m_idsByName;
     QHash<QString, MemberId> m_idsByFoldedName;
 };
 
