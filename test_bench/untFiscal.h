@@ -1,0 +1,24 @@
+#pragma once
+
+#include "SecondaryWindow.h"
+
+#include <memory>
+
+namespace Ui {
+class TfrmFiscal;
+}
+
+// The window of the tax inspector's functions.
+class TfrmFiscal : public SecondaryWindow
+{
+    Q_OBJECT
+
+public:
+    TfrmFiscal(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    ~TfrmFiscal() override;
+
+private:
+    void FormCreate();
+
+    std::unique_ptr<Ui::TfrmFiscal> ui;
+};

@@ -1,0 +1,23 @@
+#include "untRoute.h"
+
+#include "ui_untRoute.h"
+
+TfrmRoute::TfrmRoute(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent)
+    : SecondaryWindow(driver, dialogs, parent)
+    , ui(std::make_unique<Ui::TfrmRoute>())
+{
+    ui->setupUi(this);
+    // Sizeable border with system menu and maximize box.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // It cannot be made smaller than its initial outer size.
+    setMinimumSize(617, 443);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    FormCreate();
+}
+
+TfrmRoute::~TfrmRoute() = default;
+
+void TfrmRoute::FormCreate()
+{
+    initWindow(ui->edtResultCode, ui->edtBadParam);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+#include <QtGlobal>
+
+class QWidget;
+
+// The bench's font as the user keeps it: the face, size and styles, plus
+// the colour and character set that travel with it.
+struct BenchFont
+{
+    // The system colour of window text, as the settings store it.
+    static constexpr quint32 WindowTextColor = 0x80000008u;
+
+    QFont font;
+    quint32 color = WindowTextColor; // RGB as 0x00BBGGRR, or a system colour with the top bit set
+    int charset = 204;               // Cyrillic
+};
+
+// Fills font from the user's settings (defaults where a value is missing or
+// unusable); creates the settings key when missing.
+void LoadFont(BenchFont &font);
+// Writes all eight values.
+void SaveFont(const BenchFont &font);
+
+// Gives window the font and its colour.
+void applyFont(QWidget *window, const BenchFont &font);
