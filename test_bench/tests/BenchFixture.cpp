@@ -1,0 +1,147 @@
+#include "BenchFixture.h"
+
+#include "untDevices.h"
+#include "untFiscal.h"
+#include "untLenta.h"
+#include "untMain.h"
+#include "untOrder.h"
+#include "untPLU.h"
+#include "untProg.h"
+#include "untRoute.h"
+#include "untStat.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+
+using testsupport::FakeAutomationObject;
+
+FakeAutomationObject *ScriptedBinding::willCreate()
+{
+    m_objects.push_back(std::make_unique<FakeAutomationObject>());
+    return m_objects.back().get();
+}
+
+void ScriptedBinding::willFail()
+{
+    m_objects.push_back(nullptr);
+}
+
+std::unique_ptr<automation::AutomationObject> ScriptedBinding::createObject(const QString &progId)
+{
+    m_calls << QStringLiteral("create ") + progId;
+    if (m_objects.empty())
+        throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
+    std::unique_ptr<FakeAutomationObject> object = std::move(m_objects.front());
+    m_objects.pop_front();
+    if (!object)
+        throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
+    return object;
+}
+
+bool ScriptedBinding::registerServerLibrary(const QString &libraryPath)
+{
+    m_calls << QStringLiteral("register library ") + libraryPath;
+    return false;
+}
+
+bool ScriptedBinding::registerServerExe(const QString &executablePath)
+{
+    m_calls << QStringLiteral("register exe ") + executablePath;
+    return true;
+}
+
+QMessageBox::StandardButton ObservedDialogs::message(QWidget *parent, const QString &caption, const QString &text,
+                                                     QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton)
+{
+    if (whileMessageShown)
+        whileMessageShown(text);
+    return FakeDialogs::message(parent, caption, text, icon, buttons, defaultButton);
+}
+
+struct Bench::Windows
+{
+    Windows(automation::AutomationObject &driver, ui::Dialogs &dialogs, TfrmMain *main)
+        : status(driver, dialogs, main)
+        , devices(driver, dialogs, main)
+        , programming(driver, dialogs, main)
+        , lenta(driver, dialogs, main)
+        , fiscal(driver, dialogs, main)
+        , route(driver, dialogs, main)
+        , plu(driver, dialogs, main)
+        , order(driver, dialogs, main)
+    {
+    }
+
+    TfrmStatus status;
+    TfrmDevices devices;
+    TfrmProgramming programming;
+    TfrmLenta lenta;
+    TfrmFiscal fiscal;
+    TfrmRoute route;
+    TfrmPLU plu;
+    TfrmOrder order;
+};
+
+Bench::Bench(int failedCreations)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Zelta_T"));
+    for (int i = 0; i < failedCreations; ++i)
+        binding.willFail();
+    driver = binding.willCreate();
+    main = std::make_unique<TfrmMain>(binding, dialogs);
+}
+
+Bench::~Bench()
+{
+    m_windows.reset();
+    main.reset();
+}
+
+bool Bench::start()
+{
+    if (main->FormCreate() != TfrmMain::StartUp::Run)
+        return false;
+    m_windows = std::make_unique<Windows>(main->driver(), dialogs, main.get());
+    main->setWindows({&m_windows->status, &m_windows->devices, &m_windows->programming, &m_windows->lenta,
+                      &m_windows->fiscal, &m_windows->route, &m_windows->plu, &m_windows->order});
+    return true;
+}
+
+bool Bench::startShown()
+{
+    if (!start())
+        return false;
+    main->show();
+    main->activateWindow();
+    return QTest::qWaitForWindowActive(main.get());
+}
+
+void choose(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void whenModalShown(std::function<void(QWidget *)> check)
+{
+    QTimer::singleShot(0, qApp, [check = std::move(check)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            QTest::qFail("no modal window was shown", __FILE__, __LINE__);
+            return;
+        }
+        check(modal);
+        modal->close();
+    });
+}
+
+void closeLeftoverModal()
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QTest::qFail("a modal window was left open", __FILE__, __LINE__);
+    }
+}

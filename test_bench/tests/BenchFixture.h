@@ -1,0 +1,96 @@
+#pragma once
+
+#include "FakeAutomationObject.h"
+#include "FakeDialogs.h"
+#include "untMain.h"
+#include "untObj.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QWidget;
+class TfrmStatus;
+class TfrmDevices;
+class TfrmProgramming;
+class TfrmLenta;
+class TfrmFiscal;
+class TfrmRoute;
+class TfrmPLU;
+class TfrmOrder;
+
+// A class registry from a script: each creation hands out the next queued
+// object, or fails when the next entry is a failure. Registrations are
+// recorded and change nothing by themselves.
+class ScriptedBinding : public DriverBinding
+{
+public:
+    testsupport::FakeAutomationObject *willCreate();
+    void willFail();
+
+    // "create <ProgID>", "register library <path>", "register exe <path>".
+    const QStringList &calls() const { return m_calls; }
+
+    std::unique_ptr<automation::AutomationObject> createObject(const QString &progId) override;
+    bool registerServerLibrary(const QString &libraryPath) override;
+    bool registerServerExe(const QString &executablePath) override;
+
+private:
+    std::deque<std::unique_ptr<testsupport::FakeAutomationObject>> m_objects;
+    QStringList m_calls;
+};
+
+// Scripted dialogs that also let a test look at the program while a message
+// box is up.
+class ObservedDialogs : public testsupport::FakeDialogs
+{
+public:
+    std::function<void(const QString &text)> whileMessageShown;
+
+    QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
+                                        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) override;
+};
+
+// The bench as main() builds it, over a fake driver and scripted dialogs.
+class Bench
+{
+public:
+    // The binding fails failedCreations times before it creates driver.
+    explicit Bench(int failedCreations = 0);
+    ~Bench();
+
+    // Runs start-up; true when the main window is to be shown. The other
+    // windows are created after a successful start.
+    bool start();
+    // Starts, shows the main window and waits until it is active.
+    bool startShown();
+
+    ObservedDialogs dialogs;
+    ScriptedBinding binding;
+    testsupport::FakeAutomationObject *driver = nullptr; // the first object the binding creates
+    std::unique_ptr<TfrmMain> main;
+
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return main->findChild<T *>(name);
+    }
+
+private:
+    struct Windows;
+    std::unique_ptr<Windows> m_windows;
+};
+
+// Chooses a list item as the user does.
+void choose(QComboBox *box, int index);
+
+// Runs check on the modal window that the next action opens, then closes it.
+void whenModalShown(std::function<void(QWidget *)> check);
+
+// Fails the test when a modal window was left open, and closes it.
+void closeLeftoverModal();

@@ -1,0 +1,266 @@
+// Start-up: binding the driver with its registration dialogs, the version
+// check and the defaults pushed into the driver.
+
+#include "BenchFixture.h"
+#include "untMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+using testsupport::FakeAutomationObject;
+using testsupport::FakeDialogs;
+using Access = FakeAutomationObject::Access;
+
+namespace {
+
+const QString Caption = QStringLiteral("Тест: Общий драйвер ККМ");
+const QString DriverPrompt = QStringLiteral("Необходимо зарегистрировать драйвер.\n"
+                                            "Укажите местоположение файла Zelta1C.dll");
+const QString ServerPrompt = QStringLiteral("Невозможно создать объект сервера оборудования.\n"
+                                            "Возможные причины:\n"
+                                            "сервер оборудования не зарегистрирован\n"
+                                            "или компьютер, на котором он находится, недоступен.\n"
+                                            "\n"
+                                            "\"Да\"\tзарегистрировать сервер оборудования\n"
+                                            "\"Нет\"\tпродолжить выполнение программы без регистрации\n"
+                                            "\"Отмена\"\tпрервать выполнение программы");
+const QString Create = QStringLiteral("create AddIn.Zelta45");
+
+bool anyWindowVisible()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); });
+}
+
+void verifyDriverPrompt(const FakeDialogs::Prompt &prompt)
+{
+    QCOMPARE(prompt.kind, FakeDialogs::Kind::Message);
+    QCOMPARE(prompt.caption, Caption);
+    QCOMPARE(prompt.text, DriverPrompt);
+    QCOMPARE(prompt.icon, QMessageBox::Warning);
+    QCOMPARE(prompt.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+void verifyDriverFileDialog(const FakeDialogs::Prompt &prompt)
+{
+    QCOMPARE(prompt.kind, FakeDialogs::Kind::OpenFile);
+    QCOMPARE(prompt.file.filter, QStringLiteral("Драйвер (*.dll)"));
+    QCOMPARE(prompt.file.defaultExtension, QStringLiteral("dll"));
+    QCOMPARE(prompt.file.fileName, QStringLiteral("Zelta1C.dll"));
+}
+
+} // namespace
+
+class StartUpTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void wrongDriverFileAsksAgain();
+    void cancelEndsBeforeAnyWindow_data();
+    void cancelEndsBeforeAnyWindow();
+    void equipmentServerUnavailable_data();
+    void equipmentServerUnavailable();
+    void driverTooOld();
+    void failingServerVersionIsReportedAndStartUpGoesOn();
+    void defaultsReachTheDriver_data();
+    void defaultsReachTheDriver();
+};
+
+void StartUpTest::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+    closeLeftoverModal();
+}
+
+void StartUpTest::wrongDriverFileAsksAgain()
+{
+    Bench bench(2);
+    bench.dialogs.answerMessage(QMessageBox::Ok);
+    bench.dialogs.answerOpenFile(QStringLiteral("/opt/wrong/readme.txt"));
+    bench.dialogs.answerMessage(QMessageBox::Ok);
+    bench.dialogs.answerOpenFile(QStringLiteral("/opt/zelta/Zelta1C.dll"));
+
+    QVERIFY(bench.start());
+
+    QCOMPARE(bench.binding.calls(), QStringList({Create, QStringLiteral("register library /opt/wrong/readme.txt"), Create,
+                                                 QStringLiteral("register library /opt/zelta/Zelta1C.dll"), Create}));
+    const QList<FakeDialogs::Prompt> &prompts = bench.dialogs.prompts();
+    QCOMPARE(prompts.size(), 4);
+    verifyDriverPrompt(prompts.at(0));
+    verifyDriverFileDialog(prompts.at(1));
+    verifyDriverPrompt(prompts.at(2));
+    verifyDriverFileDialog(prompts.at(3));
+    QCOMPARE(&bench.main->driver(), bench.driver);
+}
+
+void StartUpTest::cancelEndsBeforeAnyWindow_data()
+{
+    QTest::addColumn<int>("failedCreations");
+    QTest::addColumn<int>("serverCode");
+    QTest::addColumn<QList<int>>("answers"); // message buttons; -1: file dialog cancelled
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("driver dialog") << 1 << 0 << QList<int>{QMessageBox::Cancel} << QStringList{Create};
+    QTest::newRow("driver file dialog") << 1 << 0 << QList<int>{QMessageBox::Ok, -1} << QStringList{Create};
+    QTest::newRow("equipment server dialog") << 0 << -13 << QList<int>{QMessageBox::Cancel} << QStringList{Create};
+}
+
+void StartUpTest::cancelEndsBeforeAnyWindow()
+{
+    QFETCH(int, failedCreations);
+    QFETCH(int, serverCode);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, calls);
+
+    Bench bench(failedCreations);
+    bench.driver->setValue(QStringLiteral("ResultCode"), serverCode);
+    for (int answer : answers) {
+        if (answer < 0)
+            bench.dialogs.answerOpenFile(std::nullopt);
+        else
+            bench.dialogs.answerMessage(QMessageBox::StandardButton(answer));
+    }
+
+    QVERIFY(!bench.start());
+    QCOMPARE(bench.binding.calls(), calls);
+    QVERIFY(!anyWindowVisible());
+    // Nothing was pushed into a driver that start-up gave up.
+    QVERIFY(bench.driver->logLines({Access::Set, Access::Call}).isEmpty());
+}
+
+void StartUpTest::equipmentServerUnavailable_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("serverFile"); // empty: the file dialog is cancelled
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("keepsFirstDriver");
+
+    QTest::newRow("yes, server registered")
+        << int(QMessageBox::Yes) << QStringLiteral("/opt/zelta/ZeltaLS.exe")
+        << QStringList{Create, QStringLiteral("register exe /opt/zelta/ZeltaLS.exe"), Create} << false;
+    QTest::newRow("yes, file dialog cancelled") << int(QMessageBox::Yes) << QString() << QStringList{Create} << true;
+    QTest::newRow("no") << int(QMessageBox::No) << QString() << QStringList{Create} << true;
+}
+
+void StartUpTest::equipmentServerUnavailable()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, serverFile);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, keepsFirstDriver);
+
+    Bench bench;
+    bench.driver->setValue(QStringLiteral("ResultCode"), -13);
+    FakeAutomationObject *second = bench.binding.willCreate();
+    bench.dialogs.answerMessage(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::Yes)
+        bench.dialogs.answerOpenFile(serverFile.isEmpty() ? std::nullopt : std::optional<QString>(serverFile));
+
+    QVERIFY(bench.start());
+
+    QCOMPARE(bench.binding.calls(), calls);
+    const FakeDialogs::Prompt &prompt = bench.dialogs.prompts().constFirst();
+    QCOMPARE(prompt.caption, Caption);
+    QCOMPARE(prompt.text, ServerPrompt);
+    QCOMPARE(prompt.icon, QMessageBox::Warning);
+    QCOMPARE(prompt.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        const FakeDialogs::Prompt &file = bench.dialogs.prompts().at(1);
+        QCOMPARE(file.file.filter, QStringLiteral("Сервер оборудования (*.exe)"));
+        QCOMPARE(file.file.defaultExtension, QStringLiteral("exe"));
+        QCOMPARE(file.file.fileName, QStringLiteral("ZeltaLS.exe"));
+    }
+    automation::AutomationObject *expected = keepsFirstDriver ? static_cast<automation::AutomationObject *>(bench.driver)
+                                                              : second;
+    QCOMPARE(&bench.main->driver(), expected);
+    // CreateDriver asked in this order before deciding.
+    FakeAutomationObject *used = static_cast<FakeAutomationObject *>(expected);
+    QCOMPARE(used->logLines().mid(0, 2), QStringList({QStringLiteral("get ServerVersion"), QStringLiteral("get ResultCode")}));
+}
+
+void StartUpTest::driverTooOld()
+{
+    Bench bench;
+    bench.driver->throwOn(Access::Set, QStringLiteral("OutboundStream"), QStringLiteral("Неизвестное имя"));
+    bench.dialogs.answerMessage(QMessageBox::Ok);
+
+    QVERIFY(!bench.start());
+
+    QCOMPARE(bench.dialogs.prompts().size(), 1);
+    const FakeDialogs::Prompt &prompt = bench.dialogs.prompts().constFirst();
+    QCOMPARE(prompt.text, QStringLiteral("Этот тест предназначен для более поздней версии драйвера. Запуск невозможен. "
+                                         "Обновите драйвер."));
+    QCOMPARE(prompt.caption, QStringLiteral("Zelta_T"));
+    QCOMPARE(prompt.icon, QMessageBox::Information);
+    QCOMPARE(prompt.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(bench.driver->logLines({Access::Set, Access::Call}).isEmpty());
+    QVERIFY(!anyWindowVisible());
+    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Zelta_T"));
+}
+
+void StartUpTest::failingServerVersionIsReportedAndStartUpGoesOn()
+{
+    Bench bench;
+    bench.driver->throwOn(Access::Get, QStringLiteral("ServerVersion"), QStringLiteral("Сервер не отвечает"));
+    bench.dialogs.answerMessage(QMessageBox::Ok);
+
+    QVERIFY(bench.start());
+
+    const FakeDialogs::Prompt &prompt = bench.dialogs.prompts().constFirst();
+    QCOMPARE(prompt.text, QStringLiteral("Сервер не отвечает"));
+    QCOMPARE(prompt.icon, QMessageBox::Critical);
+    QCOMPARE(bench.driver->lastWritten(QStringLiteral("Summ")), QVariant(102.0));
+}
+
+void StartUpTest::defaultsReachTheDriver_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("price");
+
+    QTest::newRow("decimal comma") << QLocale(QLocale::Russian, QLocale::Russia) << QStringLiteral("43,2");
+    QTest::newRow("decimal point") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("43.2");
+}
+
+void StartUpTest::defaultsReachTheDriver()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, price);
+    QLocale::setDefault(locale);
+
+    Bench bench;
+    QVERIFY(bench.start());
+
+    QCOMPARE(bench.driver->logLines({Access::Set, Access::Call}),
+             QStringList({
+                 QStringLiteral("set OutboundStream=000"),
+                 QStringLiteral("set Timeout=10"),
+                 QStringLiteral("set RouteCode=24"),
+                 QStringLiteral("set Name=ЧИПСЫ БЕКОН"),
+                 QStringLiteral("set Caption=СТРОКА ДЛЯ ПЕЧАТИ"),
+                 QStringLiteral("set Summ=102"),
+                 QStringLiteral("set Percents=12.1"),
+                 QStringLiteral("set Price=43.2"),
+                 QStringLiteral("set Quantity=2"),
+                 QStringLiteral("set Password=30"),
+                 QStringLiteral("set ReportType=1"),
+                 QStringLiteral("set ApplicationHandle=0"),
+             }));
+    // Numbers travel as numbers.
+    QCOMPARE(bench.driver->lastWritten(QStringLiteral("Price")).typeId(), QMetaType::Double);
+    QCOMPARE(bench.driver->lastWritten(QStringLiteral("RouteCode")).typeId(), QMetaType::Int);
+    // The pushes ran under one refresh: the result panel was read by
+    // CreateDriver and by the single refresh only.
+    QCOMPARE(bench.driver->count(Access::Get, QStringLiteral("ResultCode")), 2);
+    QCOMPARE(bench.find<QLineEdit>(QStringLiteral("edtPrice"))->text(), price);
+    QCOMPARE(bench.find<QLineEdit>(QStringLiteral("edtPassword"))->text(), QStringLiteral("30"));
+    QCOMPARE(QApplication::applicationDisplayName(), Caption);
+    QVERIFY(!anyWindowVisible());
+}
+
+QTEST_MAIN(StartUpTest)
+#include "tst_startup.moc"
