@@ -1,0 +1,96 @@
+#include "DemoSupport.h"
+
+#include "CheckBaseLibrary.h"
+#include "ui/Dialogs.h"
+#include "ui/LocaleFormat.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+
+namespace demo {
+
+namespace {
+
+class TypedCharacterFilter : public QObject
+{
+public:
+    TypedCharacterFilter(QObject *parent, std::function<bool(QChar)> accept)
+        : QObject(parent)
+        , m_accept(std::move(accept))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        // Only characters that would be typed; shortcuts and control keys pass.
+        if (text.size() != 1 || !text.at(0).isPrint() || key->modifiers().testFlag(Qt::ControlModifier))
+            return false;
+        if (m_accept(text.at(0)))
+            return false;
+        QApplication::beep();
+        return true;
+    }
+
+private:
+    std::function<bool(QChar)> m_accept;
+};
+
+} // namespace
+
+void showMessage(ui::Dialogs &dialogs, QWidget *parent, const QString &text)
+{
+    dialogs.message(parent, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoIcon, QMessageBox::Ok,
+                    QMessageBox::Ok);
+}
+
+void showLibraryError(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *parent)
+{
+    const QString text = library.GetErrorMsg();
+    showMessage(dialogs, parent, text);
+}
+
+void showInputError(ui::Dialogs &dialogs, QWidget *parent, const QString &text)
+{
+    dialogs.message(parent, QStringLiteral("Ошибка"), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QString formatFixed(double value, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
+QString formatAmount(double value)
+{
+    return formatFixed(value, 2) + QStringLiteral(" р.");
+}
+
+int countSeparators(const QString &text)
+{
+    return int(text.count(ui::decimalSeparator()));
+}
+
+void filterTypedCharacters(QLineEdit *edit, std::function<bool(QChar)> accept)
+{
+    edit->installEventFilter(new TypedCharacterFilter(edit, std::move(accept)));
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace demo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CheckBaseLibrary;
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+class Dialogs;
+}
+
+namespace demo {
+
+// A plain message box: no icon, one OK button, the application title as
+// caption.
+void showMessage(ui::Dialogs &dialogs, QWidget *parent, const QString &text);
+
+// The library error report: the text of GetErrorMsg, unchanged, in a plain
+// message box.
+void showLibraryError(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *parent);
+
+// A refused input: caption "Ошибка", error icon, OK.
+void showInputError(ui::Dialogs &dialogs, QWidget *parent, const QString &text);
+
+// A number with a fixed count of decimals and the regional separator, no
+// grouping ("0.00" style).
+QString formatFixed(double value, int decimals);
+// An amount: "0.00 р." style.
+QString formatAmount(double value);
+
+// "0" to "9" only, whatever other digits the script knows.
+inline bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// How many regional decimal separators text holds.
+int countSeparators(const QString &text);
+
+// Every typed character of edit goes through accept first; a refused one is
+// dropped with a beep. Pasted text is not filtered.
+void filterTypedCharacters(QLineEdit *edit, std::function<bool(QChar)> accept);
+
+void centreOnScreen(QWidget *window);
+
+} // namespace demo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class LineEditForm;
+}
+
+// One line of text for the check's title or bottom.
+class TLineEditForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TLineEditForm(QWidget *parent = nullptr);
+    ~TLineEditForm() override;
+
+    void setMaxLength(int length);
+    QString text() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormActivate();
+
+    std::unique_ptr<Ui::LineEditForm> ui;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class ListForm;
+}
+
+// The listing of the check base; filled by the main window before showing.
+class TListForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TListForm(QWidget *parent = nullptr);
+    ~TListForm() override;
+
+    void clearList();
+    void addRow(const QStringList &columns);
+    void setCredit(const QString &text);
+    void setDiscount(const QString &text);
+    void setType(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::ListForm> ui;
+};

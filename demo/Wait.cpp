@@ -1,0 +1,88 @@
+#include "Wait.h"
+
+#include "ui_Wait.h"
+
+#include "CheckBaseLibrary.h"
+#include "DemoSupport.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QStyle>
+
+TWaitForm::TWaitForm(CheckBaseLibrary &library, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , ui(std::make_unique<Ui::WaitForm>())
+    , m_library(library)
+{
+    ui->setupUi(this);
+    ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    setFixedSize(sizeHint());
+    ui->CancelButton->installEventFilter(this);
+    connect(ui->CancelButton, &QPushButton::clicked, this, &TWaitForm::CancelButtonClick);
+}
+
+TWaitForm::~TWaitForm() = default;
+
+bool TWaitForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+bool TWaitForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->CancelButton && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            CancelButtonKeyPress(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TWaitForm::showEvent(QShowEvent *event)
+{
+    demo::centreOnScreen(this);
+    QDialog::showEvent(event);
+}
+
+// Every way of closing passes through the close query.
+void TWaitForm::reject()
+{
+    close();
+}
+
+void TWaitForm::closeEvent(QCloseEvent *event)
+{
+    // Not QDialog's close handling: it would reject, and reject closes.
+    FormCloseQuery();
+    event->accept();
+}
+
+void TWaitForm::FormActivate()
+{
+    WaitCancelled = false;
+    ui->CancelButton->setFocus();
+}
+
+void TWaitForm::CancelButtonClick()
+{
+    WaitCancelled = true;
+    m_library.StopWaiting();
+    close();
+}
+
+void TWaitForm::CancelButtonKeyPress(int key)
+{
+    if (key == Qt::Key_Escape) {
+        m_library.StopWaiting();
+        close();
+    }
+}
+
+void TWaitForm::FormCloseQuery()
+{
+    m_library.StopWaiting();
+}

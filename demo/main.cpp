@@ -1,0 +1,18 @@
+#include "Main.h"
+#include "Vermo100Library.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    ui::installRussianTranslation(application);
+    QApplication::setApplicationDisplayName(QStringLiteral("Демонстрация vermo100.dll"));
+    Vermo100Library library;
+    ui::QtDialogs dialogs;
+    TDemoForm form(library, dialogs);
+    form.show();
+    return application.exec();
+}
