@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <functional>
+#include <optional>
+
+namespace frdriver {
+
+// Result codes of the registrar; negative means no connection.
+namespace code {
+constexpr int NoConnection = -1;
+constexpr int Ok = 0;
+constexpr int NoShifts = 8;
+constexpr int NoDataInRange = 10;
+constexpr int SerialNumberMissing = 17;
+constexpr int SerialNumberAlreadySet = 18;
+constexpr int FiscalMemoryFull = 20;
+constexpr int RegistrationLimit = 21;
+constexpr int DateBeforeLastRecord = 22;
+constexpr int BadParameter = 51;
+constexpr int PaymentTooSmall = 69;
+constexpr int ShiftOver24Hours = 78;
+constexpr int WrongInspectorPassword = 79;
+constexpr int WrongPassword = 80;
+constexpr int AdministratorOnly = 81;
+constexpr int WaitingContinuePrint = 88;
+constexpr int PaperBreak = 107;
+constexpr int WrongMode = 115;
+constexpr int BlockedByInspectorPassword = 116;
+constexpr int StateNotSaved = 120;
+} // namespace code
+
+QString resultCodeDescription(int resultCode);
+QString modeDescription(int mode);
+QString advancedModeDescription(int advancedMode);
+
+// Settings of the driver's own settings dialog.
+struct DeviceSettings
+{
+    bool enabled = true;
+    int portNumber = 1;
+    int logicalNumber = 1;
+    // Emulates the paper tape breaking in the middle of the next document.
+    bool paperBreakOnNextDocument = false;
+};
+
+struct EcrStatus
+{
+    int operatorNumber = 0;
+    int mode = 0;
+    int advancedMode = 0;
+    int registrationNumber = 0;
+    int freeRegistration = 0;
+    QString serialNumber;
+    QString inn;
+    int sessionNumber = 0;
+    int freeRecordInFM = 0;
+    QDateTime dateTime;
+};
+
+// A range of closed shifts in the fiscal memory.
+struct FmRange
+{
+    int firstSession = 0;
+    int lastSession = 0;
+    QDate firstDate;
+    QDate lastDate;
+};
+
+struct SaleItem
+{
+    double quantity = 0;
+    double price = 0;
+    int department = 0;
+    int taxes[4] = {0, 0, 0, 0};
+    QString text;
+};
+
+struct Payment
+{
+    double sums[4] = {0, 0, 0, 0};
+    int discountPercent = 0;
+    QString text;
+};
+
+// The emulated fiscal registrar: passwords and operators, modes, shifts and
+// fiscal memory, registrations, clock and the paper tape. Its state lives in
+// a per-user folder and is saved after every change; what it prints is
+// appended to a text file there. Free of widgets, so that other surfaces
+// can be put over it.
+class FrModel
+{
+public:
+    static constexpr int AdministratorNumber = 29;
+    static constexpr int SystemAdministratorNumber = 30;
+    static constexpr int RegistrationCapacity = 16;
+    static constexpr int FiscalMemoryCapacity = 2100;
+
+    // The user's data folder of the registrar.
+    static QString defaultFolder();
+
+    explicit FrModel(const QString &folder = defaultFolder());
+
+    QString folder() const { return m_folder; }
+    QString statePath() const;
+    QString tapePath() const;
+    // Why the saved state could not be used (it was set aside), or empty.
+    QString loadWarning() const { return m_loadWarning; }
+
+    // The clock the registrar's own clock runs from; tests replace it.
+    void setSystemClock(std::function<QDateTime()> clock);
+    QDateTime now() const;
+
+    const DeviceSettings &settings() const { return m_settings; }
+    int applySettings(const DeviceSettings &settings);
+    QString tapeText() const;
+    void clearTape();
+
+    int connect();
+    void disconnect();
+    bool isConnected() const { return m_connected; }
+
+    int beep();
+    int status(qint32 password, EcrStatus &out);
+    int deviceMetrics();
+    int setSerialNumber(qint32 password, const QString &serialNumber);
+    int fiscalize(qint32 password, qint32 newPassword, const QString &rnm, const QString &inn);
+    int rangeOfShifts(qint32 password, FmRange &out);
+    int reportByDates(qint32 password, bool full, const QDate &first, const QDate &last, FmRange &out);
+    int reportBySessions(qint32 password, bool full, int first, int last, FmRange &out);
+    int interruptFullReport(qint32 password);
+    int continuePrint(qint32 password);
+    int setDate(qint32 password, const QDate &date);
+    int confirmDate(qint32 password, const QDate &date);
+    int setTime(qint32 password, const QTime &time);
+    int sale(qint32 password, const SaleItem &item);
+    int closeCheck(qint32 password, const Payment &payment);
+    int dailyReportWithCleaning(qint32 password);
+
+    int mode() const;
+    int advancedMode() const;
+    QString serialNumber() const { return m_serialNumber; }
+    int registrationNumber() const { return int(m_registrations.size()); }
+    int sessionNumber() const { return m_shifts.isEmpty() ? 0 : m_shifts.constLast().number; }
+    qint32 inspectorPassword() const { return m_inspectorPassword; }
+
+private:
+    struct Registration
+    {
+        int number = 0;
+        QDate date;
+        QString rnm;
+        QString inn;
+        int sessionBefore = 0;
+    };
+    struct Shift
+    {
+        int number = 0;
+        QDate date;
+        qint64 total = 0; // kopecks
+    };
+
+    std::optional<int> operatorOf(qint32 password) const;
+    int checkDevice() const;
+    int checkOperator(qint32 password, bool administratorOnly) const;
+    int checkInspector(qint32 password);
+    int checkPrinting() const;
+    int checkWorkingMode() const;
+    QDate lastRecordDate() const;
+    QList<Shift> shiftsBetween(int first, int last) const;
+    int finish(int resultCode);
+    int print(const QStringList &lines, bool fullReport);
+    void appendToTape(const QStringList &lines);
+    QStringList documentHeader(const QString &title) const;
+    QStringList fiscalReport(bool full, const QString &title, const QList<Shift> &shifts) const;
+    static FmRange rangeOf(const QList<Shift> &shifts);
+
+    void load();
+    bool save();
+
+    QString m_folder;
+    QString m_loadWarning;
+    std::function<QDateTime()> m_systemClock;
+    bool m_connected = false;
+
+    DeviceSettings m_settings;
+    qint32 m_inspectorPassword = 0;
+    QString m_serialNumber;
+    QString m_rnm;
+    QString m_inn;
+    QList<Registration> m_registrations;
+    QList<Shift> m_shifts;
+    bool m_blocked = false;
+    std::optional<QDate> m_pendingDate;
+    qint64 m_clockOffset = 0; // seconds ahead of the system clock
+    bool m_shiftOpen = false;
+    QDateTime m_shiftOpenedAt;
+    qint64 m_shiftTotal = 0;
+    int m_documentNumber = 0;
+    bool m_checkOpen = false;
+    qint64 m_checkTotal = 0;
+    QStringList m_pendingPrint;
+    bool m_pendingIsFullReport = false;
+};
+
+} // namespace frdriver

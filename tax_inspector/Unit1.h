@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Settings.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmMain;
+}
+
+namespace automation {
+class AutomationObject;
+}
+
+namespace ui {
+class Dialogs;
+}
+
+class QLineEdit;
+class QRadioButton;
+class TfrmAbout;
+
+// The tax inspector's wizard over the FR driver: a stack of pages numbered
+// Panel1 ... Panel100, of which the one numbered Step + 1 is shown, and a
+// button bar whose Next and Back run the current page's step routine.
+class TfrmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using DriverFactory = std::function<std::unique_ptr<automation::AutomationObject>()>;
+
+    TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const NalvisSettings &settings,
+             QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    TfrmAbout *aboutWindow() const { return frmAbout; }
+
+    // Input masks in the form "!" picture ";1; " built from a date or time
+    // format, and the same mask in the toolkit's notation.
+    static QString dateInputMask(const QString &dateFormat);
+    static QString timeInputMask(const QString &timeFormat);
+    static QString toolkitInputMask(const QString &inputMask);
+    // The locale's short date format with every position at its full width
+    // (two-digit day and month, four-digit year), as the date inputs hold it.
+    static QString inputDateFormat();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+    void Button15Click();
+    void InterruptFullReport();
+    void ContinuePrinting();
+
+    bool EditIntKeyPress(QLineEdit *edit, const QString &typed) const;
+    bool EditKeyPress(QLineEdit *edit, const QString &typed) const;
+
+    void ShowDriverError();
+    void WarnNotAdministrator();
+
+    void CheckInspectorPassword(bool &StepFailed);
+    void LoadSerialNumberPage(bool &StepFailed);
+    bool CheckFiscalizationInput();
+    void DoFiscalization(bool &StepFailed);
+    void QueryRanges(bool &StepFailed);
+    void LoadDateTimePage(bool &StepFailed);
+    void WriteDateTime(bool &StepFailed);
+    void DoTestSale(bool &StepFailed);
+    void DoDailyReport(bool &StepFailed);
+
+    automation::AutomationObject &driver();
+    void createDriver();
+    int resultCode();
+    void showPage(int page);
+    void turnPage(int delta);
+    void reportByDates(int reportType);
+    void reportBySessions(int reportType);
+    void applyReRegistrationWording();
+    void offerSerialNumberOnly();
+    void offerWorkingModes();
+    void setDateTimeMasks();
+    void notice(const QString &caption, const QString &text);
+    static void setDisplayLook(QLineEdit *edit, bool readOnly);
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    ui::Dialogs &m_dialogs;
+    DriverFactory m_driverFactory;
+    NalvisSettings m_settings;
+    TfrmAbout *frmAbout = nullptr;
+    bool m_centred = false;
+
+    std::unique_ptr<automation::AutomationObject> Driver;
+    int Step = 0;
+    bool StepFailed = false;
+    qint32 AdminPassword = 0;
+    qint32 InspectorPassword = 0;
+};
