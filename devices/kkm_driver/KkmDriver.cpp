@@ -1,0 +1,910 @@
+#include "KkmDriver.h"
+
+#include "DeviceSettingsDialog.h"
+
+#include "automation/ClassRegistry.h"
+#include "automation/Variant.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+
+namespace kkm {
+
+using device::CashRegister;
+using device::Outcome;
+using device::Param;
+namespace code = device::code;
+
+namespace {
+
+// The driver's name for each input the register may blame, in the order of
+// device::Param.
+const char *const kParamProperties[] = {
+    "",           "Password",   "Mode",          "Price",        "Quantity",     "Department",  "Percents",
+    "Summ",       "TypeClose",  "Destination",   "RouteCode",    "ReportType",   "CaptionPurpose", "Caption",
+    "ValuePurpose", "Value",    "Table",         "Row",          "Field",        "FieldType",   "Day",
+    "Month",      "Year",       "Hour",          "Minute",       "Second",       "PointPosition", "PLUNumber",
+    "Name",       "Barcode",    "Tax",           "OrderNumber",  "OrderCode",    "CheckNumber", "RouteNumber",
+    "RateType",   "FirstZone",  "LastZone",      "SerialNumber", "MachineNumber", "INN",        "Session",
+    "EndSession", "EndDay",     "EndMonth",      "EndYear",      "FirstRecord",  "LastRecord",  "RecordType",
+    "UMode"};
+static_assert(std::size(kParamProperties) == size_t(Param::UMode) + 1);
+
+constexpr double kMaxAmount = 9999999999.0;
+
+bool isDigits(const QString &text)
+{
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// Data sent to the device: decimal digits, three per byte.
+bool isByteStream(const QString &text)
+{
+    if (text.isEmpty() || text.size() % 3 != 0 || !isDigits(text))
+        return false;
+    for (qsizetype i = 0; i < text.size(); i += 3)
+        if (QStringView(text).mid(i, 3).toInt() > 255)
+            return false;
+    return true;
+}
+
+} // namespace
+
+KkmDriver::KkmDriver(const QString &folder)
+    : m_devices(folder)
+{
+    declareMembers();
+    m_pendingListOutcome = m_devices.load();
+}
+
+KkmDriver::~KkmDriver() = default;
+
+QString KkmDriver::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ZeltaDevices/kkm");
+}
+
+const char *KkmDriver::progId()
+{
+    return "AddIn.Zelta45";
+}
+
+const char *KkmDriver::equipmentServerProgId()
+{
+    return "ZeltaLS.Application";
+}
+
+// Results ------------------------------------------------------------------------
+
+void KkmDriver::succeed()
+{
+    m_resultCode = code::Ok;
+    m_resultDescription = QStringLiteral("Ошибок нет");
+    m_badParam = 0;
+    m_badParamDescription.clear();
+}
+
+int KkmDriver::fail(int resultCode, const QString &property, const QString &description)
+{
+    m_resultCode = resultCode;
+    m_resultDescription = description.isEmpty() ? device::resultDescription(resultCode) : description;
+    const automation::MemberId id = property.isEmpty() ? automation::UnknownMember : memberId(property);
+    m_badParam = id == automation::UnknownMember ? 0 : id + 1;
+    m_badParamDescription = property;
+    return resultCode;
+}
+
+int KkmDriver::report(const Outcome &outcome)
+{
+    if (outcome.ok()) {
+        succeed();
+        return code::Ok;
+    }
+    return fail(outcome.code, QString::fromLatin1(kParamProperties[int(outcome.param)]), outcome.description);
+}
+
+CashRegister &KkmDriver::reg()
+{
+    return m_devices.currentRegister();
+}
+
+bool KkmDriver::deviceReady()
+{
+    if (!m_pendingListOutcome.ok()) {
+        report(m_pendingListOutcome);
+        m_pendingListOutcome = Outcome::success();
+        return false;
+    }
+    if (!m_devices.current().enabled) {
+        fail(code::DeviceDisabled, QStringLiteral("DeviceEnabled"));
+        return false;
+    }
+    reg();
+    const Outcome pending = m_devices.takeLoadOutcome();
+    if (!pending.ok()) {
+        report(pending);
+        return false;
+    }
+    return true;
+}
+
+template <typename Body>
+int KkmDriver::onDevice(Body &&body)
+{
+    if (!deviceReady())
+        return m_resultCode;
+    const Outcome outcome = body(reg());
+    if (!outcome.ok())
+        reg().noteError(outcome.code);
+    return report(outcome);
+}
+
+// Member declarations ------------------------------------------------------------
+
+void KkmDriver::addInt(const char *name, int &field, int lowest, int highest)
+{
+    const QString property = QString::fromLatin1(name);
+    addProperty(
+        property, [&field] { return QVariant(field); },
+        [this, &field, lowest, highest, property](const QVariant &v) {
+            const int number = automation::toInt32(v);
+            if (number < lowest || number > highest) {
+                fail(code::BadParameter, property);
+                return;
+            }
+            field = number;
+            succeed();
+        });
+}
+
+void KkmDriver::addDouble(const char *name, double &field, double lowest, double highest)
+{
+    const QString property = QString::fromLatin1(name);
+    addProperty(
+        property, [&field] { return QVariant(field); },
+        [this, &field, lowest, highest, property](const QVariant &v) {
+            assign(field, automation::toDouble(v), lowest, highest, property);
+        });
+}
+
+void KkmDriver::assign(double &field, double number, double lowest, double highest, const QString &property)
+{
+    if (!(number >= lowest && number <= highest)) {
+        fail(code::BadParameter, property);
+        return;
+    }
+    field = number;
+    succeed();
+}
+
+void KkmDriver::addText(const char *name, QString &field, int maxLength, bool digitsOnly)
+{
+    const QString property = QString::fromLatin1(name);
+    addProperty(
+        property, [&field] { return QVariant(field); },
+        [this, &field, maxLength, digitsOnly, property](const QVariant &v) {
+            const QString text = automation::toString(v);
+            if (text.size() > maxLength || (digitsOnly && !isDigits(text))) {
+                fail(code::BadParameter, property);
+                return;
+            }
+            field = text;
+            succeed();
+        });
+}
+
+void KkmDriver::addFlag(const char *name, bool &field)
+{
+    addProperty(
+        QString::fromLatin1(name), [&field] { return QVariant(field); },
+        [this, &field](const QVariant &v) {
+            field = automation::toBool(v);
+            succeed();
+        });
+}
+
+void KkmDriver::addReadOnly(const char *name, Getter getter)
+{
+    addProperty(QString::fromLatin1(name), std::move(getter), nullptr);
+}
+
+void KkmDriver::addDeviceMethod(const char *name, std::function<Outcome(CashRegister &)> body)
+{
+    addMethod(QString::fromLatin1(name), [this, body = std::move(body)] { return onDevice(body); });
+}
+
+// The whole member table of the driver.
+void KkmDriver::declareMembers()
+{
+    Inputs &in = m_in;
+    Outputs &out = m_out;
+
+    // Outcome of the last call.
+    addReadOnly("ResultCode", [this] { return QVariant(m_resultCode); });
+    addReadOnly("ResultDescription", [this] { return QVariant(m_resultDescription); });
+    addReadOnly("BadParam", [this] { return QVariant(m_badParam); });
+    addReadOnly("BadParamDescription", [this] { return QVariant(m_badParamDescription); });
+    addReadOnly("DeviceDescription", [] { return QVariant(QStringLiteral("Общий драйвер ККМ")); });
+
+    // Binding and versions.
+    addProperty(QStringLiteral("OutboundStream"), nullptr, [this](const QVariant &v) {
+        const QString text = automation::toString(v);
+        if (!isByteStream(text)) {
+            fail(code::BadParameter, QStringLiteral("OutboundStream"));
+            return;
+        }
+        m_in.outboundStream = text;
+        succeed();
+    });
+    addProperty(QStringLiteral("ApplicationHandle"), nullptr, [this](const QVariant &v) {
+        m_in.applicationHandle = qint64(automation::toDouble(v));
+        succeed();
+    });
+    addReadOnly("ServerVersion", [this] {
+        return QVariant(serverVersionCheck() == code::Ok ? QStringLiteral(KKM_DRIVER_VERSION) : QString());
+    });
+    addReadOnly("Version", [] { return QVariant(QStringLiteral(KKM_DRIVER_VERSION)); });
+
+    // Check inputs.
+    addText("Name", in.name, 60, false);
+    addText("Caption", in.caption, 255, false);
+    addDouble("Summ", in.summ, 0, kMaxAmount);
+    addDouble("Percents", in.percents, 0, 100);
+    addInt("Department", in.department, 0, device::kSectionCount);
+    addDouble("Price", in.price, 0, kMaxAmount);
+    addDouble("Quantity", in.quantity, 0, 99999.999);
+    addInt("TypeClose", in.typeClose, 0, device::kPaymentTypeCount - 1);
+    addInt("Destination", in.destination, 0, 1);
+    addInt("RouteCode", in.routeCode, 0, 9999);
+
+    // Check operations.
+    addDeviceMethod("Registration", [this](CashRegister &r) { return r.registration(sale()); });
+    addDeviceMethod("Storno", [this](CashRegister &r) { return r.storno(sale()); });
+    addDeviceMethod("Annulate", [this](CashRegister &r) { return r.annulate(sale()); });
+    addDeviceMethod("Return", [this](CashRegister &r) { return r.returnSale(sale()); });
+    addDeviceMethod("CashIncome", [this](CashRegister &r) { return r.cashIncome(m_in.summ); });
+    addDeviceMethod("CashOutcome", [this](CashRegister &r) { return r.cashOutcome(m_in.summ, m_in.enableCheckSumm); });
+    addDeviceMethod("PercentsDiscount", [this](CashRegister &r) {
+        return r.adjust(CashRegister::Adjustment::Discount, true, m_in.percents, m_in.destination == 0);
+    });
+    addDeviceMethod("PercentsCharge", [this](CashRegister &r) {
+        return r.adjust(CashRegister::Adjustment::Charge, true, m_in.percents, m_in.destination == 0);
+    });
+    addDeviceMethod("SummDiscount", [this](CashRegister &r) {
+        return r.adjust(CashRegister::Adjustment::Discount, false, m_in.summ, m_in.destination == 0);
+    });
+    addDeviceMethod("SummCharge", [this](CashRegister &r) {
+        return r.adjust(CashRegister::Adjustment::Charge, false, m_in.summ, m_in.destination == 0);
+    });
+    addDeviceMethod("PrintString", [this](CashRegister &r) { return r.printLine(m_in.caption); });
+    addDeviceMethod("PrinterWrite", [this](CashRegister &r) { return r.printOnSlip(m_in.caption); });
+    addDeviceMethod("CloseCheck", [this](CashRegister &r) { return r.closeCheck(m_in.typeClose, m_in.enableCheckSumm); });
+    addDeviceMethod("Delivery", [this](CashRegister &r) { return r.delivery(m_in.summ); });
+    addDeviceMethod("DisplayDraw", [this](CashRegister &r) { return r.display(m_in.caption, true); });
+    addDeviceMethod("DisplayWrite", [this](CashRegister &r) { return r.display(m_in.caption, false); });
+    addDeviceMethod("CancelCheck", [](CashRegister &r) { return r.cancelCheck(); });
+    addDeviceMethod("ResetChargeDiscount", [this](CashRegister &r) { return r.resetAdjustments(m_in.destination == 0); });
+    addDeviceMethod("InputRoute", [this](CashRegister &r) { return r.inputRoute(m_in.routeCode); });
+    addDeviceMethod("Beep", [](CashRegister &r) { return r.beep(); });
+
+    // Modes, reports, service commands and switches.
+    addProperty(QStringLiteral("Mode"), [this] { return QVariant(m_in.mode); }, [this](const QVariant &v) {
+        const int mode = automation::toInt32(v);
+        if (mode < 0 || mode > 7 || mode == 6) {
+            fail(code::BadParameter, QStringLiteral("Mode"));
+            return;
+        }
+        m_in.mode = mode;
+        succeed();
+    });
+    addText("Password", in.password, 8, true);
+    addInt("ReportType", in.reportType, 0, 18);
+    addProperty(QStringLiteral("TestMode"), [this] { return QVariant(m_in.testMode); }, [this](const QVariant &v) {
+        m_in.testMode = automation::toBool(v);
+        reg().setTestMode(m_in.testMode);
+        succeed();
+    });
+    addFlag("EnableCheckSumm", in.enableCheckSumm);
+    addProperty(
+        QStringLiteral("DeviceEnabled"), [this] { return QVariant(m_devices.current().enabled); },
+        [this](const QVariant &v) {
+            DeviceSettings settings = m_devices.current();
+            settings.enabled = automation::toBool(v);
+            report(m_devices.update(settings));
+        });
+    addFlag("LockDevices", in.lockDevices);
+    addFlag("DisableParamWindow", in.disableParamWindow);
+    addFlag("DisablePasswordSettings", in.disablePasswordSettings);
+    addProperty(QStringLiteral("Timeout"), nullptr, [this](const QVariant &v) {
+        const int seconds = automation::toInt32(v);
+        if (seconds < 0 || seconds > 99) {
+            fail(code::BadParameter, QStringLiteral("Timeout"));
+            return;
+        }
+        m_in.timeout = seconds;
+        succeed();
+    });
+    addDeviceMethod("SetMode", [this](CashRegister &r) {
+        const Outcome outcome = r.setMode(m_in.mode, m_in.password);
+        if (outcome.ok())
+            m_in.mode = r.mode();
+        return outcome;
+    });
+    addDeviceMethod("Report", [this](CashRegister &r) { return r.report(m_in.reportType, fiscalQuery()); });
+    addDeviceMethod("OpenDrawer", [](CashRegister &r) { return r.openDrawer(); });
+    addDeviceMethod("SubResult", [](CashRegister &r) { return r.showSubtotal(); });
+    addDeviceMethod("LockKeyboard", [](CashRegister &r) { return r.lockKeyboard(true); });
+    addDeviceMethod("UnlockKeyboard", [](CashRegister &r) { return r.lockKeyboard(false); });
+    addDeviceMethod("PrintHeader", [](CashRegister &r) { return r.printHeader(); });
+    addDeviceMethod("PrintFooter", [](CashRegister &r) { return r.printFooter(); });
+    addDeviceMethod("FullCut", [](CashRegister &r) { return r.cut(true); });
+    addDeviceMethod("PartialCut", [](CashRegister &r) { return r.cut(false); });
+    addDeviceMethod("TestDevice", [](CashRegister &r) { return r.testRun(); });
+    addDeviceMethod("ResetSummary", [](CashRegister &r) { return r.resetSummary(); });
+    addDeviceMethod("InitSettings", [](CashRegister &r) { return r.initSettings(); });
+    addDeviceMethod("ResetSettings", [](CashRegister &r) { return r.resetSettings(); });
+    addMethod(QStringLiteral("ShowProperties"), [this] { return showProperties(); });
+
+    // Status queries and their answers.
+    addDeviceMethod("GetStatus", [this](CashRegister &r) {
+        const QDateTime now = r.now();
+        m_out.operatorNumber = r.operatorNumber();
+        m_out.logicalNumber = r.logicalNumber();
+        m_out.fiscal = r.fiscal();
+        m_in.hour = now.time().hour();
+        m_in.minute = now.time().minute();
+        m_in.second = now.time().second();
+        m_in.day = now.date().day();
+        m_in.month = now.date().month();
+        m_in.year = now.date().year();
+        m_in.serialNumber = r.serialNumber();
+        m_out.romVersion = r.romVersion();
+        m_in.mode = r.mode();
+        m_out.advancedMode = r.advancedMode();
+        m_out.model = r.model();
+        m_out.drawerOpened = r.drawerOpened();
+        m_out.sessionOpened = r.sessionOpen();
+        m_out.passwordEntered = r.passwordEntered();
+        m_in.checkNumber = r.checkNumber();
+        m_in.session = r.session();
+        m_in.pointPosition = r.pointPosition();
+        m_out.checkState = int(r.checkState());
+        m_in.summ = r.checkTotal();
+        m_out.ecrError = r.lastError();
+        m_out.ecrErrorDescription = device::resultDescription(r.lastError());
+        return Outcome::success();
+    });
+    addDeviceMethod("GetDeviceMetrics", [this](CashRegister &r) {
+        m_out.metrics = r.metrics();
+        m_in.uMode = m_out.metrics.modes;
+        return Outcome::success();
+    });
+    addDeviceMethod("GetCurrentMode", [this](CashRegister &r) {
+        m_in.mode = r.mode();
+        m_out.advancedMode = r.advancedMode();
+        return Outcome::success();
+    });
+    addDeviceMethod("GetSupportedMode", [this](CashRegister &r) {
+        if (m_in.uMode == 0)
+            return Outcome::badParam(Param::UMode);
+        return r.supportsModes(m_in.uMode) ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::UMode);
+    });
+    addDeviceMethod("GetLastError", [this](CashRegister &r) {
+        m_out.ecrError = r.lastError();
+        m_out.ecrErrorDescription = device::resultDescription(r.lastError());
+        return Outcome::success();
+    });
+    addDeviceMethod("GetSumm", [this](CashRegister &r) {
+        m_in.summ = r.cash();
+        return Outcome::success();
+    });
+    addDeviceMethod("GetLastSummary", [this](CashRegister &r) {
+        m_in.summ = r.lastShiftTotal();
+        return Outcome::success();
+    });
+    addInt("UMode", in.uMode, 0, 0xFFFF);
+    addReadOnly("Operator", [&out] { return QVariant(out.operatorNumber); });
+    addReadOnly("LogicalNumber", [&out] { return QVariant(out.logicalNumber); });
+    addReadOnly("Fiscal", [&out] { return QVariant(out.fiscal); });
+    addInt("Day", in.day, 1, 31);
+    addInt("Month", in.month, 1, 12);
+    addInt("Year", in.year, 1990, 2099);
+    addInt("Hour", in.hour, 0, 23);
+    addInt("Minute", in.minute, 0, 59);
+    addInt("Second", in.second, 0, 59);
+    addText("SerialNumber", in.serialNumber, 8, true);
+    addReadOnly("ROMVersion", [&out] { return QVariant(out.romVersion); });
+    addReadOnly("AdvancedMode", [&out] { return QVariant(out.advancedMode); });
+    addReadOnly("SlotNumber", [this] { return QVariant(m_devices.current().port); });
+    addReadOnly("Model", [&out] { return QVariant(out.model); });
+    addReadOnly("DrawerOpened", [&out] { return QVariant(out.drawerOpened); });
+    addReadOnly("SessionOpened", [&out] { return QVariant(out.sessionOpened); });
+    // The emulated printers never run out of paper, lose their link or stand open.
+    addReadOnly("CheckPaperPresent", [] { return QVariant(true); });
+    addReadOnly("ControlPaperPresent", [] { return QVariant(true); });
+    addReadOnly("CoverOpened", [] { return QVariant(false); });
+    addReadOnly("OutOfPaper", [] { return QVariant(false); });
+    addReadOnly("PrinterConnectionFailed", [] { return QVariant(false); });
+    addReadOnly("PasswordEntered", [&out] { return QVariant(out.passwordEntered); });
+    addInt("CheckNumber", in.checkNumber, 0, 9999);
+    addInt("Session", in.session, 0, 9999);
+    addInt("PointPosition", in.pointPosition, 0, 3);
+    addReadOnly("CheckState", [&out] { return QVariant(out.checkState); });
+    addReadOnly("ECRError", [&out] { return QVariant(out.ecrError); });
+    addReadOnly("ECRErrorDescription", [&out] { return QVariant(out.ecrErrorDescription); });
+    addReadOnly("UCodePage", [&out] { return QVariant(out.metrics.codePage); });
+    addReadOnly("UType", [&out] { return QVariant(out.metrics.type); });
+    addReadOnly("UMajorVersion", [&out] { return QVariant(out.metrics.majorVersion); });
+    addReadOnly("UMinorVersion", [&out] { return QVariant(out.metrics.minorVersion); });
+    addReadOnly("UBuild", [&out] { return QVariant(out.metrics.build); });
+    addReadOnly("UProtocolVersion", [&out] { return QVariant(out.metrics.protocolVersion); });
+    addReadOnly("UModel", [&out] { return QVariant(out.metrics.model); });
+    addReadOnly("UDescription", [&out] { return QVariant(out.metrics.description); });
+
+    // Logical devices.
+    addMethod(QStringLiteral("AddDevice"), [this] {
+        if (m_in.lockDevices)
+            return fail(code::DevicesLocked, QStringLiteral("LockDevices"));
+        return deviceListChange(m_devices.add(), {});
+    });
+    addMethod(QStringLiteral("DeleteDevice"), [this] {
+        if (m_in.lockDevices)
+            return fail(code::DevicesLocked, QStringLiteral("LockDevices"));
+        return deviceListChange(m_devices.removeCurrent(), {});
+    });
+    addProperty(
+        QStringLiteral("CurrentDeviceIndex"), [this] { return QVariant(m_devices.currentIndex()); },
+        [this](const QVariant &v) {
+            const int index = automation::toInt32(v);
+            if (m_in.lockDevices && index != m_devices.currentIndex()) {
+                fail(code::DevicesLocked, QStringLiteral("LockDevices"));
+                return;
+            }
+            deviceListChange(m_devices.setCurrentIndex(index), QStringLiteral("CurrentDeviceIndex"));
+        });
+    addProperty(
+        QStringLiteral("CurrentDeviceNumber"), [this] { return QVariant(m_devices.current().number); },
+        [this](const QVariant &v) {
+            const int number = automation::toInt32(v);
+            if (m_in.lockDevices && number != m_devices.current().number) {
+                fail(code::DevicesLocked, QStringLiteral("LockDevices"));
+                return;
+            }
+            deviceListChange(m_devices.setCurrentNumber(number), QStringLiteral("CurrentDeviceNumber"));
+        });
+    addReadOnly("DeviceCount", [this] { return QVariant(m_devices.count()); });
+    const auto deviceParameter = [this](const char *name, auto read, auto write) {
+        const QString property = QString::fromLatin1(name);
+        addProperty(
+            property, [this, read] { return QVariant(read(m_devices.current())); },
+            [this, write, property](const QVariant &v) {
+                if (m_in.lockDevices) {
+                    fail(code::DevicesLocked, QStringLiteral("LockDevices"));
+                    return;
+                }
+                DeviceSettings settings = m_devices.current();
+                write(settings, v);
+                QString bad;
+                if (!LogicalDevices::validate(settings, &bad).ok()) {
+                    fail(code::BadParameter, property);
+                    return;
+                }
+                report(m_devices.update(settings));
+            });
+    };
+    deviceParameter(
+        "CurrentDeviceName", [](const DeviceSettings &d) { return d.name; },
+        [](DeviceSettings &d, const QVariant &v) { d.name = automation::toString(v); });
+    deviceParameter(
+        "PortNumber", [](const DeviceSettings &d) { return d.port; },
+        [](DeviceSettings &d, const QVariant &v) { d.port = automation::toInt32(v); });
+    deviceParameter(
+        "BaudRate", [](const DeviceSettings &d) { return d.baudRate; },
+        [](DeviceSettings &d, const QVariant &v) { d.baudRate = automation::toInt32(v); });
+    deviceParameter(
+        "MachineName", [](const DeviceSettings &d) { return d.machineName; },
+        [](DeviceSettings &d, const QVariant &v) { d.machineName = automation::toString(v); });
+
+    // Record tables: control tape, goods, orders, route fares.
+    addFlag("CacheReport", in.cacheReport);
+    addFlag("ShowProgress", in.showProgress);
+    addInt("FirstRecord", in.firstRecord, 0, 9999);
+    addInt("LastRecord", in.lastRecord, 0, 9999);
+    addProperty(QStringLiteral("RecordType"), nullptr, [this](const QVariant &v) {
+        const int type = automation::toInt32(v);
+        if (type < 0 || type > 2) {
+            fail(code::BadParameter, QStringLiteral("RecordType"));
+            return;
+        }
+        m_in.recordType = type;
+        succeed();
+    });
+    addReadOnly("TransactionType", [&out] { return QVariant(out.transactionType); });
+    addMethod(QStringLiteral("BeginReport"), [this] { return beginReport(); });
+    addMethod(QStringLiteral("GetRecord"), [this] { return getRecord(); });
+    addMethod(QStringLiteral("EndReport"), [this] {
+        m_reader = {};
+        succeed();
+        return code::Ok;
+    });
+    addDeviceMethod("BeginAdd", [](CashRegister &r) { return r.beginBatch(); });
+    addDeviceMethod("SetRecord", [this](CashRegister &r) {
+        const CashRegister::Record record = currentRecord();
+        return r.batchOpen() ? r.addToBatch(record) : r.store(record);
+    });
+    addDeviceMethod("EndAdd", [](CashRegister &r) { return r.commitBatch(); });
+    addMethod(QStringLiteral("ClearOutput"), [this] {
+        reg().discardBatch();
+        succeed();
+        return code::Ok;
+    });
+    addInt("PLUNumber", in.pluNumber, 1, device::kMaxPluNumber);
+    addText("Barcode", in.barcode, 13, true);
+    addInt("Tax", in.tax, 0, 4);
+    addInt("OrderNumber", in.orderNumber, 1, device::kMaxOrderNumber);
+    addText("OrderCode", in.orderCode, 8, false);
+    addInt("RouteNumber", in.routeNumber, 1, device::kRouteCount);
+    addInt("RateType", in.rateType, 0, device::kRateTypeCount - 1);
+    addInt("FirstZone", in.firstZone, 0, device::kZoneCount - 1);
+    addInt("LastZone", in.lastZone, 0, device::kZoneCount - 1);
+
+    // Programming.
+    addInt("Table", in.table, 0, 99);
+    addInt("Row", in.row, 0, 9999);
+    addInt("Field", in.field, 0, 9999);
+    addInt("FieldType", in.fieldType, 0, 2);
+    addInt("CaptionPurpose", in.captionPurpose, 0, device::kCaptionCount - 1);
+    addInt("Value", in.value, 0, 99999);
+    addInt("ValuePurpose", in.valuePurpose, 0, device::kValueCount - 1);
+    addDeviceMethod("GetCaption", [this](CashRegister &r) { return r.caption(m_in.captionPurpose, m_in.caption); });
+    addDeviceMethod("SetCaption", [this](CashRegister &r) { return r.setCaption(m_in.captionPurpose, m_in.caption); });
+    addDeviceMethod("GetValue", [this](CashRegister &r) { return r.value(m_in.valuePurpose, m_in.value); });
+    addDeviceMethod("SetValue", [this](CashRegister &r) { return r.setValue(m_in.valuePurpose, m_in.value); });
+    addDeviceMethod("GetSettings", [this](CashRegister &r) {
+        return r.tableField(m_in.table, m_in.row, m_in.field, m_in.fieldType, m_in.caption);
+    });
+    addDeviceMethod("SetSettings", [this](CashRegister &r) {
+        return r.setTableField(m_in.table, m_in.row, m_in.field, m_in.fieldType, m_in.caption);
+    });
+    addDeviceMethod("SetDate", [this](CashRegister &r) { return r.setDate(m_in.day, m_in.month, m_in.year); });
+    addDeviceMethod("SetTime", [this](CashRegister &r) { return r.setTime(m_in.hour, m_in.minute, m_in.second); });
+    addDeviceMethod("SetPointPosition", [this](CashRegister &r) { return r.setPointPosition(m_in.pointPosition); });
+    addDeviceMethod("GetPassword", [this](CashRegister &r) { return r.accessPassword(m_in.password); });
+    addDeviceMethod("SetPassword", [this](CashRegister &r) { return r.setAccessPassword(m_in.password); });
+
+    // Tax inspector.
+    addText("MachineNumber", in.machineNumber, 10, true);
+    addText("INN", in.inn, 12, true);
+    addInt("EndSession", in.endSession, 0, 9999);
+    addInt("EndDay", in.endDay, 1, 31);
+    addInt("EndMonth", in.endMonth, 1, 12);
+    addInt("EndYear", in.endYear, 1990, 2099);
+    addDeviceMethod("Fiscalization", [this](CashRegister &r) {
+        return r.fiscalize(m_in.machineNumber, m_in.inn, m_in.password);
+    });
+    addDeviceMethod("SetSerialNumber", [this](CashRegister &r) { return r.setSerialNumber(m_in.serialNumber); });
+    addDeviceMethod("GetRange", [this](CashRegister &r) {
+        CashRegister::FiscalQuery range;
+        const Outcome outcome = r.fiscalRange(range);
+        if (outcome.ok()) {
+            m_in.session = range.firstSession;
+            m_in.endSession = range.lastSession;
+            m_in.day = range.firstDate.day();
+            m_in.month = range.firstDate.month();
+            m_in.year = range.firstDate.year();
+            m_in.endDay = range.lastDate.day();
+            m_in.endMonth = range.lastDate.month();
+            m_in.endYear = range.lastDate.year();
+        }
+        return outcome;
+    });
+}
+
+// Inputs gathered for the register -------------------------------------------------
+
+CashRegister::Sale KkmDriver::sale() const
+{
+    CashRegister::Sale s;
+    s.price = m_in.price;
+    s.quantity = m_in.quantity;
+    s.department = m_in.department;
+    s.pluNumber = m_in.pluNumber;
+    s.name = m_in.name;
+    return s;
+}
+
+CashRegister::FiscalQuery KkmDriver::fiscalQuery() const
+{
+    CashRegister::FiscalQuery q;
+    q.firstSession = m_in.session;
+    q.lastSession = m_in.endSession;
+    q.firstDate = QDate(m_in.year, m_in.month, m_in.day);
+    q.lastDate = QDate(m_in.endYear, m_in.endMonth, m_in.endDay);
+    return q;
+}
+
+CashRegister::Record KkmDriver::currentRecord() const
+{
+    switch (m_in.recordType) {
+    case 0:
+        return device::PluRecord{m_in.pluNumber, m_in.name, m_in.price, m_in.department, m_in.tax, m_in.barcode,
+                                 m_in.quantity};
+    case 1:
+        return device::OrderRecord{m_in.orderNumber, m_in.orderCode, m_in.price, m_in.checkNumber, m_in.day,
+                                   m_in.month, m_in.year, m_in.hour, m_in.minute, m_in.typeClose};
+    default:
+        return device::RouteFare{m_in.routeNumber, m_in.rateType, m_in.firstZone, m_in.lastZone, m_in.price};
+    }
+}
+
+// Versions ------------------------------------------------------------------------
+
+int KkmDriver::serverVersionCheck()
+{
+    if (!automation::ClassRegistry().isAvailable(QString::fromLatin1(equipmentServerProgId())))
+        return fail(code::ServerUnavailable, {});
+    succeed();
+    return code::Ok;
+}
+
+// Reports over the record tables -------------------------------------------------------
+
+int KkmDriver::beginReport()
+{
+    m_reader = {};
+    if (!deviceReady())
+        return m_resultCode;
+    const int type = m_in.reportType;
+    if (type < 12 || type > 18)
+        return fail(code::BadParameter, QStringLiteral("ReportType"));
+    const CashRegister &r = reg();
+    Reader reader;
+    reader.type = type;
+    reader.source = &r;
+    const bool cache = m_in.cacheReport;
+    if (type <= 15) {
+        const auto &tape = r.controlTape();
+        if (type == 13 || type == 15) {
+            reader.checkNumber = m_in.checkNumber;
+            const bool found = std::any_of(tape.begin(), tape.end(), [&](const device::TapeRecord &rec) {
+                return rec.checkNumber == reader.checkNumber;
+            });
+            if (!found)
+                return fail(code::RecordNotFound, QStringLiteral("CheckNumber"));
+        }
+        reader.cached = cache;
+        if (cache) {
+            for (const device::TapeRecord &rec : tape)
+                if (reader.checkNumber < 0 || rec.checkNumber == reader.checkNumber)
+                    reader.tape.push_back(rec);
+            reader.end = reader.tape.size();
+        }
+    } else {
+        if (m_in.firstRecord > m_in.lastRecord)
+            return fail(code::BadParameter, QStringLiteral("LastRecord"));
+        if (type == 16) {
+            for (auto it = r.pluTable().lower_bound(m_in.firstRecord);
+                 it != r.pluTable().end() && it->first <= m_in.lastRecord; ++it) {
+                reader.keys.push_back(it->first);
+                if (cache)
+                    reader.plu.push_back(it->second);
+            }
+        } else if (type == 17) {
+            for (auto it = r.orderTable().lower_bound(m_in.firstRecord);
+                 it != r.orderTable().end() && it->first <= m_in.lastRecord; ++it) {
+                reader.keys.push_back(it->first);
+                if (cache)
+                    reader.orders.push_back(it->second);
+            }
+        } else {
+            // Route fares are numbered 1 to 210 in the order first zone, then last zone.
+            for (int n = qMax(1, m_in.firstRecord); n <= qMin(device::kZonePairCount, m_in.lastRecord); ++n) {
+                reader.keys.push_back(n - 1);
+                if (cache) {
+                    device::RouteFare fare{m_in.routeNumber, m_in.rateType, 0, 0, 0};
+                    device::zonePair(n - 1, fare.firstZone, fare.lastZone);
+                    r.routeFare(fare);
+                    reader.fares.push_back(fare.price);
+                }
+            }
+        }
+        reader.end = reader.keys.size();
+    }
+    reader.active = true;
+    m_reader = std::move(reader);
+    succeed();
+    return code::Ok;
+}
+
+void KkmDriver::showTape(const device::TapeRecord &r, bool dump)
+{
+    m_in.checkNumber = r.checkNumber;
+    m_out.transactionType = r.type;
+    m_in.summ = r.summ;
+    m_in.department = r.department;
+    m_in.quantity = r.quantity;
+    m_in.percents = r.percents;
+    m_in.pluNumber = r.pluNumber;
+    m_in.day = r.day;
+    m_in.month = r.month;
+    m_in.year = r.year;
+    m_in.hour = r.hour;
+    m_in.minute = r.minute;
+    m_out.operatorNumber = r.operatorNumber;
+    if (dump)
+        m_in.caption = CashRegister::dump(r);
+}
+
+void KkmDriver::showPlu(const device::PluRecord &r)
+{
+    m_in.pluNumber = r.number;
+    m_in.name = r.name;
+    m_in.price = r.price;
+    m_in.department = r.department;
+    m_in.tax = r.tax;
+    m_in.barcode = r.barcode;
+    m_in.quantity = r.quantity;
+}
+
+void KkmDriver::showOrder(const device::OrderRecord &r)
+{
+    m_in.orderNumber = r.number;
+    m_in.orderCode = r.code;
+    m_in.price = r.price;
+    m_in.checkNumber = r.checkNumber;
+    m_in.day = r.day;
+    m_in.month = r.month;
+    m_in.year = r.year;
+    m_in.hour = r.hour;
+    m_in.minute = r.minute;
+    m_in.typeClose = r.typeClose;
+}
+
+int KkmDriver::getRecord()
+{
+    if (!m_reader.active)
+        return readSingleRecord();
+    if (!deviceReady())
+        return m_resultCode;
+    Reader &rd = m_reader;
+    const int type = rd.type;
+    if (type <= 15) {
+        const bool dump = type >= 14;
+        if (rd.cached) {
+            if (rd.position < rd.end) {
+                showTape(rd.tape[rd.position++], dump);
+                succeed();
+                return code::Ok;
+            }
+        } else {
+            const auto &tape = rd.source->controlTape();
+            while (rd.position < tape.size()) {
+                const device::TapeRecord &r = tape[rd.position++];
+                if (rd.checkNumber < 0 || r.checkNumber == rd.checkNumber) {
+                    showTape(r, dump);
+                    succeed();
+                    return code::Ok;
+                }
+            }
+        }
+        return fail(code::EndOfReport, {});
+    }
+    while (rd.position < rd.end) {
+        const size_t i = rd.position++;
+        const int key = rd.keys[i];
+        if (type == 16) {
+            device::PluRecord record;
+            if (!rd.plu.empty())
+                record = rd.plu[i];
+            else if (!rd.source->plu(key, record).ok())
+                continue;
+            showPlu(record);
+        } else if (type == 17) {
+            device::OrderRecord record;
+            if (!rd.orders.empty())
+                record = rd.orders[i];
+            else if (!rd.source->order(key, record).ok())
+                continue;
+            showOrder(record);
+        } else {
+            device::RouteFare fare{m_in.routeNumber, m_in.rateType, 0, 0, 0};
+            device::zonePair(key, fare.firstZone, fare.lastZone);
+            if (!rd.fares.empty())
+                fare.price = rd.fares[i];
+            else
+                rd.source->routeFare(fare);
+            m_in.firstZone = fare.firstZone;
+            m_in.lastZone = fare.lastZone;
+            m_in.price = fare.price;
+        }
+        succeed();
+        return code::Ok;
+    }
+    return fail(code::EndOfReport, {});
+}
+
+int KkmDriver::readSingleRecord()
+{
+    switch (m_in.reportType) {
+    case 16:
+        return onDevice([this](CashRegister &r) {
+            device::PluRecord record;
+            const Outcome outcome = r.plu(m_in.pluNumber, record);
+            if (outcome.ok())
+                showPlu(record);
+            return outcome;
+        });
+    case 17:
+        return onDevice([this](CashRegister &r) {
+            device::OrderRecord record;
+            const Outcome outcome = r.order(m_in.orderNumber, record);
+            if (outcome.ok())
+                showOrder(record);
+            return outcome;
+        });
+    case 18:
+        return onDevice([this](CashRegister &r) {
+            device::RouteFare fare{m_in.routeNumber, m_in.rateType, m_in.firstZone, m_in.lastZone, 0};
+            const Outcome outcome = r.routeFare(fare);
+            if (outcome.ok())
+                m_in.price = fare.price;
+            return outcome;
+        });
+    default:
+        return fail(code::ReportNotStarted, {});
+    }
+}
+
+// Logical devices and the settings dialog -----------------------------------------------
+
+int KkmDriver::deviceListChange(const Outcome &outcome, const QString &property)
+{
+    if (!outcome.ok() && outcome.code == code::BadParameter && !property.isEmpty())
+        return fail(code::BadParameter, property);
+    deviceSwitched();
+    return report(outcome);
+}
+
+void KkmDriver::deviceSwitched()
+{
+    m_reader = {};
+    reg().setTestMode(m_in.testMode);
+}
+
+int KkmDriver::showProperties()
+{
+    if (m_in.disableParamWindow)
+        return fail(code::DialogUnavailable, QStringLiteral("DisableParamWindow"));
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return fail(code::DialogUnavailable, {},
+                    QStringLiteral("Окно параметров недоступно: приложение работает без графического интерфейса"));
+    DeviceSettingsDialog dialog(m_devices.current(), reg().paperFilePath(), QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) {
+        succeed();
+        return code::Ok;
+    }
+    QString bad;
+    const DeviceSettings settings = dialog.settings();
+    if (!LogicalDevices::validate(settings, &bad).ok())
+        return fail(code::BadParameter, bad);
+    const Outcome outcome = m_devices.update(settings);
+    deviceSwitched();
+    return report(outcome);
+}
+
+// The early-bound face ---------------------------------------------------------------
+
+double KkmDriver::price() const
+{
+    return m_in.price;
+}
+
+void KkmDriver::setPrice(double price)
+{
+    assign(m_in.price, price, 0, kMaxAmount, m_priceName);
+}
+
+} // namespace kkm

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "KkmDirect.h"
+#include "LogicalDevices.h"
+
+#include "automation/DispatchObject.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kkm {
+
+// The KKM driver (ProgID AddIn.Zelta45): the automation members the test
+// bench calls, over the logical devices and their emulated registers.
+// Inputs are properties written before a method; outputs are properties read
+// after it; every call and every property write leaves its outcome in
+// ResultCode, ResultDescription, BadParam and BadParamDescription.
+class KkmDriver : public automation::DispatchObject, public KkmDirect
+{
+public:
+    // folder: where the logical devices and their registers are kept.
+    explicit KkmDriver(const QString &folder);
+    ~KkmDriver() override;
+
+    static QString defaultFolder();
+    static const char *progId();
+    static const char *equipmentServerProgId();
+
+    double price() const override;
+    void setPrice(double price) override;
+
+private:
+    struct Inputs
+    {
+        QString name;
+        QString caption;
+        double summ = 0;
+        double percents = 0;
+        int department = 0;
+        double price = 0;
+        double quantity = 1;
+        int typeClose = 0;
+        int destination = 0;
+        int routeCode = 0;
+        int mode = 0;
+        QString password;
+        int reportType = 1;
+        bool testMode = false;
+        bool enableCheckSumm = true;
+        bool lockDevices = false;
+        bool disableParamWindow = false;
+        bool disablePasswordSettings = false;
+        int timeout = 10;
+        int uMode = 0;
+        bool cacheReport = false;
+        bool showProgress = false;
+        int firstRecord = 1;
+        int lastRecord = 9999;
+        int recordType = 0;
+        int table = 1;
+        int row = 1;
+        int field = 1;
+        int fieldType = 1;
+        int captionPurpose = 0;
+        int value = 0;
+        int valuePurpose = 0;
+        int pointPosition = 2;
+        QString serialNumber;
+        QString machineNumber;
+        QString inn;
+        int session = 1;
+        int endSession = 1;
+        int day = 1;
+        int month = 1;
+        int year = 2000;
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int endDay = 1;
+        int endMonth = 1;
+        int endYear = 2000;
+        int pluNumber = 1;
+        QString barcode;
+        int tax = 0;
+        int orderNumber = 1;
+        QString orderCode;
+        int checkNumber = 0;
+        int routeNumber = 1;
+        int rateType = 0;
+        int firstZone = 0;
+        int lastZone = 0;
+        QString outboundStream;
+        qint64 applicationHandle = 0;
+    };
+
+    struct Outputs
+    {
+        int operatorNumber = 0;
+        int logicalNumber = 0;
+        bool fiscal = false;
+        QString romVersion;
+        int advancedMode = 0;
+        int model = 0;
+        bool drawerOpened = false;
+        bool sessionOpened = false;
+        bool passwordEntered = false;
+        int checkState = 0;
+        int ecrError = 0;
+        QString ecrErrorDescription;
+        int transactionType = 0;
+        device::CashRegister::Metrics metrics;
+    };
+
+    // What BeginReport started and GetRecord walks through.
+    struct Reader
+    {
+        bool active = false;
+        bool cached = false;
+        int type = 0;
+        int checkNumber = -1;
+        size_t position = 0;
+        size_t end = 0;
+        const device::CashRegister *source = nullptr;
+        std::vector<device::TapeRecord> tape;   // the cached tape records
+        std::vector<int> keys;                  // goods, orders: numbers; routes: pair indices
+        std::vector<device::PluRecord> plu;     // cached goods
+        std::vector<device::OrderRecord> orders; // cached orders
+        std::vector<double> fares;              // cached fares
+    };
+
+    void declareMembers();
+    void addInt(const char *name, int &field, int lowest, int highest);
+    void addDouble(const char *name, double &field, double lowest, double highest);
+    void assign(double &field, double number, double lowest, double highest, const QString &property);
+    void addText(const char *name, QString &field, int maxLength, bool digitsOnly);
+    void addFlag(const char *name, bool &field);
+    void addReadOnly(const char *name, Getter getter);
+    void addDeviceMethod(const char *name, std::function<device::Outcome(device::CashRegister &)> body);
+
+    void succeed();
+    int fail(int code, const QString &property, const QString &description = {});
+    int report(const device::Outcome &outcome);
+    bool deviceReady();
+    template <typename Body>
+    int onDevice(Body &&body);
+    device::CashRegister &reg();
+    device::CashRegister::Sale sale() const;
+    device::CashRegister::FiscalQuery fiscalQuery() const;
+    device::CashRegister::Record currentRecord() const;
+
+    int serverVersionCheck();
+    int beginReport();
+    int getRecord();
+    int readSingleRecord();
+    void showTape(const device::TapeRecord &record, bool dump);
+    void showPlu(const device::PluRecord &record);
+    void showOrder(const device::OrderRecord &record);
+    int showProperties();
+    int deviceListChange(const device::Outcome &outcome, const QString &property);
+    void deviceSwitched();
+
+    LogicalDevices m_devices;
+    Inputs m_in;
+    Outputs m_out;
+    Reader m_reader;
+    int m_resultCode = 0;
+    QString m_resultDescription;
+    int m_badParam = 0;
+    QString m_badParamDescription;
+    device::Outcome m_pendingListOutcome;
+    const QString m_priceName = QStringLiteral("Price");
+};
+
+} // namespace kkm

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "CashRegister.h"
+#include "RegisterResult.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kkm {
+
+// The parameters of one logical device: a named connection to a register.
+struct DeviceSettings
+{
+    int number = 1;
+    QString name;
+    int port = 1;
+    int baudRate = 7;
+    QString machineName;
+    bool enabled = true;
+    int model = 12;
+    QString romVersion = QStringLiteral("2.5");
+};
+
+// The driver's list of logical devices, one of them current, each backed by
+// its own emulated register. Kept per user in one folder: the list itself
+// and, per device, the register's state and paper tape.
+class LogicalDevices
+{
+public:
+    explicit LogicalDevices(const QString &folder);
+
+    // Reads the saved list; a damaged list is set aside and the outcome says so.
+    device::Outcome load();
+    QString folder() const;
+
+    int count() const;
+    int currentIndex() const;
+    const DeviceSettings &current() const;
+    const DeviceSettings &at(int index) const;
+
+    device::Outcome setCurrentIndex(int index);
+    device::Outcome setCurrentNumber(int number);
+    device::Outcome add();
+    device::Outcome removeCurrent();
+    // Replaces the current device's parameters (its number stays).
+    device::Outcome update(const DeviceSettings &settings);
+    static device::Outcome validate(const DeviceSettings &settings, QString *badProperty);
+
+    // The register of the current device, loaded on first use. A load that
+    // found a damaged state file leaves its outcome for takeLoadOutcome().
+    device::CashRegister &currentRegister();
+    device::Outcome takeLoadOutcome();
+
+    // Speed codes and the speeds they stand for.
+    static const std::vector<std::pair<int, int>> &baudRates();
+    static QStringList romVersions();
+
+private:
+    device::Outcome save();
+
+    QString m_folder;
+    std::vector<DeviceSettings> m_devices;
+    int m_current = 0;
+    std::map<int, std::unique_ptr<device::CashRegister>> m_registers;
+    std::map<int, device::Outcome> m_loadOutcomes;
+};
+
+} // namespace kkm

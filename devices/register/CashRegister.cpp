@@ -1,0 +1,1590 @@
+#include "CashRegister.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace device {
+
+namespace {
+
+constexpr double kMaxAmount = 9999999999.0;
+constexpr double kMaxQuantity = 99999.999;
+
+// Layout of the internal settings tables.
+struct FieldLayout
+{
+    int type; // 0 whole number, 1 text, 2 bytes
+    int size; // characters of a text, bytes of a byte field
+};
+
+struct TableLayout
+{
+    int rows;
+    std::vector<FieldLayout> fields;
+};
+
+const std::vector<TableLayout> &tableLayouts()
+{
+    static const std::vector<TableLayout> layouts = {
+        {kSystemAdministrator, {{1, 20}}},      // 1 cashiers: name
+        {kSectionCount, {{1, 20}, {0, 0}}},     // 2 sections: name, tax group
+        {kPaymentTypeCount, {{1, 20}}},         // 3 payment types: name
+        {4, {{1, 20}, {0, 0}}},                 // 4 taxes: name, rate in hundredths of a percent
+        {8, {{2, 16}}},                         // 5 service bytes
+    };
+    return layouts;
+}
+
+quint32 fieldKey(int table, int row, int field)
+{
+    return quint32(table) << 24 | quint32(row) << 8 | quint32(field);
+}
+
+QString defaultField(int table, int row, int field)
+{
+    switch (table) {
+    case 1: return QStringLiteral("КАССИР %1").arg(row);
+    case 2: return field == 1 ? QStringLiteral("СЕКЦИЯ %1").arg(row) : QStringLiteral("0");
+    case 3: {
+        static const char *const names[] = {"НАЛИЧНЫМИ", "КРЕДИТОМ", "ТАРОЙ", "ПРЕДОПЛАТА"};
+        return QString::fromUtf8(names[row - 1]);
+    }
+    case 4: return field == 1 ? QStringLiteral("НАЛОГ %1").arg(row) : QStringLiteral("0");
+    default: return QStringLiteral("00");
+    }
+}
+
+bool isDigits(const QString &text, int minLength, int maxLength)
+{
+    if (text.size() < minLength || text.size() > maxLength)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool isBooleanValue(int purpose)
+{
+    static const int booleans[] = {2, 3, 4, 5, 10, 37, 38, 39, 40, 41, 45, 46, 48, 50, 51};
+    return std::find(std::begin(booleans), std::end(booleans), purpose) != std::end(booleans);
+}
+
+int defaultValue(int purpose)
+{
+    switch (purpose) {
+    case 0: case 2: case 3: case 4: case 10: case 11: case 12: case 37: case 38: case 39: case 40: case 41:
+    case 45: case 46: case 48: case 50: case 51:
+        return 1;
+    case 6: return 8;
+    case 7: case 34: case 35: case 36: return 7;
+    case 47: return 3;
+    default: return 0;
+    }
+}
+
+QString sectionLabel(int department)
+{
+    return QStringLiteral("СЕКЦИЯ %1").arg(department);
+}
+
+} // namespace
+
+double OpenCheck::total() const
+{
+    double sum = adjustment;
+    for (const CheckLine &line : lines)
+        sum += line.amount();
+    return sum;
+}
+
+int zonePairIndex(int firstZone, int lastZone)
+{
+    // Row f holds the pairs (f, f..19): kZoneCount - f of them.
+    return firstZone * kZoneCount - firstZone * (firstZone - 1) / 2 + (lastZone - firstZone);
+}
+
+void zonePair(int index, int &firstZone, int &lastZone)
+{
+    firstZone = 0;
+    while (firstZone + 1 < kZoneCount && zonePairIndex(firstZone + 1, firstZone + 1) <= index)
+        ++firstZone;
+    lastZone = firstZone + (index - zonePairIndex(firstZone, firstZone));
+}
+
+int fareIndex(int route, int rateType, int firstZone, int lastZone)
+{
+    return ((route - 1) * kRateTypeCount + rateType) * kZonePairCount + zonePairIndex(firstZone, lastZone);
+}
+
+CashRegister::CashRegister(const QString &stateFile, const QString &paperFile, Clock clock)
+    : m_storage(stateFile)
+    , m_paper(paperFile)
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+{
+    applyDefaults(m_state);
+}
+
+void CashRegister::applyDefaults(RegisterState &s) const
+{
+    s.captions = {};
+    s.captions[caption::FirstHeaderLine] = QStringLiteral("ДОБРО ПОЖАЛОВАТЬ!");
+    for (int i = 0; i < kCashierCount; ++i)
+        s.captions[size_t(caption::FirstCashierPassword + i)] = QString::number(i + 1);
+    s.captions[caption::AdministratorPassword] = QString::number(kAdministrator);
+    s.captions[caption::SystemAdministratorPassword] = QString::number(kSystemAdministrator);
+    for (int i = 0; i < 30; ++i)
+        s.captions[size_t(caption::FirstSectionName + i)] = sectionLabel(i + 1);
+    s.captions[caption::FirstPaymentName] = QStringLiteral("КРЕДИТОМ");
+    s.captions[caption::FirstPaymentName + 1] = QStringLiteral("ТАРОЙ");
+    s.captions[caption::FirstPaymentName + 2] = QStringLiteral("ПРЕДОПЛАТА");
+    s.captions[caption::FirstAdvertLine] = QStringLiteral("СПАСИБО ЗА ПОКУПКУ!");
+    for (int i = 0; i < kValueCount; ++i)
+        s.values[size_t(i)] = defaultValue(i);
+    s.tableFields.clear();
+}
+
+Outcome CashRegister::load()
+{
+    RegisterState loaded;
+    applyDefaults(loaded);
+    const RegisterStorage::LoadResult result = m_storage.load(loaded);
+    switch (result.status) {
+    case RegisterStorage::LoadStatus::Loaded:
+        m_state = std::move(loaded);
+        return Outcome::success();
+    case RegisterStorage::LoadStatus::Missing:
+        return Outcome::success();
+    case RegisterStorage::LoadStatus::SetAside:
+        break;
+    }
+    Outcome outcome = Outcome::fail(code::StateFileDamaged);
+    if (result.setAsidePath.isEmpty()) {
+        // The damaged file could not be moved: keep it, and save nothing
+        // over it until the user has dealt with it.
+        m_saveBlocked = true;
+        m_blockedReason = QStringLiteral("Файл состояния устройства %1 повреждён и не может быть отложен; "
+                                         "устройство работает без сохранения")
+                              .arg(m_storage.filePath());
+        outcome.description = m_blockedReason;
+    } else {
+        outcome.description = QStringLiteral("Файл состояния устройства повреждён; он сохранён как %1, "
+                                             "устройство начинает работу с начальными значениями")
+                                  .arg(QFileInfo(result.setAsidePath).fileName());
+    }
+    return outcome;
+}
+
+QString CashRegister::stateFilePath() const
+{
+    return m_storage.filePath();
+}
+
+QString CashRegister::paperFilePath() const
+{
+    return m_paper.filePath();
+}
+
+QString CashRegister::paperTape() const
+{
+    return m_paper.contents();
+}
+
+RegisterState &CashRegister::st()
+{
+    return m_test ? *m_test : m_state;
+}
+
+const RegisterState &CashRegister::st() const
+{
+    return m_test ? *m_test : m_state;
+}
+
+Outcome CashRegister::commit()
+{
+    if (m_test)
+        return Outcome::success();
+    if (m_saveBlocked)
+        return {code::StateNotSaved, Param::None, m_blockedReason};
+    QString error;
+    if (!m_storage.save(m_state, &error))
+        return {code::StateNotSaved, Param::None,
+                QStringLiteral("Не удалось сохранить состояние устройства: %1").arg(error)};
+    return Outcome::success();
+}
+
+// Identity -----------------------------------------------------------------
+
+int CashRegister::model() const
+{
+    return m_state.model;
+}
+
+QString CashRegister::romVersion() const
+{
+    return m_state.romVersion;
+}
+
+Outcome CashRegister::setIdentity(int model, const QString &romVersion)
+{
+    if (model < 0 || model > 99)
+        return Outcome::badParam(Param::None);
+    m_state.model = model;
+    m_state.romVersion = romVersion;
+    if (m_test) {
+        m_test->model = model;
+        m_test->romVersion = romVersion;
+    }
+    m_test.reset();
+    return commit();
+}
+
+QString CashRegister::modelName(int model)
+{
+    static const char *const names[] = {
+        "МЕРАН-МИКРО-Ф", "ОРДИС-МИКРО-Ф", "МЕРАН-МИНИ-ФР-Ф", "Ордис-POS-Ф", "КОРСИ-МИНИ-Ф",
+        "ОРДИС-АВТО-Ф",  "ОРДИС-2000Ф",   "МЕРАН-01-01Ф",    "МЕРАН-01-02Ф", "МЕРАН-01-03Ф",
+        "ТАЛМА-100Ф",    "ТАЛМА-200Ф",    "ОРДИС-ФР-Ф",      "Лирон-Ф",      "ОРДИС-950-Ф"};
+    if (model < 0 || model >= int(std::size(names)))
+        return QStringLiteral("Модель %1").arg(model);
+    return QString::fromUtf8(names[model]);
+}
+
+void CashRegister::setTestMode(bool on)
+{
+    if (on && !m_test)
+        m_test = m_state;
+    else if (!on)
+        m_test.reset();
+}
+
+bool CashRegister::testMode() const
+{
+    return m_test.has_value();
+}
+
+// Modes ----------------------------------------------------------------------
+
+int CashRegister::mode() const
+{
+    return st().mode;
+}
+
+int CashRegister::advancedMode() const
+{
+    return 0; // every command completes at once: the register always waits for the next one
+}
+
+int CashRegister::operatorNumber() const
+{
+    return st().operatorNumber;
+}
+
+bool CashRegister::passwordEntered() const
+{
+    return st().mode != 0;
+}
+
+QString CashRegister::passwordFor(int operatorNumber) const
+{
+    if (operatorNumber >= 1 && operatorNumber <= kCashierCount)
+        return st().captions[size_t(caption::FirstCashierPassword + operatorNumber - 1)];
+    if (operatorNumber == kAdministrator)
+        return st().captions[caption::AdministratorPassword];
+    return st().captions[caption::SystemAdministratorPassword];
+}
+
+Outcome CashRegister::setMode(int mode, const QString &password)
+{
+    if (mode < 0 || mode > 7 || mode == 6)
+        return Outcome::badParam(Param::Mode);
+    RegisterState &s = st();
+    if (s.check.kind != CheckKind::None)
+        return Outcome::fail(code::CheckOpen, Param::Mode);
+    if (s.mode == mode && mode != 0)
+        return Outcome::success();
+    int who = -1;
+    const QString typed = password.trimmed();
+    if (mode == 0) {
+        who = 0;
+    } else if (mode == 5) {
+        if (!typed.isEmpty() && typed == s.inspectorPassword)
+            who = 0;
+    } else {
+        // Cashiers may sell and read X reports; the administrator also takes
+        // Z reports and programs; the system administrator may do anything.
+        const int lowest = (mode == 1 || mode == 2) ? 1 : mode == 7 ? kSystemAdministrator : kAdministrator;
+        for (int op = lowest; op <= kSystemAdministrator && who < 0; ++op) {
+            if (op > kCashierCount && op < kAdministrator)
+                continue;
+            if (!typed.isEmpty() && passwordFor(op) == typed)
+                who = op;
+        }
+    }
+    if (who < 0)
+        return Outcome::fail(code::WrongPassword, Param::Password);
+    s.mode = mode;
+    s.operatorNumber = who;
+    return commit();
+}
+
+Outcome CashRegister::requireMode(int mode) const
+{
+    return requireModes({mode});
+}
+
+Outcome CashRegister::requireModes(std::initializer_list<int> modes) const
+{
+    for (int m : modes)
+        if (st().mode == m)
+            return Outcome::success();
+    return Outcome::fail(code::WrongMode);
+}
+
+// Documents ------------------------------------------------------------------
+
+double CashRegister::roundMoney(double amount) const
+{
+    const double scale = std::pow(10.0, st().pointPosition);
+    return std::round(amount * scale) / scale;
+}
+
+QString CashRegister::money(double amount) const
+{
+    // The register prints with a point, whatever the computer's locale.
+    return QString::number(amount, 'f', st().pointPosition);
+}
+
+void CashRegister::print(const QStringList &lines)
+{
+    QStringList document;
+    if (m_test)
+        document << QStringLiteral("*** ТЕСТОВЫЙ РЕЖИМ ***");
+    document << lines;
+    m_paper.print(document);
+}
+
+void CashRegister::addTape(int type, double summ, int department, double quantity, double percents, int plu)
+{
+    RegisterState &s = st();
+    const QDateTime t = now();
+    TapeRecord r;
+    r.type = quint8(type);
+    r.checkNumber = s.documentNumber;
+    r.summ = summ;
+    r.department = quint8(department);
+    r.quantity = quantity;
+    r.percents = percents;
+    r.pluNumber = plu;
+    r.operatorNumber = quint8(s.operatorNumber);
+    r.day = quint8(t.date().day());
+    r.month = quint8(t.date().month());
+    r.year = quint16(t.date().year());
+    r.hour = quint8(t.time().hour());
+    r.minute = quint8(t.time().minute());
+    s.tape.push_back(r);
+}
+
+Outcome CashRegister::prepareDocument()
+{
+    RegisterState &s = st();
+    s.drawerOpened = false;
+    if (s.sessionOpen) {
+        if (s.sessionOpenedAt.secsTo(now()) > 24 * 3600)
+            return Outcome::fail(code::ShiftTooLong);
+        return Outcome::success();
+    }
+    s.sessionOpen = true;
+    s.sessionOpenedAt = now();
+    print({QStringLiteral("СМЕНА %1 ОТКРЫТА  %2").arg(s.session + 1).arg(now().toString(QStringLiteral("dd.MM.yyyy HH:mm")))});
+    return Outcome::success();
+}
+
+Outcome CashRegister::sell(CheckKind kind, const Sale &input)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    Sale sale = input;
+    if (s.values[value::SaleByCode] == 1) {
+        const auto found = s.plu.find(sale.pluNumber);
+        if (found == s.plu.end())
+            return Outcome::fail(code::RecordNotFound, Param::PLUNumber);
+        sale.price = found->second.price;
+        sale.department = found->second.department;
+    } else {
+        sale.pluNumber = 0;
+    }
+    if (!(sale.price > 0) || sale.price > kMaxAmount)
+        return Outcome::badParam(Param::Price);
+    if (!(sale.quantity > 0) || sale.quantity > kMaxQuantity)
+        return Outcome::badParam(Param::Quantity);
+    if (sale.department < 0 || sale.department > kSectionCount)
+        return Outcome::badParam(Param::Department);
+    if (s.check.kind != CheckKind::None && s.check.kind != kind)
+        return Outcome::fail(code::WrongCheckKind);
+    CheckLine line;
+    line.department = sale.department == 0 ? 1 : sale.department;
+    line.pluNumber = sale.pluNumber;
+    line.price = sale.price;
+    line.quantity = sale.quantity;
+    const double amount = roundMoney(line.price * line.quantity);
+    if (s.check.total() + amount > kMaxAmount)
+        return Outcome::fail(code::AmountOverflow, Param::Price);
+    if (s.check.kind == CheckKind::None) {
+        if (Outcome o = prepareDocument(); !o.ok())
+            return o;
+        s.check.kind = kind;
+        ++s.documentNumber;
+        static const char *const titles[] = {"", "ПРОДАЖА", "ВОЗВРАТ", "АННУЛИРОВАНИЕ"};
+        QStringList head;
+        for (int i = 0; i < 6; ++i)
+            if (!s.captions[size_t(i)].isEmpty())
+                head << s.captions[size_t(i)];
+        head << QStringLiteral("ККМ %1  ЗН %2").arg(modelName(s.model), s.serialNumber)
+             << QStringLiteral("ЧЕК %1  %2").arg(s.documentNumber).arg(QString::fromUtf8(titles[int(kind)]))
+             << QStringLiteral("%1  КАССИР %2").arg(now().toString(QStringLiteral("dd.MM.yyyy HH:mm"))).arg(s.operatorNumber);
+        if (s.check.routeCode)
+            head << QStringLiteral("МАРШРУТ %1").arg(s.check.routeCode);
+        print(head);
+    }
+    line.base = amount;
+    s.check.lines.push_back(line);
+    static const int pluTypes[] = {0, tx::PluSale, tx::PluReturn, tx::PluAnnulment};
+    static const int types[] = {0, tx::Sale, tx::Return, tx::Annulment};
+    if (line.pluNumber)
+        addTape(pluTypes[int(kind)], 0, 0, line.quantity, 0, line.pluNumber);
+    addTape(types[int(kind)], amount, line.department);
+    QStringList printed;
+    if (line.pluNumber)
+        printed << QStringLiteral("%1 %2").arg(line.pluNumber).arg(s.plu[line.pluNumber].name);
+    else if (!sale.name.isEmpty())
+        printed << sale.name;
+    printed << QStringLiteral("%1  %2 x %3 = %4")
+                   .arg(sectionLabel(line.department), QString::number(line.quantity, 'g', 8), money(line.price),
+                        money(amount));
+    print(printed);
+    return commit();
+}
+
+Outcome CashRegister::registration(const Sale &sale)
+{
+    return sell(CheckKind::Sale, sale);
+}
+
+Outcome CashRegister::returnSale(const Sale &sale)
+{
+    return sell(CheckKind::Return, sale);
+}
+
+Outcome CashRegister::annulate(const Sale &sale)
+{
+    return sell(CheckKind::Annulment, sale);
+}
+
+Outcome CashRegister::storno(const Sale &sale)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.check.kind == CheckKind::None)
+        return Outcome::fail(code::CheckNotOpen);
+    if (!(sale.quantity > 0))
+        return Outcome::badParam(Param::Quantity);
+    const int department = sale.department == 0 ? 1 : sale.department;
+    for (auto it = s.check.lines.rbegin(); it != s.check.lines.rend(); ++it) {
+        CheckLine &line = *it;
+        if (line.department != department || line.price != sale.price || line.quantity < sale.quantity)
+            continue;
+        const double removed = roundMoney(line.price * sale.quantity);
+        const bool whole = line.quantity == sale.quantity;
+        if (!whole && line.amount() - removed < 0)
+            return Outcome::fail(code::NothingToCancel, Param::Quantity);
+        if (line.pluNumber)
+            addTape(tx::PluStorno, 0, 0, sale.quantity, 0, line.pluNumber);
+        addTape(tx::Storno, removed, department);
+        print({QStringLiteral("СТОРНО %1  %2 x %3 = %4")
+                   .arg(sectionLabel(department), QString::number(sale.quantity, 'g', 8), money(line.price),
+                        money(removed))});
+        if (whole) {
+            s.check.lines.erase(std::next(it).base());
+        } else {
+            line.quantity -= sale.quantity;
+            line.base = roundMoney(line.base - removed);
+        }
+        return commit();
+    }
+    return Outcome::fail(code::NothingToCancel, Param::Price);
+}
+
+Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool wholeCheck)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.check.kind == CheckKind::None || s.check.lines.empty())
+        return Outcome::fail(code::CheckNotOpen);
+    const Param blamed = percent ? Param::Percents : Param::Summ;
+    if (!(amount > 0) || (percent && amount > 99.99) || amount > kMaxAmount)
+        return Outcome::badParam(blamed);
+    const double base = wholeCheck ? s.check.total() : s.check.lines.back().amount();
+    const double sum = roundMoney(percent ? base * amount / 100.0 : amount);
+    if (kind == Adjustment::Discount && sum > base)
+        return Outcome::badParam(blamed);
+    const double signedSum = kind == Adjustment::Discount ? -sum : sum;
+    if (wholeCheck)
+        s.check.adjustment += signedSum;
+    else
+        s.check.lines.back().adjustment += signedSum;
+    const bool discount = kind == Adjustment::Discount;
+    int type;
+    if (percent)
+        type = wholeCheck ? (discount ? tx::CheckPercentDiscount : tx::CheckPercentCharge)
+                          : (discount ? tx::LinePercentDiscount : tx::LinePercentCharge);
+    else
+        type = wholeCheck ? (discount ? tx::CheckSumDiscount : tx::CheckSumCharge)
+                          : (discount ? tx::LineSumDiscount : tx::LineSumCharge);
+    addTape(type, percent ? 0 : sum, 0, 0, percent ? amount : 0);
+    QString line = discount ? QStringLiteral("СКИДКА") : QStringLiteral("НАДБАВКА");
+    if (percent)
+        line += QStringLiteral(" %1%").arg(QString::number(amount, 'g', 6));
+    line += wholeCheck ? QStringLiteral(" НА ЧЕК") : QString();
+    print({QStringLiteral("%1  %2%3").arg(line, discount ? QStringLiteral("-") : QStringLiteral("+"), money(sum))});
+    return commit();
+}
+
+Outcome CashRegister::resetAdjustments(bool wholeCheck)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.check.kind == CheckKind::None || s.check.lines.empty())
+        return Outcome::fail(code::CheckNotOpen);
+    double &target = wholeCheck ? s.check.adjustment : s.check.lines.back().adjustment;
+    if (target == 0)
+        return Outcome::fail(code::NothingToCancel, Param::Destination);
+    target = 0;
+    addTape(tx::ResetAdjustments, 0);
+    print({wholeCheck ? QStringLiteral("ОТМЕНА СКИДОК И НАДБАВОК НА ЧЕК")
+                      : QStringLiteral("ОТМЕНА СКИДОК И НАДБАВОК НА ПОЗИЦИЮ")});
+    return commit();
+}
+
+void CashRegister::addShiftTotals(const OpenCheck &check, int paymentType)
+{
+    RegisterState &s = st();
+    ShiftTotals &t = s.shift;
+    const double total = check.total();
+    const double sign = check.kind == CheckKind::Sale ? 1.0 : -1.0;
+    ++t.checks;
+    double discounts = check.adjustment < 0 ? -check.adjustment : 0;
+    double charges = check.adjustment > 0 ? check.adjustment : 0;
+    for (const CheckLine &line : check.lines) {
+        t.sections[size_t(line.department - 1)] += sign * line.amount();
+        if (line.pluNumber)
+            t.pluQuantities[line.pluNumber] += sign * line.quantity;
+        if (line.adjustment < 0)
+            discounts -= line.adjustment;
+        else
+            charges += line.adjustment;
+    }
+    if (check.kind == CheckKind::Sale) {
+        t.sales += total;
+        t.discounts += discounts;
+        t.charges += charges;
+        s.grandTotal += total;
+    } else if (check.kind == CheckKind::Return) {
+        t.returns += total;
+    } else {
+        t.annulments += total;
+    }
+    t.payments[size_t(paymentType)] += sign * total;
+    t.cashiers[size_t(qBound(0, s.operatorNumber, kSystemAdministrator))] += sign * total;
+    t.hours[size_t(now().time().hour())] += sign * total;
+    if (paymentType == 0)
+        s.cash += sign * total;
+}
+
+Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.check.kind == CheckKind::None)
+        return Outcome::fail(code::CheckNotOpen);
+    static const int allowedBy[] = {-1, value::PaymentType2Allowed, value::PaymentType3Allowed,
+                                    value::PaymentType4Allowed};
+    if (paymentType < 0 || paymentType >= kPaymentTypeCount
+        || (paymentType > 0 && s.values[size_t(allowedBy[paymentType])] == 0))
+        return Outcome::badParam(Param::TypeClose);
+    const double total = roundMoney(s.check.total());
+    if (s.check.kind != CheckKind::Sale && paymentType == 0 && checkCash && s.cash < total)
+        return Outcome::fail(code::NotEnoughCash);
+    addTape(tx::Payment, total);
+    addTape(s.check.kind == CheckKind::Sale ? tx::SaleClosed : tx::ReturnClosed, total);
+    const QString payment = paymentType == 0 ? QStringLiteral("НАЛИЧНЫМИ")
+                                             : s.captions[size_t(caption::FirstPaymentName + paymentType - 1)];
+    print({QStringLiteral("ИТОГ  =%1").arg(money(total)), QStringLiteral("%1  =%2").arg(payment, money(total)),
+           QString()});
+    addShiftTotals(s.check, paymentType);
+    s.check = {};
+    return commit();
+}
+
+Outcome CashRegister::delivery(double tendered)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.check.kind == CheckKind::None)
+        return Outcome::fail(code::CheckNotOpen);
+    if (s.check.kind != CheckKind::Sale)
+        return Outcome::fail(code::WrongCheckKind);
+    const double total = roundMoney(s.check.total());
+    if (!(tendered >= 0) || tendered > kMaxAmount)
+        return Outcome::badParam(Param::Summ);
+    if (roundMoney(tendered) < total)
+        return Outcome::fail(code::NotEnoughPayment, Param::Summ);
+    const double change = roundMoney(tendered - total);
+    addTape(tx::Payment, roundMoney(tendered));
+    addTape(tx::Change, change);
+    addTape(tx::SaleClosed, total);
+    print({QStringLiteral("ИТОГ  =%1").arg(money(total)), QStringLiteral("НАЛИЧНЫМИ  =%1").arg(money(tendered)),
+           QStringLiteral("СДАЧА  =%1").arg(money(change)), QString()});
+    addShiftTotals(s.check, 0);
+    s.check = {};
+    return commit();
+}
+
+Outcome CashRegister::cancelCheck()
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.check.kind == CheckKind::None)
+        return Outcome::fail(code::CheckNotOpen);
+    addTape(tx::CheckCancelled, 0);
+    print({QStringLiteral("ЧЕК %1 ОТМЕНЁН").arg(s.documentNumber), QString()});
+    s.check = {};
+    return commit();
+}
+
+Outcome CashRegister::inputRoute(int routeCode)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    if (routeCode < 0 || routeCode > 9999)
+        return Outcome::badParam(Param::RouteCode);
+    st().check.routeCode = routeCode;
+    if (st().check.kind != CheckKind::None)
+        print({QStringLiteral("МАРШРУТ %1").arg(routeCode)});
+    return commit();
+}
+
+Outcome CashRegister::showSubtotal()
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    if (st().check.kind == CheckKind::None)
+        return Outcome::fail(code::CheckNotOpen);
+    print({QStringLiteral("[ДИСПЛЕЙ] ПОДИТОГ %1").arg(money(roundMoney(st().check.total())))});
+    return Outcome::success();
+}
+
+Outcome CashRegister::cashIncome(double summ)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.check.kind != CheckKind::None)
+        return Outcome::fail(code::CheckOpen);
+    if (!(summ > 0) || summ > kMaxAmount)
+        return Outcome::badParam(Param::Summ);
+    if (Outcome o = prepareDocument(); !o.ok())
+        return o;
+    const double sum = roundMoney(summ);
+    ++s.documentNumber;
+    s.cash += sum;
+    s.shift.cashIncome += sum;
+    addTape(tx::CashIncome, sum);
+    print({QStringLiteral("ДОКУМЕНТ %1  ВНЕСЕНИЕ").arg(s.documentNumber), QStringLiteral("СУММА  =%1").arg(money(sum)),
+           QString()});
+    return commit();
+}
+
+Outcome CashRegister::cashOutcome(double summ, bool checkCash)
+{
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.check.kind != CheckKind::None)
+        return Outcome::fail(code::CheckOpen);
+    if (!(summ > 0) || summ > kMaxAmount)
+        return Outcome::badParam(Param::Summ);
+    const double sum = roundMoney(summ);
+    if (checkCash && s.cash < sum)
+        return Outcome::fail(code::NotEnoughCash, Param::Summ);
+    if (Outcome o = prepareDocument(); !o.ok())
+        return o;
+    ++s.documentNumber;
+    s.cash -= sum;
+    s.shift.cashOutcome += sum;
+    addTape(tx::CashOutcome, sum);
+    print({QStringLiteral("ДОКУМЕНТ %1  ВЫПЛАТА").arg(s.documentNumber), QStringLiteral("СУММА  =%1").arg(money(sum)),
+           QString()});
+    return commit();
+}
+
+// Printing and peripherals ---------------------------------------------------
+
+Outcome CashRegister::printLine(const QString &text)
+{
+    print({text});
+    return Outcome::success();
+}
+
+Outcome CashRegister::printOnSlip(const QString &text)
+{
+    if (st().values[40] == 0)
+        return Outcome::fail(code::NotSupportedByModel);
+    print({QStringLiteral("[ПД] ") + text});
+    return Outcome::success();
+}
+
+Outcome CashRegister::display(const QString &text, bool append)
+{
+    // A new line replaces what the customer display showed; symbols add to it.
+    print({(append ? QStringLiteral("[ДИСПЛЕЙ+] ") : QStringLiteral("[ДИСПЛЕЙ] ")) + text});
+    return Outcome::success();
+}
+
+Outcome CashRegister::printHeader()
+{
+    QStringList lines;
+    for (int i = 0; i < 6; ++i)
+        if (!st().captions[size_t(caption::FirstHeaderLine + i)].isEmpty())
+            lines << st().captions[size_t(caption::FirstHeaderLine + i)];
+    print(lines);
+    return Outcome::success();
+}
+
+Outcome CashRegister::printFooter()
+{
+    QStringList lines;
+    if (st().values[value::PrintAdvert])
+        for (int i = 0; i < 4; ++i)
+            if (!st().captions[size_t(caption::FirstAdvertLine + i)].isEmpty())
+                lines << st().captions[size_t(caption::FirstAdvertLine + i)];
+    lines << QString();
+    print(lines);
+    return Outcome::success();
+}
+
+Outcome CashRegister::cut(bool full)
+{
+    // Only the printers with a cutter.
+    if (st().model != 12 && st().model != 14)
+        return Outcome::fail(code::NotSupportedByModel);
+    print({full ? QStringLiteral("-------- полная отрезка --------")
+                : QStringLiteral("- - - - неполная отрезка - - - -")});
+    return Outcome::success();
+}
+
+Outcome CashRegister::beep()
+{
+    return Outcome::success();
+}
+
+Outcome CashRegister::openDrawer()
+{
+    st().drawerOpened = true;
+    return commit();
+}
+
+Outcome CashRegister::lockKeyboard(bool locked)
+{
+    st().keyboardLocked = locked;
+    return commit();
+}
+
+Outcome CashRegister::testRun()
+{
+    if (Outcome o = requireModes({0, 7}); !o.ok())
+        return o;
+    QStringList lines{QStringLiteral("ТЕСТОВЫЙ ПРОГОН"), QStringLiteral("ККМ %1  ПЗУ %2").arg(modelName(st().model), st().romVersion)};
+    QString pattern;
+    for (int c = 0x21; c < 0x7F; ++c)
+        pattern += QChar(c);
+    for (int i = 0; i < pattern.size(); i += 32)
+        lines << pattern.mid(i, 32);
+    lines << QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ") << QString();
+    print(lines);
+    return Outcome::success();
+}
+
+// Reports ----------------------------------------------------------------------
+
+QStringList CashRegister::shiftReport(const QString &title) const
+{
+    const RegisterState &s = st();
+    const ShiftTotals &t = s.shift;
+    QStringList lines{title, QStringLiteral("СМЕНА %1  %2").arg(s.session + 1).arg(now().toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                      QStringLiteral("ЧЕКОВ  %1").arg(t.checks), QStringLiteral("ПРОДАЖИ  =%1").arg(money(t.sales)),
+                      QStringLiteral("ВОЗВРАТЫ  =%1").arg(money(t.returns)),
+                      QStringLiteral("АННУЛИРОВАНИЯ  =%1").arg(money(t.annulments)),
+                      QStringLiteral("СКИДКИ  =%1").arg(money(t.discounts)),
+                      QStringLiteral("НАДБАВКИ  =%1").arg(money(t.charges)),
+                      QStringLiteral("ВНЕСЕНИЯ  =%1").arg(money(t.cashIncome)),
+                      QStringLiteral("ВЫПЛАТЫ  =%1").arg(money(t.cashOutcome)),
+                      QStringLiteral("НАЛИЧНЫХ В КАССЕ  =%1").arg(money(s.cash)),
+                      QStringLiteral("НЕОБНУЛЯЕМАЯ СУММА  =%1").arg(money(s.grandTotal))};
+    return lines;
+}
+
+QStringList CashRegister::fiscalReport(int type, const FiscalQuery &q, Outcome &outcome) const
+{
+    const RegisterState &s = st();
+    const bool byDates = type == 3 || type == 5;
+    const bool full = type >= 5;
+    if (byDates && (!q.firstDate.isValid() || !q.lastDate.isValid() || q.lastDate < q.firstDate)) {
+        outcome = Outcome::badParam(!q.firstDate.isValid() ? Param::Day : Param::EndDay);
+        return {};
+    }
+    if (!byDates && (q.firstSession < 1 || q.lastSession < q.firstSession)) {
+        outcome = Outcome::badParam(q.firstSession < 1 ? Param::Session : Param::EndSession);
+        return {};
+    }
+    QStringList lines{full ? QStringLiteral("ПОЛНЫЙ ФИСКАЛЬНЫЙ ОТЧЁТ") : QStringLiteral("КРАТКИЙ ФИСКАЛЬНЫЙ ОТЧЁТ"),
+                      QStringLiteral("ЗН %1  РН %2  ИНН %3").arg(s.serialNumber, s.machineNumber, s.inn)};
+    double sum = 0;
+    int count = 0;
+    for (const FiscalRecord &r : s.fiscalMemory) {
+        if (r.kind != FiscalRecord::Shift)
+            continue;
+        const bool inside = byDates ? (r.date >= q.firstDate && r.date <= q.lastDate)
+                                    : (r.session >= q.firstSession && r.session <= q.lastSession);
+        if (!inside)
+            continue;
+        ++count;
+        sum += r.total;
+        if (full)
+            lines << QStringLiteral("СМЕНА %1  %2  =%3").arg(r.session).arg(r.date.toString(QStringLiteral("dd.MM.yyyy")), money(r.total));
+    }
+    if (count == 0) {
+        outcome = Outcome::fail(code::NoRecordsInRange, byDates ? Param::Day : Param::Session);
+        return {};
+    }
+    lines << QStringLiteral("СМЕН  %1").arg(count) << QStringLiteral("ИТОГ  =%1").arg(money(sum)) << QString();
+    outcome = Outcome::success();
+    return lines;
+}
+
+Outcome CashRegister::report(int type, const FiscalQuery &query)
+{
+    RegisterState &s = st();
+    switch (type) {
+    case 0: {
+        if (Outcome o = requireMode(3); !o.ok())
+            return o;
+        if (s.sessionOpen)
+            return Outcome::fail(code::ShiftOpen);
+        s.tape.clear();
+        s.tape.shrink_to_fit();
+        print({QStringLiteral("ГАШЕНИЕ КОНТРОЛЬНОЙ ЛЕНТЫ"), now().toString(QStringLiteral("dd.MM.yyyy HH:mm")), QString()});
+        return commit();
+    }
+    case 1: {
+        if (Outcome o = requireMode(3); !o.ok())
+            return o;
+        if (s.check.kind != CheckKind::None)
+            return Outcome::fail(code::CheckOpen);
+        QStringList lines = shiftReport(QStringLiteral("Z-ОТЧЁТ"));
+        const double total = s.shift.sales - s.shift.returns - s.shift.annulments;
+        ++s.session;
+        if (s.fiscal)
+            s.fiscalMemory.push_back({FiscalRecord::Shift, s.session, now().date(), total, {}, {}});
+        s.lastShiftTotal = total;
+        s.shift = {};
+        s.sessionOpen = false;
+        s.drawerOpened = false;
+        lines << QStringLiteral("СМЕНА %1 ЗАКРЫТА").arg(s.session) << QString();
+        print(lines);
+        return commit();
+    }
+    case 2:
+        if (Outcome o = requireMode(2); !o.ok())
+            return o;
+        print(shiftReport(QStringLiteral("X-ОТЧЁТ")) << QString());
+        return Outcome::success();
+    case 3: case 4: case 5: case 6: {
+        if (Outcome o = requireMode(5); !o.ok())
+            return o;
+        if (!s.fiscal)
+            return Outcome::fail(code::NotFiscal);
+        Outcome outcome;
+        const QStringList lines = fiscalReport(type, query, outcome);
+        if (outcome.ok())
+            print(lines);
+        return outcome;
+    }
+    case 7: case 8: case 9: case 10: case 11: {
+        if (Outcome o = requireModes({2, 3}); !o.ok())
+            return o;
+        const ShiftTotals &t = s.shift;
+        QStringList lines;
+        if (type == 7) {
+            lines << QStringLiteral("ОТЧЁТ ПО СЕКЦИЯМ");
+            for (int i = 0; i < kSectionCount; ++i)
+                lines << QStringLiteral("%1  =%2").arg(s.captions[size_t(caption::FirstSectionName + i)], money(t.sections[size_t(i)]));
+        } else if (type == 8) {
+            lines << QStringLiteral("ОТЧЁТ ПО КАССИРАМ");
+            for (int i = 0; i <= kSystemAdministrator; ++i)
+                if (t.cashiers[size_t(i)] != 0)
+                    lines << QStringLiteral("КАССИР %1  =%2").arg(i).arg(money(t.cashiers[size_t(i)]));
+        } else if (type == 9 || type == 11) {
+            lines << (type == 9 ? QStringLiteral("ОТЧЁТ ПО ТОВАРАМ") : QStringLiteral("ОТЧЁТ КОЛИЧЕСТВ"));
+            for (const auto &[number, quantity] : t.pluQuantities) {
+                const auto found = s.plu.find(number);
+                const QString name = found == s.plu.end() ? QString() : found->second.name;
+                lines << (type == 9 ? QStringLiteral("%1 %2  %3 x %4").arg(number).arg(name, QString::number(quantity, 'g', 8),
+                                                                            money(found == s.plu.end() ? 0 : found->second.price))
+                                    : QStringLiteral("%1 %2  %3").arg(number).arg(name, QString::number(quantity, 'g', 8)));
+            }
+        } else {
+            lines << QStringLiteral("ПОЧАСОВОЙ ОТЧЁТ");
+            for (int h = 0; h < 24; ++h)
+                if (t.hours[size_t(h)] != 0)
+                    lines << QStringLiteral("%1:00-%1:59  =%2").arg(h, 2, 10, QLatin1Char('0')).arg(money(t.hours[size_t(h)]));
+        }
+        lines << QString();
+        print(lines);
+        return Outcome::success();
+    }
+    default:
+        return Outcome::badParam(Param::ReportType);
+    }
+}
+
+Outcome CashRegister::fiscalRange(FiscalQuery &range) const
+{
+    if (Outcome o = requireMode(5); !o.ok())
+        return o;
+    if (!st().fiscal)
+        return Outcome::fail(code::NotFiscal);
+    bool any = false;
+    for (const FiscalRecord &r : st().fiscalMemory) {
+        if (r.kind != FiscalRecord::Shift)
+            continue;
+        if (!any) {
+            range.firstSession = r.session;
+            range.firstDate = r.date;
+        }
+        range.lastSession = r.session;
+        range.lastDate = r.date;
+        any = true;
+    }
+    return any ? Outcome::success() : Outcome::fail(code::NoRecordsInRange);
+}
+
+Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn, const QString &newPassword)
+{
+    if (Outcome o = requireMode(5); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.serialNumber.isEmpty())
+        return Outcome::fail(code::SerialNumberMissing, Param::SerialNumber);
+    if (s.sessionOpen)
+        return Outcome::fail(code::ShiftOpen);
+    if (!isDigits(machineNumber, 1, 10))
+        return Outcome::badParam(Param::MachineNumber);
+    if (!isDigits(inn, 1, 12))
+        return Outcome::badParam(Param::INN);
+    if (!isDigits(newPassword, 1, 8))
+        return Outcome::badParam(Param::Password);
+    if (s.fiscal && s.reRegistrations >= kMaxReRegistrations)
+        return Outcome::fail(code::FiscalMemoryFull);
+    const FiscalRecord::Kind kind = s.fiscal ? FiscalRecord::ReRegistration : FiscalRecord::Fiscalization;
+    if (s.fiscal)
+        ++s.reRegistrations;
+    s.fiscal = true;
+    s.machineNumber = machineNumber;
+    s.inn = inn;
+    s.inspectorPassword = newPassword;
+    s.fiscalMemory.push_back({kind, s.session, now().date(), 0, machineNumber, inn});
+    print({kind == FiscalRecord::Fiscalization ? QStringLiteral("ФИСКАЛИЗАЦИЯ") : QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ"),
+           QStringLiteral("ЗН %1  РН %2").arg(s.serialNumber, machineNumber), QStringLiteral("ИНН %1").arg(inn),
+           now().toString(QStringLiteral("dd.MM.yyyy HH:mm")), QString()});
+    return commit();
+}
+
+Outcome CashRegister::setSerialNumber(const QString &serialNumber)
+{
+    if (Outcome o = requireMode(5); !o.ok())
+        return o;
+    if (!st().serialNumber.isEmpty())
+        return Outcome::fail(code::SerialNumberSet, Param::SerialNumber);
+    if (!isDigits(serialNumber, 1, 8))
+        return Outcome::badParam(Param::SerialNumber);
+    st().serialNumber = serialNumber;
+    print({QStringLiteral("ЗАВОДСКОЙ НОМЕР %1").arg(serialNumber), QString()});
+    return commit();
+}
+
+Outcome CashRegister::resetSummary()
+{
+    if (Outcome o = requireMode(3); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.fiscal)
+        return Outcome::fail(code::AlreadyFiscal);
+    if (s.sessionOpen)
+        return Outcome::fail(code::ShiftOpen);
+    s.grandTotal = 0;
+    s.lastShiftTotal = 0;
+    s.session = 0;
+    s.documentNumber = 0;
+    s.tape.clear();
+    s.tape.shrink_to_fit();
+    print({QStringLiteral("ОБЩЕЕ ГАШЕНИЕ"), now().toString(QStringLiteral("dd.MM.yyyy HH:mm")), QString()});
+    return commit();
+}
+
+Outcome CashRegister::initSettings()
+{
+    if (Outcome o = requireMode(7); !o.ok())
+        return o;
+    if (st().sessionOpen)
+        return Outcome::fail(code::ShiftOpen);
+    applyDefaults(st());
+    print({QStringLiteral("ИНИЦИАЛИЗАЦИЯ ТАБЛИЦ"), QString()});
+    return commit();
+}
+
+Outcome CashRegister::resetSettings()
+{
+    if (Outcome o = requireMode(7); !o.ok())
+        return o;
+    RegisterState &s = st();
+    RegisterState fresh;
+    applyDefaults(fresh);
+    // What the fiscal memory and the factory hold survives.
+    fresh.model = s.model;
+    fresh.romVersion = s.romVersion;
+    fresh.serialNumber = s.serialNumber;
+    fresh.machineNumber = s.machineNumber;
+    fresh.inn = s.inn;
+    fresh.fiscal = s.fiscal;
+    fresh.reRegistrations = s.reRegistrations;
+    fresh.inspectorPassword = s.inspectorPassword;
+    fresh.session = s.session;
+    fresh.grandTotal = s.grandTotal;
+    fresh.fiscalMemory = s.fiscalMemory;
+    fresh.clockOffsetSeconds = s.clockOffsetSeconds;
+    s = std::move(fresh);
+    print({QStringLiteral("ТЕХНОЛОГИЧЕСКОЕ ОБНУЛЕНИЕ"), QString()});
+    return commit();
+}
+
+// Programming ------------------------------------------------------------------
+
+Outcome CashRegister::caption(int purpose, QString &text) const
+{
+    if (purpose < 0 || purpose >= kCaptionCount)
+        return Outcome::badParam(Param::CaptionPurpose);
+    text = st().captions[size_t(purpose)];
+    return Outcome::success();
+}
+
+Outcome CashRegister::setCaption(int purpose, const QString &text)
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    if (purpose < 0 || purpose >= kCaptionCount)
+        return Outcome::badParam(Param::CaptionPurpose);
+    const bool password = purpose >= caption::FirstCashierPassword && purpose <= caption::SystemAdministratorPassword;
+    if (password ? !isDigits(text, 1, 8) : text.size() > 40)
+        return Outcome::badParam(Param::Caption);
+    st().captions[size_t(purpose)] = text;
+    return commit();
+}
+
+Outcome CashRegister::value(int purpose, int &number) const
+{
+    if (purpose < 0 || purpose >= kValueCount)
+        return Outcome::badParam(Param::ValuePurpose);
+    number = st().values[size_t(purpose)];
+    return Outcome::success();
+}
+
+Outcome CashRegister::setValue(int purpose, int number)
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    if (purpose < 0 || purpose >= kValueCount)
+        return Outcome::badParam(Param::ValuePurpose);
+    const int highest = isBooleanValue(purpose) ? 1 : purpose == value::LogicalNumber ? 99 : 99999;
+    const int lowest = purpose == value::LogicalNumber ? 1 : 0;
+    if (number < lowest || number > highest)
+        return Outcome::badParam(Param::Value);
+    st().values[size_t(purpose)] = number;
+    return commit();
+}
+
+namespace {
+
+Outcome checkField(int table, int row, int field, int fieldType, const FieldLayout *&layout)
+{
+    const auto &layouts = tableLayouts();
+    if (table < 1 || table > int(layouts.size()))
+        return Outcome::badParam(Param::Table);
+    const TableLayout &t = layouts[size_t(table - 1)];
+    if (row < 1 || row > t.rows)
+        return Outcome::badParam(Param::Row);
+    if (field < 1 || field > int(t.fields.size()))
+        return Outcome::badParam(Param::Field);
+    layout = &t.fields[size_t(field - 1)];
+    if (fieldType != layout->type)
+        return Outcome::badParam(Param::FieldType);
+    return Outcome::success();
+}
+
+// Normalises a field value given as text, or returns a null string.
+QString normalisedField(const FieldLayout &layout, const QString &text)
+{
+    if (layout.type == 0) {
+        bool ok = false;
+        const int v = text.trimmed().toInt(&ok);
+        return ok && v >= 0 ? QString::number(v) : QString();
+    }
+    if (layout.type == 1)
+        return text.size() <= layout.size ? (text.isNull() ? QStringLiteral("") : text) : QString();
+    // Bytes: two hexadecimal digits each, separated by blanks.
+    const QStringList bytes = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (bytes.isEmpty() || bytes.size() > layout.size)
+        return {};
+    QStringList out;
+    for (const QString &b : bytes) {
+        bool ok = false;
+        const int v = b.toInt(&ok, 16);
+        if (!ok || b.size() > 2 || v < 0)
+            return {};
+        out << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+Outcome CashRegister::tableField(int table, int row, int field, int fieldType, QString &text) const
+{
+    const FieldLayout *layout = nullptr;
+    if (Outcome o = checkField(table, row, field, fieldType, layout); !o.ok())
+        return o;
+    text = st().tableFields.value(fieldKey(table, row, field), defaultField(table, row, field));
+    return Outcome::success();
+}
+
+Outcome CashRegister::setTableField(int table, int row, int field, int fieldType, const QString &text)
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    const FieldLayout *layout = nullptr;
+    if (Outcome o = checkField(table, row, field, fieldType, layout); !o.ok())
+        return o;
+    const QString normalised = normalisedField(*layout, text);
+    if (normalised.isNull())
+        return Outcome::badParam(Param::Caption);
+    if (normalised == defaultField(table, row, field))
+        st().tableFields.remove(fieldKey(table, row, field));
+    else
+        st().tableFields.insert(fieldKey(table, row, field), normalised);
+    return commit();
+}
+
+Outcome CashRegister::setDate(int day, int month, int year)
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    RegisterState &s = st();
+    if (s.sessionOpen)
+        return Outcome::fail(code::ShiftOpen);
+    if (year < 2000 || year > 2099)
+        return Outcome::badParam(Param::Year);
+    if (month < 1 || month > 12)
+        return Outcome::badParam(Param::Month);
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return Outcome::badParam(Param::Day);
+    if (!s.fiscalMemory.empty() && date < s.fiscalMemory.back().date)
+        return Outcome::fail(code::DateBeforeLastRecord, Param::Day);
+    const QDateTime current = now();
+    s.clockOffsetSeconds += current.secsTo(QDateTime(date, current.time()));
+    return commit();
+}
+
+Outcome CashRegister::setTime(int hour, int minute, int second)
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    if (hour < 0 || hour > 23)
+        return Outcome::badParam(Param::Hour);
+    if (minute < 0 || minute > 59)
+        return Outcome::badParam(Param::Minute);
+    if (second < 0 || second > 59)
+        return Outcome::badParam(Param::Second);
+    const QDateTime current = now();
+    st().clockOffsetSeconds += current.secsTo(QDateTime(current.date(), QTime(hour, minute, second)));
+    return commit();
+}
+
+Outcome CashRegister::setPointPosition(int position)
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    if (position < 0 || position > 3)
+        return Outcome::badParam(Param::PointPosition);
+    if (st().sessionOpen)
+        return Outcome::fail(code::ShiftOpen);
+    st().pointPosition = position;
+    return commit();
+}
+
+Outcome CashRegister::accessPassword(QString &password) const
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    password = st().accessPassword;
+    return Outcome::success();
+}
+
+Outcome CashRegister::setAccessPassword(const QString &password)
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    if (!isDigits(password, 1, 8))
+        return Outcome::badParam(Param::Password);
+    st().accessPassword = password;
+    return commit();
+}
+
+// Goods, orders, route fares -------------------------------------------------------
+
+Outcome CashRegister::plu(int number, PluRecord &record) const
+{
+    if (number < 1 || number > kMaxPluNumber)
+        return Outcome::badParam(Param::PLUNumber);
+    const auto found = st().plu.find(number);
+    if (found == st().plu.end())
+        return Outcome::fail(code::RecordNotFound, Param::PLUNumber);
+    record = found->second;
+    return Outcome::success();
+}
+
+Outcome CashRegister::order(int number, OrderRecord &record) const
+{
+    if (number < 1 || number > kMaxOrderNumber)
+        return Outcome::badParam(Param::OrderNumber);
+    const auto found = st().orders.find(number);
+    if (found == st().orders.end())
+        return Outcome::fail(code::RecordNotFound, Param::OrderNumber);
+    record = found->second;
+    return Outcome::success();
+}
+
+namespace {
+
+Outcome validateFare(const RouteFare &f)
+{
+    if (f.route < 1 || f.route > kRouteCount)
+        return Outcome::badParam(Param::RouteNumber);
+    if (f.rateType < 0 || f.rateType >= kRateTypeCount)
+        return Outcome::badParam(Param::RateType);
+    if (f.firstZone < 0 || f.firstZone >= kZoneCount)
+        return Outcome::badParam(Param::FirstZone);
+    if (f.lastZone < f.firstZone || f.lastZone >= kZoneCount)
+        return Outcome::badParam(Param::LastZone);
+    return Outcome::success();
+}
+
+} // namespace
+
+Outcome CashRegister::routeFare(RouteFare &fare) const
+{
+    if (Outcome o = validateFare(fare); !o.ok())
+        return o;
+    fare.price = st().fares[size_t(fareIndex(fare.route, fare.rateType, fare.firstZone, fare.lastZone))];
+    return Outcome::success();
+}
+
+Outcome CashRegister::validate(const Record &record)
+{
+    if (const auto *p = std::get_if<PluRecord>(&record)) {
+        if (p->number < 1 || p->number > kMaxPluNumber)
+            return Outcome::badParam(Param::PLUNumber);
+        if (p->name.size() > 60)
+            return Outcome::badParam(Param::Name);
+        if (!(p->price >= 0) || p->price > kMaxAmount)
+            return Outcome::badParam(Param::Price);
+        if (p->department < 0 || p->department > kSectionCount)
+            return Outcome::badParam(Param::Department);
+        if (p->tax < 0 || p->tax > 4)
+            return Outcome::badParam(Param::Tax);
+        if (!p->barcode.isEmpty() && !isDigits(p->barcode, 1, 13))
+            return Outcome::badParam(Param::Barcode);
+        if (!(p->quantity >= 0) || p->quantity > kMaxQuantity)
+            return Outcome::badParam(Param::Quantity);
+        return Outcome::success();
+    }
+    if (const auto *o = std::get_if<OrderRecord>(&record)) {
+        if (o->number < 1 || o->number > kMaxOrderNumber)
+            return Outcome::badParam(Param::OrderNumber);
+        if (o->code.size() > 8)
+            return Outcome::badParam(Param::OrderCode);
+        if (!(o->price >= 0) || o->price > kMaxAmount)
+            return Outcome::badParam(Param::Price);
+        if (o->checkNumber < 0 || o->checkNumber > 9999)
+            return Outcome::badParam(Param::CheckNumber);
+        if (o->year < 2000 || o->year > 2099)
+            return Outcome::badParam(Param::Year);
+        if (o->month < 1 || o->month > 12)
+            return Outcome::badParam(Param::Month);
+        if (!QDate(o->year, o->month, o->day).isValid())
+            return Outcome::badParam(Param::Day);
+        if (o->hour < 0 || o->hour > 23)
+            return Outcome::badParam(Param::Hour);
+        if (o->minute < 0 || o->minute > 59)
+            return Outcome::badParam(Param::Minute);
+        if (o->typeClose < 0 || o->typeClose >= kPaymentTypeCount)
+            return Outcome::badParam(Param::TypeClose);
+        return Outcome::success();
+    }
+    const RouteFare &f = std::get<RouteFare>(record);
+    if (Outcome o = validateFare(f); !o.ok())
+        return o;
+    if (!(f.price >= 0) || f.price > kMaxAmount)
+        return Outcome::badParam(Param::Price);
+    return Outcome::success();
+}
+
+namespace {
+
+void apply(RegisterState &s, const CashRegister::Record &record)
+{
+    if (const auto *p = std::get_if<PluRecord>(&record))
+        s.plu[p->number] = *p;
+    else if (const auto *o = std::get_if<OrderRecord>(&record))
+        s.orders[o->number] = *o;
+    else {
+        const RouteFare &f = std::get<RouteFare>(record);
+        s.fares[size_t(fareIndex(f.route, f.rateType, f.firstZone, f.lastZone))] = f.price;
+    }
+}
+
+} // namespace
+
+Outcome CashRegister::store(const Record &record)
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    if (Outcome o = validate(record); !o.ok())
+        return o;
+    apply(st(), record);
+    return commit();
+}
+
+Outcome CashRegister::beginBatch()
+{
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    m_batch.emplace();
+    return Outcome::success();
+}
+
+Outcome CashRegister::addToBatch(const Record &record)
+{
+    if (!m_batch)
+        return Outcome::fail(code::BatchNotStarted);
+    if (Outcome o = validate(record); !o.ok())
+        return o;
+    m_batch->push_back(record);
+    return Outcome::success();
+}
+
+Outcome CashRegister::commitBatch()
+{
+    if (!m_batch)
+        return Outcome::fail(code::BatchNotStarted);
+    if (Outcome o = requireMode(4); !o.ok())
+        return o;
+    for (const Record &record : *m_batch)
+        apply(st(), record);
+    m_batch.reset();
+    return commit();
+}
+
+void CashRegister::discardBatch()
+{
+    m_batch.reset();
+}
+
+bool CashRegister::batchOpen() const
+{
+    return m_batch.has_value();
+}
+
+const std::vector<TapeRecord> &CashRegister::controlTape() const
+{
+    return st().tape;
+}
+
+const std::map<int, PluRecord> &CashRegister::pluTable() const
+{
+    return st().plu;
+}
+
+const std::map<int, OrderRecord> &CashRegister::orderTable() const
+{
+    return st().orders;
+}
+
+QString CashRegister::dump(const TapeRecord &r)
+{
+    // Layout: type, check number (2 bytes), department, operator, amount in
+    // hundredths (5 bytes), quantity in thousandths (4 bytes), percents in
+    // hundredths (2 bytes), goods code (2 bytes), day, month, year - 2000,
+    // hour, minute; multi-byte numbers least significant byte first.
+    QByteArray bytes;
+    auto put = [&bytes](qint64 v, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(r.type, 1);
+    put(r.checkNumber, 2);
+    put(r.department, 1);
+    put(r.operatorNumber, 1);
+    put(qint64(std::llround(r.summ * 100)), 5);
+    put(qint64(std::llround(r.quantity * 1000)), 4);
+    put(qint64(std::llround(r.percents * 100)), 2);
+    put(r.pluNumber, 2);
+    put(r.day, 1);
+    put(r.month, 1);
+    put(r.year >= 2000 ? r.year - 2000 : 0, 1);
+    put(r.hour, 1);
+    put(r.minute, 1);
+    QString text;
+    text.reserve(bytes.size() * 3);
+    for (const char b : bytes)
+        text += QStringLiteral("%1").arg(uchar(b), 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+// Status -------------------------------------------------------------------------
+
+QDateTime CashRegister::now() const
+{
+    return m_clock().addSecs(st().clockOffsetSeconds);
+}
+
+QString CashRegister::serialNumber() const
+{
+    return st().serialNumber;
+}
+
+bool CashRegister::fiscal() const
+{
+    return st().fiscal;
+}
+
+int CashRegister::logicalNumber() const
+{
+    return st().values[value::LogicalNumber];
+}
+
+int CashRegister::session() const
+{
+    return st().session;
+}
+
+bool CashRegister::sessionOpen() const
+{
+    return st().sessionOpen;
+}
+
+int CashRegister::checkNumber() const
+{
+    return st().documentNumber;
+}
+
+CheckKind CashRegister::checkState() const
+{
+    return st().check.kind;
+}
+
+double CashRegister::checkTotal() const
+{
+    return roundMoney(st().check.total());
+}
+
+double CashRegister::cash() const
+{
+    return roundMoney(st().cash);
+}
+
+double CashRegister::lastShiftTotal() const
+{
+    return st().lastShiftTotal;
+}
+
+int CashRegister::pointPosition() const
+{
+    return st().pointPosition;
+}
+
+bool CashRegister::drawerOpened() const
+{
+    return st().drawerOpened;
+}
+
+bool CashRegister::keyboardLocked() const
+{
+    return st().keyboardLocked;
+}
+
+int CashRegister::lastError() const
+{
+    return st().lastError;
+}
+
+void CashRegister::noteError(int resultCode)
+{
+    st().lastError = resultCode;
+}
+
+CashRegister::Metrics CashRegister::metrics() const
+{
+    Metrics m;
+    const QStringList parts = st().romVersion.split(QLatin1Char('.'));
+    m.majorVersion = parts.value(0).toInt();
+    m.minorVersion = parts.value(1).toInt();
+    m.build = 100 + st().model;
+    m.protocolVersion = m.majorVersion >= 2 ? 2 : 1;
+    m.model = st().model;
+    m.description = QStringLiteral("ККМ %1").arg(modelName(st().model));
+    int modes = 0x8000;
+    if (m.majorVersion >= 2)
+        modes |= 0x4000 | 0x2000;
+    if (st().model == 2 || st().model == 12)
+        modes |= 0x1000;
+    if (st().model == 6)
+        modes |= 0x800;
+    m.modes = modes;
+    return m;
+}
+
+bool CashRegister::supportsModes(int mask) const
+{
+    return mask != 0 && (metrics().modes & mask) == mask;
+}
+
+} // namespace device

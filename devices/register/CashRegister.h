@@ -1,0 +1,212 @@
+#pragma once
+
+#include "PaperTape.h"
+#include "RegisterResult.h"
+#include "RegisterState.h"
+#include "RegisterStorage.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace device {
+
+// One emulated cash register: modes and passwords, checks, cash drawer,
+// shifts and reports, control tape, settings tables, goods, orders and route
+// fares, fiscal memory, clock and the paper it prints on. Every operation
+// returns an Outcome; what changes is saved before the operation reports
+// success. Drivers put their own interface over it.
+class CashRegister
+{
+public:
+    using Clock = std::function<QDateTime()>;
+    using Record = std::variant<PluRecord, OrderRecord, RouteFare>;
+
+    enum class Adjustment { Discount, Charge };
+
+    struct Sale
+    {
+        double price = 0;
+        double quantity = 1;
+        int department = 0; // 0: the default section
+        int pluNumber = 0;  // used when the register sells by goods code
+        QString name;       // printed on the check
+    };
+
+    struct FiscalQuery
+    {
+        int firstSession = 0;
+        int lastSession = 0;
+        QDate firstDate;
+        QDate lastDate;
+    };
+
+    struct Metrics
+    {
+        int codePage = 0;
+        int type = 1;
+        int majorVersion = 0;
+        int minorVersion = 0;
+        int build = 0;
+        int protocolVersion = 0;
+        int model = 0;
+        QString description;
+        int modes = 0;
+    };
+
+    // stateFile and paperFile belong to this register alone. Without a clock
+    // the computer's clock is used.
+    CashRegister(const QString &stateFile, const QString &paperFile, Clock clock = {});
+
+    // Reads the saved state. A damaged file is renamed aside and the register
+    // starts afresh; the outcome then says so.
+    Outcome load();
+
+    QString stateFilePath() const;
+    QString paperFilePath() const;
+    QString paperTape() const;
+
+    // Identity (the settings of the device as installed).
+    int model() const;
+    QString romVersion() const;
+    Outcome setIdentity(int model, const QString &romVersion);
+    static QString modelName(int model);
+
+    // A dry run: operations act on a copy that is never saved and is dropped
+    // when the test mode ends; nothing fiscal is recorded.
+    void setTestMode(bool on);
+    bool testMode() const;
+
+    // Modes.
+    Outcome setMode(int mode, const QString &password);
+    int mode() const;
+    int advancedMode() const;
+    int operatorNumber() const;
+    bool passwordEntered() const;
+
+    // Checks.
+    Outcome registration(const Sale &sale);
+    Outcome returnSale(const Sale &sale);
+    Outcome annulate(const Sale &sale);
+    Outcome storno(const Sale &sale);
+    Outcome adjust(Adjustment kind, bool percent, double value, bool wholeCheck);
+    Outcome resetAdjustments(bool wholeCheck);
+    Outcome closeCheck(int paymentType, bool checkCash);
+    Outcome delivery(double tendered);
+    Outcome cancelCheck();
+    Outcome inputRoute(int routeCode);
+    Outcome showSubtotal();
+    Outcome cashIncome(double summ);
+    Outcome cashOutcome(double summ, bool checkCash);
+
+    // Printing and peripherals.
+    Outcome printLine(const QString &text);
+    Outcome printOnSlip(const QString &text);
+    Outcome display(const QString &text, bool append);
+    Outcome printHeader();
+    Outcome printFooter();
+    Outcome cut(bool full);
+    Outcome beep();
+    Outcome openDrawer();
+    Outcome lockKeyboard(bool locked);
+    Outcome testRun();
+
+    // Reports: 0 control tape clearing, 1 Z, 2 X, 3..6 fiscal memory
+    // (short/full, by dates/shifts), 7 sections, 8 cashiers, 9 goods,
+    // 10 hours, 11 quantities.
+    Outcome report(int type, const FiscalQuery &query);
+    Outcome fiscalRange(FiscalQuery &range) const;
+    Outcome fiscalize(const QString &machineNumber, const QString &inn, const QString &newPassword);
+    Outcome setSerialNumber(const QString &serialNumber);
+    Outcome resetSummary();
+    Outcome initSettings();
+    Outcome resetSettings();
+
+    // Programming.
+    Outcome caption(int purpose, QString &text) const;
+    Outcome setCaption(int purpose, const QString &text);
+    Outcome value(int purpose, int &number) const;
+    Outcome setValue(int purpose, int number);
+    Outcome tableField(int table, int row, int field, int fieldType, QString &text) const;
+    Outcome setTableField(int table, int row, int field, int fieldType, const QString &text);
+    Outcome setDate(int day, int month, int year);
+    Outcome setTime(int hour, int minute, int second);
+    Outcome setPointPosition(int position);
+    Outcome accessPassword(QString &password) const;
+    Outcome setAccessPassword(const QString &password);
+
+    // Goods, orders and route fares.
+    Outcome plu(int number, PluRecord &record) const;
+    Outcome order(int number, OrderRecord &record) const;
+    Outcome routeFare(RouteFare &fare) const;
+    static Outcome validate(const Record &record);
+    Outcome store(const Record &record);
+    // A batch collects records and stores them all at once.
+    Outcome beginBatch();
+    Outcome addToBatch(const Record &record);
+    Outcome commitBatch();
+    void discardBatch();
+    bool batchOpen() const;
+
+    const std::vector<TapeRecord> &controlTape() const;
+    const std::map<int, PluRecord> &pluTable() const;
+    const std::map<int, OrderRecord> &orderTable() const;
+    // The record's bytes as decimal digits, three per byte.
+    static QString dump(const TapeRecord &record);
+
+    // Status.
+    QDateTime now() const;
+    QString serialNumber() const;
+    bool fiscal() const;
+    int logicalNumber() const;
+    int session() const;
+    bool sessionOpen() const;
+    int checkNumber() const;
+    CheckKind checkState() const;
+    double checkTotal() const;
+    double cash() const;
+    double lastShiftTotal() const;
+    int pointPosition() const;
+    bool drawerOpened() const;
+    bool keyboardLocked() const;
+    int lastError() const;
+    Metrics metrics() const;
+    bool supportsModes(int mask) const;
+
+    // Records a failed operation as the register's last error.
+    void noteError(int resultCode);
+
+private:
+    RegisterState &st();
+    const RegisterState &st() const;
+    Outcome commit();
+    Outcome requireMode(int mode) const;
+    Outcome requireModes(std::initializer_list<int> modes) const;
+    Outcome prepareDocument();
+    Outcome sell(CheckKind kind, const Sale &sale);
+    void addTape(int type, double summ, int department = 0, double quantity = 0, double percents = 0, int plu = 0);
+    void print(const QStringList &lines);
+    QString money(double amount) const;
+    double roundMoney(double amount) const;
+    QString passwordFor(int operatorNumber) const;
+    void applyDefaults(RegisterState &state) const;
+    void addShiftTotals(const OpenCheck &check, int paymentType);
+    QStringList shiftReport(const QString &title) const;
+    QStringList fiscalReport(int type, const FiscalQuery &query, Outcome &outcome) const;
+
+    RegisterStorage m_storage;
+    PaperTape m_paper;
+    Clock m_clock;
+    RegisterState m_state;
+    std::optional<RegisterState> m_test;
+    std::optional<std::vector<Record>> m_batch;
+    bool m_saveBlocked = false;
+    QString m_blockedReason;
+};
+
+} // namespace device

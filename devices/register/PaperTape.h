@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace device {
+
+// The paper the register prints on: a text file the user can read, one
+// document after another.
+class PaperTape
+{
+public:
+    explicit PaperTape(const QString &filePath);
+
+    QString filePath() const;
+    // Appends the lines as one printed document. Returns false when the file
+    // cannot be written.
+    bool print(const QStringList &lines) const;
+    QString contents() const;
+
+private:
+    QString m_filePath;
+};
+
+} // namespace device
