@@ -1,0 +1,184 @@
+// The user's font: kept per user under Software\Ordis, loaded at start-up,
+// changed with "Шрифт (Font)".
+
+#include "BenchFixture.h"
+#include "untMain.h"
+#include "untUtil.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+using testsupport::FakeDialogs;
+
+namespace {
+
+QSettings ordis()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ordis"));
+}
+
+void removeSettings()
+{
+    QFile::remove(ordis().fileName());
+}
+
+} // namespace
+
+class FontTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void freshAccountGetsDefaultsAndTheKey();
+    void roundTrip();
+    void unusableValuesKeepDefaults_data();
+    void unusableValuesKeepDefaults();
+    void chosenFontIsSavedAndComesBack();
+    void cancelledFontDialogChangesNothing();
+};
+
+void FontTest::init()
+{
+    removeSettings();
+}
+
+void FontTest::cleanup()
+{
+    closeLeftoverModal();
+    removeSettings();
+}
+
+void FontTest::freshAccountGetsDefaultsAndTheKey()
+{
+    Bench bench;
+    QVERIFY(bench.start());
+
+    const QFont font = bench.main->font();
+    QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(font.pointSize(), 8);
+    QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
+    BenchFont loaded;
+    LoadFont(loaded);
+    QCOMPARE(loaded.color, 0x80000008u);
+    QCOMPARE(loaded.charset, 204);
+    QVERIFY(QFile::exists(ordis().fileName()));
+}
+
+void FontTest::roundTrip()
+{
+    BenchFont saved;
+    saved.font = QFont(QStringLiteral("Face That Is Not Installed"), 11);
+    saved.font.setBold(true);
+    saved.font.setItalic(true);
+    saved.color = 0x00336699u;
+    saved.charset = 0;
+    SaveFont(saved);
+
+    QSettings settings = ordis();
+    QCOMPARE(settings.value(QStringLiteral("FontName")).toString(), QStringLiteral("Face That Is Not Installed"));
+    QCOMPARE(settings.value(QStringLiteral("FontSize")).toInt(), 11);
+    QCOMPARE(settings.value(QStringLiteral("FontColor")).toInt(), 0x00336699);
+    QCOMPARE(settings.value(QStringLiteral("FontCharset")).toInt(), 0);
+    QCOMPARE(settings.value(QStringLiteral("FontfsBold")).toInt(), 1);
+    QCOMPARE(settings.value(QStringLiteral("FontfsItalic")).toInt(), 1);
+    QCOMPARE(settings.value(QStringLiteral("FontfsUnderline")).toInt(), 0);
+    QCOMPARE(settings.value(QStringLiteral("FontfsStrikeOut")).toInt(), 0);
+
+    BenchFont loaded;
+    LoadFont(loaded);
+    QCOMPARE(loaded.font.family(), saved.font.family());
+    QCOMPARE(loaded.font.pointSize(), 11);
+    QVERIFY(loaded.font.bold() && loaded.font.italic());
+    QVERIFY(!loaded.font.underline() && !loaded.font.strikeOut());
+    QCOMPARE(loaded.color, saved.color);
+    QCOMPARE(loaded.charset, 0);
+
+    // The system colour code, top bit set, survives too.
+    saved.color = BenchFont::WindowTextColor;
+    SaveFont(saved);
+    LoadFont(loaded);
+    QCOMPARE(loaded.color, BenchFont::WindowTextColor);
+}
+
+void FontTest::unusableValuesKeepDefaults_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("stored");
+
+    QTest::newRow("size as text") << QStringLiteral("FontSize") << QVariant(QStringLiteral("large"));
+    QTest::newRow("size zero") << QStringLiteral("FontSize") << QVariant(0);
+    QTest::newRow("charset above 255") << QStringLiteral("FontCharset") << QVariant(256);
+    QTest::newRow("charset negative") << QStringLiteral("FontCharset") << QVariant(-1);
+    QTest::newRow("colour as text") << QStringLiteral("FontColor") << QVariant(QStringLiteral("red"));
+    QTest::newRow("name as a list") << QStringLiteral("FontName")
+                                    << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    QTest::newRow("bold as text") << QStringLiteral("FontfsBold") << QVariant(QStringLiteral("yes"));
+}
+
+void FontTest::unusableValuesKeepDefaults()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, stored);
+    {
+        QSettings settings = ordis();
+        settings.setValue(name, stored);
+    }
+
+    BenchFont loaded;
+    LoadFont(loaded);
+
+    QCOMPARE(loaded.font.family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(loaded.font.pointSize(), 8);
+    QCOMPARE(loaded.color, BenchFont::WindowTextColor);
+    QCOMPARE(loaded.charset, 204);
+    QVERIFY(!loaded.font.bold());
+}
+
+void FontTest::chosenFontIsSavedAndComesBack()
+{
+    QFont chosen(QStringLiteral("DejaVu Sans"), 10);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    {
+        Bench bench;
+        QVERIFY(bench.startShown());
+        bench.dialogs.answerFont(chosen);
+        QTest::mouseClick(bench.find<QPushButton>(QStringLiteral("btnFont")), Qt::LeftButton);
+
+        // Preset with the window's font; the window and its controls change at once.
+        QCOMPARE(bench.dialogs.prompts().constFirst().font.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(bench.main->font().family(), QStringLiteral("DejaVu Sans"));
+        QVERIFY(bench.find<QPushButton>(QStringLiteral("btnBeep"))->font().bold());
+        QSettings settings = ordis();
+        QCOMPARE(settings.value(QStringLiteral("FontfsBold")).toInt(), 1);
+        QCOMPARE(settings.value(QStringLiteral("FontfsItalic")).toInt(), 1);
+    }
+
+    // A restart brings it back.
+    Bench restarted;
+    QVERIFY(restarted.start());
+    const QFont font = restarted.main->font();
+    QCOMPARE(font.family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(font.pointSize(), 10);
+    QVERIFY(font.bold() && font.italic() && !font.underline() && !font.strikeOut());
+}
+
+void FontTest::cancelledFontDialogChangesNothing()
+{
+    Bench bench;
+    QVERIFY(bench.startShown());
+    bench.dialogs.answerFont(std::nullopt);
+
+    QTest::mouseClick(bench.find<QPushButton>(QStringLiteral("btnFont")), Qt::LeftButton);
+
+    QCOMPARE(bench.main->font().family(), QStringLiteral("MS Sans Serif"));
+    QVERIFY(!ordis().contains(QStringLiteral("FontName")));
+}
+
+QTEST_MAIN(FontTest)
+#include "tst_fonts.moc"
