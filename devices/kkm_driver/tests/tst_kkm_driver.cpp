@@ -1,0 +1,896 @@
+// The KKM driver as the test bench sees it: created by ProgID from the
+// registered Zelta1C.dll and driven late-bound by member name.
+#include "automation/ClassRegistry.h"
+#include "automation/ObjectFactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+using automation::AutomationError;
+using automation::AutomationObject;
+
+namespace {
+
+QString binDir()
+{
+    return qEnvironmentVariable("ZELTA_BIN_DIR");
+}
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ZeltaDevices/kkm");
+}
+
+// A thin wrapper so that a test reads like a script of driver calls.
+class Kkm
+{
+public:
+    Kkm()
+        : m_object(automation::createObject(QStringLiteral("AddIn.Zelta45")))
+    {
+    }
+
+    void set(const QString &name, const QVariant &value) { m_object->setProperty(name, value); }
+    QVariant get(const QString &name) { return m_object->property(name); }
+    int call(const QString &name) { return m_object->call(name).toInt(); }
+    int code() { return get(QStringLiteral("ResultCode")).toInt(); }
+    QString description() { return get(QStringLiteral("ResultDescription")).toString(); }
+    QString badParam() { return get(QStringLiteral("BadParamDescription")).toString(); }
+    AutomationObject &object() { return *m_object; }
+
+    int setMode(int mode, const QString &password = QStringLiteral("30"))
+    {
+        set(QStringLiteral("Mode"), mode);
+        set(QStringLiteral("Password"), password);
+        return call(QStringLiteral("SetMode"));
+    }
+
+    int sell(double price, double quantity, int department = 0)
+    {
+        set(QStringLiteral("Price"), price);
+        set(QStringLiteral("Quantity"), quantity);
+        set(QStringLiteral("Department"), department);
+        return call(QStringLiteral("Registration"));
+    }
+
+    double drawerCash()
+    {
+        if (call(QStringLiteral("GetSumm")) != 0)
+            return -1;
+        return get(QStringLiteral("Summ")).toDouble();
+    }
+
+    QString paperTape()
+    {
+        QFile file(dataFolder() + QStringLiteral("/device-%1-paper.txt").arg(get(QStringLiteral("CurrentDeviceNumber")).toInt()));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // Reads every record of a report: the values of the given properties per record.
+    QList<QVariantList> readReport(int reportType, const QStringList &properties)
+    {
+        QList<QVariantList> records;
+        set(QStringLiteral("ReportType"), reportType);
+        if (call(QStringLiteral("BeginReport")) != 0)
+            return records;
+        while ((lastRecordCode = call(QStringLiteral("GetRecord"))) == 0) {
+            QVariantList values;
+            for (const QString &p : properties)
+                values << get(p);
+            records << values;
+        }
+        call(QStringLiteral("EndReport"));
+        return records;
+    }
+
+    int lastRecordCode = 0; // what the last GetRecord of readReport returned
+
+private:
+    std::unique_ptr<AutomationObject> m_object;
+};
+
+} // namespace
+
+class tst_KkmDriver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void membersResolveCaseInsensitively_data();
+    void membersResolveCaseInsensitively();
+    void readOnlyAndWriteOnlyMembers();
+    void badPropertyValuesAreRefusedAndNamed_data();
+    void badPropertyValuesAreRefusedAndNamed();
+    void versionStreamAccepted();
+
+    void checkWithDiscountClosesWithTotalAndCash();
+    void deliveryGivesChangeAndReturnNeedsCash();
+    void stornoAndCancelLeaveTotalsAlone();
+    void wrongPasswordRefusesSetMode();
+    void zReportClosesShiftAndClearsTotals();
+    void controlTapeDecodedAndDumped();
+    void testModeRecordsNothing();
+    void disabledDeviceRefusesOperations();
+
+    void clearOutputDiscardsBatchEndAddApplies();
+    void routeFaresRoundTripAllZonePairs();
+    void rangesHonourFirstAndLastRecord();
+    void singleRecordReadAndWriteWithoutBatch();
+    void captionsValuesAndTables();
+
+    void fiscalizationAndFiscalReports();
+    void logicalDevicesHaveTheirOwnRegisters();
+    void showPropertiesWithoutGuiReportsCode();
+
+    void stateSurvivesReload();
+    void damagedStateFileIsSetAside();
+    void serverVersionNeedsEquipmentServer();
+    void registeringWrongFilesFailsQuietly();
+};
+
+void tst_KkmDriver::initTestCase()
+{
+    QVERIFY2(!binDir().isEmpty(), "ZELTA_BIN_DIR is not set");
+    QString error;
+    QVERIFY2(automation::registerServerLibrary(binDir() + QStringLiteral("/Zelta1C.dll"), &error), qPrintable(error));
+}
+
+void tst_KkmDriver::init()
+{
+    QDir(dataFolder()).removeRecursively();
+    automation::ClassRegistry().unregisterClass(QStringLiteral("ZeltaLS.Application"));
+}
+
+void tst_KkmDriver::membersResolveCaseInsensitively_data()
+{
+    QTest::addColumn<QString>("name");
+    const char *const members[] = {
+        // results, binding, versions
+        "ResultCode", "ResultDescription", "BadParam", "BadParamDescription", "DeviceDescription", "OutboundStream",
+        "ApplicationHandle", "ServerVersion", "Version",
+        // check operations
+        "Name", "Caption", "Summ", "Percents", "Department", "Price", "Quantity", "TypeClose", "Destination",
+        "RouteCode", "Registration", "Storno", "Annulate", "Return", "CashIncome", "CashOutcome", "PercentsDiscount",
+        "PercentsCharge", "SummDiscount", "SummCharge", "PrintString", "PrinterWrite", "CloseCheck", "Delivery",
+        "DisplayDraw", "DisplayWrite", "CancelCheck", "ResetChargeDiscount", "InputRoute", "Beep",
+        // modes, reports, service
+        "SetMode", "Report", "OpenDrawer", "SubResult", "LockKeyboard", "UnlockKeyboard", "PrintHeader",
+        "PrintFooter", "FullCut", "PartialCut", "TestDevice", "ResetSummary", "InitSettings", "ResetSettings",
+        "ShowProperties", "Mode", "Password", "ReportType", "TestMode", "EnableCheckSumm", "DeviceEnabled",
+        "LockDevices", "DisableParamWindow", "DisablePasswordSettings", "Timeout",
+        // status
+        "GetStatus", "GetDeviceMetrics", "GetCurrentMode", "GetSupportedMode", "GetLastError", "GetSumm",
+        "GetLastSummary", "UMode", "Operator", "LogicalNumber", "Fiscal", "Hour", "Minute", "Second", "Day", "Month",
+        "Year", "SerialNumber", "ROMVersion", "AdvancedMode", "SlotNumber", "Model", "DrawerOpened",
+        "SessionOpened", "CheckPaperPresent", "ControlPaperPresent", "CoverOpened", "PasswordEntered", "CheckNumber",
+        "Session", "PointPosition", "CheckState", "ECRError", "ECRErrorDescription", "UCodePage", "UType",
+        "UMajorVersion", "UMinorVersion", "UBuild", "UProtocolVersion", "UModel", "UDescription", "OutOfPaper",
+        "PrinterConnectionFailed",
+        // logical devices
+        "AddDevice", "DeleteDevice", "CurrentDeviceIndex", "CurrentDeviceNumber", "CurrentDeviceName", "PortNumber",
+        "BaudRate", "MachineName", "DeviceCount",
+        // record tables
+        "BeginReport", "GetRecord", "EndReport", "BeginAdd", "SetRecord", "EndAdd", "ClearOutput", "CacheReport",
+        "ShowProgress", "FirstRecord", "LastRecord", "RecordType", "TransactionType", "PLUNumber", "Barcode", "Tax",
+        "OrderNumber", "OrderCode", "RouteNumber", "RateType", "FirstZone", "LastZone",
+        // programming
+        "GetCaption", "SetCaption", "GetValue", "SetValue", "GetSettings", "SetSettings", "SetDate", "SetTime",
+        "SetPointPosition", "GetPassword", "SetPassword", "Table", "Row", "Field", "FieldType", "CaptionPurpose",
+        "Value", "ValuePurpose",
+        // tax inspector
+        "Fiscalization", "SetSerialNumber", "GetRange", "MachineNumber", "INN", "EndSession", "EndDay", "EndMonth",
+        "EndYear"};
+    for (const char *member : members)
+        QTest::newRow(member) << QString::fromLatin1(member);
+}
+
+void tst_KkmDriver::membersResolveCaseInsensitively()
+{
+    QFETCH(QString, name);
+    Kkm kkm;
+    const automation::MemberId id = kkm.object().memberId(name);
+    QVERIFY(id != automation::UnknownMember);
+    QCOMPARE(kkm.object().memberId(name.toUpper()), id);
+    QCOMPARE(kkm.object().memberId(name.toLower()), id);
+}
+
+void tst_KkmDriver::readOnlyAndWriteOnlyMembers()
+{
+    Kkm kkm;
+    QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.set(QStringLiteral("ResultCode"), 1));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.set(QStringLiteral("DeviceCount"), 3));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.get(QStringLiteral("Timeout")));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.get(QStringLiteral("RecordType")));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.get(QStringLiteral("NoSuchMember")));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.set(QStringLiteral("Price"), QStringLiteral("abc")));
+}
+
+void tst_KkmDriver::badPropertyValuesAreRefusedAndNamed_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("good");
+    QTest::addColumn<QVariant>("bad");
+    QTest::newRow("department above 16") << "Department" << QVariant(16) << QVariant(17);
+    QTest::newRow("negative price") << "Price" << QVariant(43.2) << QVariant(-1.0);
+    QTest::newRow("type close 4") << "TypeClose" << QVariant(3) << QVariant(4);
+    QTest::newRow("mode 6") << "Mode" << QVariant(7) << QVariant(6);
+    QTest::newRow("password with letters") << "Password" << QVariant(QStringLiteral("30")) << QVariant(QStringLiteral("3a"));
+    QTest::newRow("zone 20") << "LastZone" << QVariant(19) << QVariant(20);
+    QTest::newRow("route 11") << "RouteNumber" << QVariant(10) << QVariant(11);
+    QTest::newRow("device name of 21") << "CurrentDeviceName" << QVariant(QString(20, QLatin1Char('N')))
+                                       << QVariant(QString(21, QLatin1Char('N')));
+    QTest::newRow("unknown speed code") << "BaudRate" << QVariant(18) << QVariant(6);
+    QTest::newRow("barcode letters") << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("46x"));
+}
+
+void tst_KkmDriver::badPropertyValuesAreRefusedAndNamed()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, good);
+    QFETCH(QVariant, bad);
+    Kkm kkm;
+    kkm.set(property, good);
+    QCOMPARE(kkm.code(), 0);
+    kkm.set(property, bad);
+    QCOMPARE(kkm.code(), -2);
+    QCOMPARE(kkm.badParam(), property);
+    QVERIFY(kkm.get(QStringLiteral("BadParam")).toInt() > 0);
+    QCOMPARE(kkm.get(property), good);
+    // The next good write clears the report.
+    kkm.set(property, good);
+    QCOMPARE(kkm.code(), 0);
+    QCOMPARE(kkm.get(QStringLiteral("BadParam")).toInt(), 0);
+}
+
+void tst_KkmDriver::versionStreamAccepted()
+{
+    Kkm kkm;
+    kkm.set(QStringLiteral("OutboundStream"), QStringLiteral("000"));
+    QCOMPARE(kkm.code(), 0);
+    kkm.set(QStringLiteral("OutboundStream"), QStringLiteral("0651"));
+    QCOMPARE(kkm.code(), -2);
+    kkm.set(QStringLiteral("ApplicationHandle"), 12345);
+    QCOMPARE(kkm.code(), 0);
+    QVERIFY(!kkm.get(QStringLiteral("Version")).toString().isEmpty());
+}
+
+void tst_KkmDriver::checkWithDiscountClosesWithTotalAndCash()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    kkm.set(QStringLiteral("Summ"), 100.0);
+    QCOMPARE(kkm.call(QStringLiteral("CashIncome")), 0);
+    QCOMPARE(kkm.sell(43.2, 2), 0);
+    QCOMPARE(kkm.sell(10.0, 1, 3), 0);
+    kkm.set(QStringLiteral("Percents"), 10.0);
+    kkm.set(QStringLiteral("Destination"), 0);
+    QCOMPARE(kkm.call(QStringLiteral("PercentsDiscount")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("CheckState")).toInt(), 1);
+    QCOMPARE(kkm.get(QStringLiteral("Summ")).toDouble(), 86.76); // (86.40 + 10.00) - 9.64
+    kkm.set(QStringLiteral("TypeClose"), 0);
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    QCOMPARE(kkm.drawerCash(), 186.76);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("CheckState")).toInt(), 0);
+    QVERIFY(kkm.paperTape().contains(QStringLiteral("ИТОГ  =86.76")));
+
+    // A discount on the last operation only, and a charge by sum.
+    QCOMPARE(kkm.sell(50.0, 1), 0);
+    QCOMPARE(kkm.sell(20.0, 1), 0);
+    kkm.set(QStringLiteral("Destination"), 1);
+    kkm.set(QStringLiteral("Percents"), 50.0);
+    QCOMPARE(kkm.call(QStringLiteral("PercentsDiscount")), 0);
+    kkm.set(QStringLiteral("Destination"), 0);
+    kkm.set(QStringLiteral("Summ"), 0.5);
+    QCOMPARE(kkm.call(QStringLiteral("SummCharge")), 0);
+    kkm.set(QStringLiteral("TypeClose"), 1);
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    QCOMPARE(kkm.drawerCash(), 186.76); // paid by another payment type
+}
+
+void tst_KkmDriver::deliveryGivesChangeAndReturnNeedsCash()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.sell(43.2, 2), 0);
+    kkm.set(QStringLiteral("Summ"), 50.0);
+    QCOMPARE(kkm.call(QStringLiteral("Delivery")), -10);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Summ"));
+    kkm.set(QStringLiteral("Summ"), 100.0);
+    QCOMPARE(kkm.call(QStringLiteral("Delivery")), 0);
+    QCOMPARE(kkm.drawerCash(), 86.4);
+    QVERIFY(kkm.paperTape().contains(QStringLiteral("СДАЧА  =13.60")));
+
+    // A return of more than the drawer holds is refused while cash is checked.
+    QCOMPARE(kkm.call(QStringLiteral("Return")), 0); // Price 43.2 x 2 again
+    QCOMPARE(kkm.sell(1.0, 1), -8);                  // no sale inside a return check
+    kkm.set(QStringLiteral("Price"), 1.0);
+    QCOMPARE(kkm.call(QStringLiteral("Return")), 0);
+    kkm.set(QStringLiteral("EnableCheckSumm"), true);
+    kkm.set(QStringLiteral("TypeClose"), 0);
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), -9);
+    kkm.set(QStringLiteral("EnableCheckSumm"), false);
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    QCOMPARE(kkm.drawerCash(), -1.0);
+}
+
+void tst_KkmDriver::stornoAndCancelLeaveTotalsAlone()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.sell(10.0, 3), 0);
+    QCOMPARE(kkm.sell(5.0, 1), 0);
+    kkm.set(QStringLiteral("Price"), 10.0);
+    kkm.set(QStringLiteral("Quantity"), 2.0);
+    QCOMPARE(kkm.call(QStringLiteral("Storno")), 0);
+    kkm.set(QStringLiteral("Quantity"), 5.0);
+    QCOMPARE(kkm.call(QStringLiteral("Storno")), -11);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Summ")).toDouble(), 15.0);
+    QCOMPARE(kkm.call(QStringLiteral("CancelCheck")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("CancelCheck")), -7);
+    QCOMPARE(kkm.drawerCash(), 0.0);
+}
+
+void tst_KkmDriver::wrongPasswordRefusesSetMode()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1, QStringLiteral("99")), -4);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Password"));
+    QVERIFY(!kkm.description().isEmpty());
+    QCOMPARE(kkm.call(QStringLiteral("GetCurrentMode")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Mode")).toInt(), 0);
+    // A cashier may sell but not close the shift; the administrator may.
+    QCOMPARE(kkm.setMode(1, QStringLiteral("5")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Operator")).toInt(), 5);
+    QCOMPARE(kkm.setMode(3, QStringLiteral("5")), -4);
+    QCOMPARE(kkm.setMode(3, QStringLiteral("29")), 0);
+    // Commands of another mode are refused.
+    QCOMPARE(kkm.sell(1.0, 1), -3);
+}
+
+void tst_KkmDriver::zReportClosesShiftAndClearsTotals()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.sell(40.0, 1), 0);
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Session")).toInt(), 0);
+    QVERIFY(kkm.get(QStringLiteral("SessionOpened")).toBool());
+
+    QCOMPARE(kkm.setMode(3), 0);
+    kkm.set(QStringLiteral("ReportType"), 1);
+    QCOMPARE(kkm.call(QStringLiteral("Report")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Session")).toInt(), 1);
+    QVERIFY(!kkm.get(QStringLiteral("SessionOpened")).toBool());
+    QCOMPARE(kkm.call(QStringLiteral("GetLastSummary")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Summ")).toDouble(), 40.0);
+    QCOMPARE(kkm.drawerCash(), 40.0); // the drawer keeps its cash
+
+    // The X report of the new shift starts from zero.
+    QCOMPARE(kkm.setMode(2), 0);
+    kkm.set(QStringLiteral("ReportType"), 2);
+    QCOMPARE(kkm.call(QStringLiteral("Report")), 0);
+    const QString paper = kkm.paperTape();
+    const QString xReport = paper.mid(paper.lastIndexOf(QStringLiteral("X-ОТЧЁТ")));
+    QVERIFY(xReport.contains(QStringLiteral("ПРОДАЖИ  =0.00")));
+    QVERIFY(paper.contains(QStringLiteral("ПРОДАЖИ  =40.00")));
+    // A Z report is not an X-mode report.
+    kkm.set(QStringLiteral("ReportType"), 1);
+    QCOMPARE(kkm.call(QStringLiteral("Report")), -3);
+}
+
+void tst_KkmDriver::controlTapeDecodedAndDumped()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.sell(12.5, 2, 4), 0);
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    const int check = kkm.get(QStringLiteral("CheckNumber")).toInt();
+    QCOMPARE(kkm.sell(1.0, 1), 0);
+    QCOMPARE(kkm.call(QStringLiteral("CancelCheck")), 0);
+
+    const QStringList columns{QStringLiteral("CheckNumber"), QStringLiteral("TransactionType"), QStringLiteral("Summ"),
+                              QStringLiteral("Department"), QStringLiteral("Operator")};
+    const QList<QVariantList> all = kkm.readReport(12, columns);
+    QCOMPARE(kkm.lastRecordCode, -16); // the loop ended at the end of the tape
+    QCOMPARE(all.size(), 5);   // sale, payment, closing; sale, cancellation
+
+    kkm.set(QStringLiteral("CheckNumber"), check);
+    const QList<QVariantList> one = kkm.readReport(13, columns);
+    QCOMPARE(one.size(), 3);
+    QCOMPARE(one[0], (QVariantList{check, 1, 25.0, 4, 30}));
+    QCOMPARE(one[2][1].toInt(), 50);
+    QCOMPARE(one[2][2].toDouble(), 25.0);
+
+    kkm.set(QStringLiteral("CacheReport"), true);
+    const QList<QVariantList> dump = kkm.readReport(15, {QStringLiteral("Caption")});
+    QCOMPARE(dump.size(), 3);
+    for (const QVariantList &row : dump) {
+        const QString digits = row[0].toString();
+        QVERIFY(!digits.isEmpty() && digits.size() % 3 == 0);
+    }
+    QCOMPARE(dump[0][0].toString().left(3), QStringLiteral("001")); // the first byte is the type
+    QCOMPARE(dump[2][0].toString().left(3), QStringLiteral("050"));
+    kkm.set(QStringLiteral("CheckNumber"), 999);
+    kkm.set(QStringLiteral("ReportType"), 13);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), -18);
+    QCOMPARE(kkm.badParam(), QStringLiteral("CheckNumber"));
+}
+
+void tst_KkmDriver::testModeRecordsNothing()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    kkm.set(QStringLiteral("TestMode"), true);
+    QCOMPARE(kkm.sell(30.0, 1), 0);
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    QCOMPARE(kkm.drawerCash(), 30.0);
+    QVERIFY(kkm.paperTape().contains(QStringLiteral("ТЕСТОВЫЙ РЕЖИМ")));
+    kkm.set(QStringLiteral("TestMode"), false);
+    QCOMPARE(kkm.drawerCash(), 0.0);
+    QCOMPARE(kkm.readReport(12, {QStringLiteral("TransactionType")}).size(), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("CheckNumber")).toInt(), 0);
+}
+
+void tst_KkmDriver::disabledDeviceRefusesOperations()
+{
+    Kkm kkm;
+    kkm.set(QStringLiteral("DeviceEnabled"), false);
+    QCOMPARE(kkm.call(QStringLiteral("Beep")), -5);
+    QCOMPARE(kkm.badParam(), QStringLiteral("DeviceEnabled"));
+    QCOMPARE(kkm.setMode(1), -5);
+    // Driver-level work goes on.
+    kkm.set(QStringLiteral("Price"), 1.0);
+    QCOMPARE(kkm.code(), 0);
+    kkm.set(QStringLiteral("DeviceEnabled"), true);
+    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+}
+
+void tst_KkmDriver::clearOutputDiscardsBatchEndAddApplies()
+{
+    Kkm kkm;
+    const QStringList columns{QStringLiteral("PLUNumber"), QStringLiteral("Name"), QStringLiteral("Price"),
+                              QStringLiteral("Department"), QStringLiteral("Tax"), QStringLiteral("Barcode"),
+                              QStringLiteral("Quantity")};
+    auto addGoods = [&kkm](int count) {
+        kkm.set(QStringLiteral("RecordType"), 0);
+        if (kkm.call(QStringLiteral("BeginAdd")) != 0)
+            return false;
+        for (int i = 1; i <= count; ++i) {
+            kkm.set(QStringLiteral("PLUNumber"), i);
+            kkm.set(QStringLiteral("Name"), QStringLiteral("ТОВАР %1").arg(i));
+            kkm.set(QStringLiteral("Price"), 1.5 * i);
+            kkm.set(QStringLiteral("Department"), i);
+            kkm.set(QStringLiteral("Tax"), 1);
+            kkm.set(QStringLiteral("Barcode"), QStringLiteral("46000000%1").arg(i));
+            kkm.set(QStringLiteral("Quantity"), 10.0 * i);
+            if (kkm.call(QStringLiteral("SetRecord")) != 0)
+                return false;
+        }
+        return true;
+    };
+
+    kkm.set(QStringLiteral("RecordType"), 0);
+    QCOMPARE(kkm.call(QStringLiteral("BeginAdd")), -3); // programming mode only
+    QCOMPARE(kkm.setMode(4), 0);
+    QVERIFY(addGoods(3));
+    QCOMPARE(kkm.call(QStringLiteral("ClearOutput")), 0);
+    QCOMPARE(kkm.readReport(16, columns).size(), 0);
+    QCOMPARE(kkm.call(QStringLiteral("EndAdd")), -29);
+
+    QVERIFY(addGoods(3));
+    QCOMPARE(kkm.readReport(16, columns).size(), 0); // nothing until the batch ends
+    QCOMPARE(kkm.call(QStringLiteral("EndAdd")), 0);
+    const QList<QVariantList> goods = kkm.readReport(16, columns);
+    QCOMPARE(goods.size(), 3);
+    QCOMPARE(goods[1], (QVariantList{2, QStringLiteral("ТОВАР 2"), 3.0, 2, 1, QStringLiteral("460000002"), 20.0}));
+
+    // A refused record fails SetRecord and stays out of the batch.
+    kkm.set(QStringLiteral("RecordType"), 1);
+    QCOMPARE(kkm.call(QStringLiteral("BeginAdd")), 0);
+    kkm.set(QStringLiteral("OrderNumber"), 7);
+    kkm.set(QStringLiteral("Day"), 31);
+    kkm.set(QStringLiteral("Month"), 2);
+    kkm.set(QStringLiteral("Year"), 2021);
+    QCOMPARE(kkm.call(QStringLiteral("SetRecord")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Day"));
+    QCOMPARE(kkm.call(QStringLiteral("EndAdd")), 0);
+    QCOMPARE(kkm.readReport(17, {QStringLiteral("OrderNumber")}).size(), 0);
+}
+
+void tst_KkmDriver::routeFaresRoundTripAllZonePairs()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(4), 0);
+    kkm.set(QStringLiteral("RouteNumber"), 3);
+    kkm.set(QStringLiteral("RateType"), 1);
+    kkm.set(QStringLiteral("RecordType"), 2);
+    QCOMPARE(kkm.call(QStringLiteral("BeginAdd")), 0);
+    for (int f = 0; f < 20; ++f)
+        for (int l = f; l < 20; ++l) {
+            kkm.set(QStringLiteral("FirstZone"), f);
+            kkm.set(QStringLiteral("LastZone"), l);
+            kkm.set(QStringLiteral("Price"), f * 100 + l + 0.25);
+            QCOMPARE(kkm.call(QStringLiteral("SetRecord")), 0);
+        }
+    QCOMPARE(kkm.call(QStringLiteral("EndAdd")), 0);
+
+    const QStringList columns{QStringLiteral("FirstZone"), QStringLiteral("LastZone"), QStringLiteral("Price")};
+    const QList<QVariantList> fares = kkm.readReport(18, columns);
+    QCOMPARE(fares.size(), 210);
+    QSet<int> seen;
+    for (const QVariantList &fare : fares) {
+        const int f = fare[0].toInt(), l = fare[1].toInt();
+        QVERIFY(l >= f);
+        QCOMPARE(fare[2].toDouble(), f * 100 + l + 0.25);
+        seen.insert(f * 20 + l);
+    }
+    QCOMPARE(seen.size(), 210);
+    QCOMPARE(fares.first(), (QVariantList{0, 0, 0.25}));
+    QCOMPARE(fares.last(), (QVariantList{19, 19, 1919.25}));
+
+    // The other rate type of the route is untouched.
+    kkm.set(QStringLiteral("RateType"), 0);
+    for (const QVariantList &fare : kkm.readReport(18, columns))
+        QCOMPARE(fare[2].toDouble(), 0.0);
+    // A last zone before the first is refused.
+    kkm.set(QStringLiteral("FirstZone"), 5);
+    kkm.set(QStringLiteral("LastZone"), 4);
+    QCOMPARE(kkm.call(QStringLiteral("SetRecord")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("LastZone"));
+}
+
+void tst_KkmDriver::rangesHonourFirstAndLastRecord()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(4), 0);
+    kkm.set(QStringLiteral("RecordType"), 0);
+    for (int i = 1; i <= 10; ++i) {
+        kkm.set(QStringLiteral("PLUNumber"), i * 2); // 2, 4, ..., 20
+        QCOMPARE(kkm.call(QStringLiteral("SetRecord")), 0);
+    }
+    kkm.set(QStringLiteral("FirstRecord"), 5);
+    kkm.set(QStringLiteral("LastRecord"), 10);
+    QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}),
+             (QList<QVariantList>{{6}, {8}, {10}}));
+    kkm.set(QStringLiteral("CacheReport"), true);
+    QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}).size(), 3);
+
+    kkm.set(QStringLiteral("FirstRecord"), 200);
+    kkm.set(QStringLiteral("LastRecord"), 210);
+    const QList<QVariantList> tail = kkm.readReport(18, {QStringLiteral("FirstZone"), QStringLiteral("LastZone")});
+    QCOMPARE(tail.size(), 11);
+    QCOMPARE(tail.last(), (QVariantList{19, 19}));
+
+    kkm.set(QStringLiteral("FirstRecord"), 11);
+    kkm.set(QStringLiteral("LastRecord"), 10);
+    kkm.set(QStringLiteral("ReportType"), 16);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("LastRecord"));
+}
+
+void tst_KkmDriver::singleRecordReadAndWriteWithoutBatch()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(4), 0);
+    kkm.set(QStringLiteral("RecordType"), 1);
+    kkm.set(QStringLiteral("OrderNumber"), 12);
+    kkm.set(QStringLiteral("OrderCode"), QStringLiteral("A-77"));
+    kkm.set(QStringLiteral("Price"), 99.5);
+    kkm.set(QStringLiteral("Day"), 5);
+    kkm.set(QStringLiteral("Month"), 3);
+    kkm.set(QStringLiteral("Year"), 2021);
+    kkm.set(QStringLiteral("TypeClose"), 2);
+    QCOMPARE(kkm.call(QStringLiteral("SetRecord")), 0);
+    kkm.set(QStringLiteral("OrderCode"), QString());
+    kkm.set(QStringLiteral("Price"), 0.0);
+    kkm.set(QStringLiteral("ReportType"), 17);
+    QCOMPARE(kkm.call(QStringLiteral("GetRecord")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("OrderCode")).toString(), QStringLiteral("A-77"));
+    QCOMPARE(kkm.get(QStringLiteral("Price")).toDouble(), 99.5);
+    QCOMPARE(kkm.get(QStringLiteral("TypeClose")).toInt(), 2);
+    kkm.set(QStringLiteral("OrderNumber"), 13);
+    QCOMPARE(kkm.call(QStringLiteral("GetRecord")), -18);
+    kkm.set(QStringLiteral("ReportType"), 12);
+    QCOMPARE(kkm.call(QStringLiteral("GetRecord")), -17);
+}
+
+void tst_KkmDriver::captionsValuesAndTables()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(4), 0);
+    kkm.set(QStringLiteral("CaptionPurpose"), 0);
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("МАГАЗИН У ДОМА"));
+    QCOMPARE(kkm.call(QStringLiteral("SetCaption")), 0);
+    kkm.set(QStringLiteral("CaptionPurpose"), 6); // cashier 1's password: digits only
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("пароль"));
+    QCOMPARE(kkm.call(QStringLiteral("SetCaption")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Caption"));
+    kkm.set(QStringLiteral("CaptionPurpose"), 0);
+    kkm.set(QStringLiteral("Caption"), QString());
+    QCOMPARE(kkm.call(QStringLiteral("GetCaption")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Caption")).toString(), QStringLiteral("МАГАЗИН У ДОМА"));
+    QCOMPARE(kkm.call(QStringLiteral("PrintHeader")), 0);
+    QVERIFY(kkm.paperTape().contains(QStringLiteral("МАГАЗИН У ДОМА")));
+
+    kkm.set(QStringLiteral("ValuePurpose"), 2); // a yes/no setting
+    kkm.set(QStringLiteral("Value"), 2);
+    QCOMPARE(kkm.call(QStringLiteral("SetValue")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Value"));
+    kkm.set(QStringLiteral("Value"), 0);
+    QCOMPARE(kkm.call(QStringLiteral("SetValue")), 0);
+    kkm.set(QStringLiteral("Value"), 1);
+    QCOMPARE(kkm.call(QStringLiteral("GetValue")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Value")).toInt(), 0);
+
+    // Table fields travel as text whatever their type; the type must match.
+    kkm.set(QStringLiteral("Table"), 2);
+    kkm.set(QStringLiteral("Row"), 3);
+    kkm.set(QStringLiteral("Field"), 1);
+    kkm.set(QStringLiteral("FieldType"), 1);
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("БАКАЛЕЯ"));
+    QCOMPARE(kkm.call(QStringLiteral("SetSettings")), 0);
+    kkm.set(QStringLiteral("Field"), 2);
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("2"));
+    QCOMPARE(kkm.call(QStringLiteral("SetSettings")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("FieldType"));
+    kkm.set(QStringLiteral("FieldType"), 0);
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("x2"));
+    QCOMPARE(kkm.call(QStringLiteral("SetSettings")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Caption"));
+    kkm.set(QStringLiteral("Table"), 5);
+    kkm.set(QStringLiteral("Row"), 1);
+    kkm.set(QStringLiteral("Field"), 1);
+    kkm.set(QStringLiteral("FieldType"), 2);
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("a 0F ff"));
+    QCOMPARE(kkm.call(QStringLiteral("SetSettings")), 0);
+    kkm.set(QStringLiteral("Table"), 2);
+    kkm.set(QStringLiteral("Row"), 3);
+    kkm.set(QStringLiteral("FieldType"), 1);
+    QCOMPARE(kkm.call(QStringLiteral("GetSettings")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Caption")).toString(), QStringLiteral("БАКАЛЕЯ"));
+    kkm.set(QStringLiteral("Table"), 5);
+    kkm.set(QStringLiteral("Row"), 1);
+    kkm.set(QStringLiteral("FieldType"), 2);
+    QCOMPARE(kkm.call(QStringLiteral("GetSettings")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Caption")).toString(), QStringLiteral("0A 0F FF"));
+
+    // Date, time and the decimal point come back through the status.
+    kkm.set(QStringLiteral("Day"), 29);
+    kkm.set(QStringLiteral("Month"), 2);
+    kkm.set(QStringLiteral("Year"), 2023);
+    QCOMPARE(kkm.call(QStringLiteral("SetDate")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Day"));
+    kkm.set(QStringLiteral("Year"), 2024);
+    QCOMPARE(kkm.call(QStringLiteral("SetDate")), 0);
+    kkm.set(QStringLiteral("Hour"), 9);
+    kkm.set(QStringLiteral("Minute"), 5);
+    kkm.set(QStringLiteral("Second"), 7);
+    QCOMPARE(kkm.call(QStringLiteral("SetTime")), 0);
+    kkm.set(QStringLiteral("PointPosition"), 3);
+    QCOMPARE(kkm.call(QStringLiteral("SetPointPosition")), 0);
+    kkm.set(QStringLiteral("PointPosition"), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Day")).toInt(), 29);
+    QCOMPARE(kkm.get(QStringLiteral("Month")).toInt(), 2);
+    QCOMPARE(kkm.get(QStringLiteral("Year")).toInt(), 2024);
+    QCOMPARE(kkm.get(QStringLiteral("Hour")).toInt(), 9);
+    QVERIFY(kkm.get(QStringLiteral("Minute")).toInt() >= 5);
+    QCOMPARE(kkm.get(QStringLiteral("PointPosition")).toInt(), 3);
+
+    kkm.set(QStringLiteral("Password"), QStringLiteral("1234"));
+    QCOMPARE(kkm.call(QStringLiteral("SetPassword")), 0);
+    kkm.set(QStringLiteral("Password"), QString());
+    QCOMPARE(kkm.call(QStringLiteral("GetPassword")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Password")).toString(), QStringLiteral("1234"));
+}
+
+void tst_KkmDriver::fiscalizationAndFiscalReports()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(5), 0);
+    kkm.set(QStringLiteral("MachineNumber"), QStringLiteral("2345"));
+    kkm.set(QStringLiteral("INN"), QStringLiteral("123456"));
+    kkm.set(QStringLiteral("Password"), QStringLiteral("777"));
+    QCOMPARE(kkm.call(QStringLiteral("Fiscalization")), -23); // no serial number yet
+    kkm.set(QStringLiteral("SerialNumber"), QStringLiteral("1000"));
+    QCOMPARE(kkm.call(QStringLiteral("SetSerialNumber")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("SetSerialNumber")), -24);
+    QCOMPARE(kkm.call(QStringLiteral("Fiscalization")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetRange")), -28); // no shift closed yet
+
+    for (int shift = 1; shift <= 3; ++shift) {
+        QCOMPARE(kkm.setMode(1), 0);
+        QCOMPARE(kkm.sell(10.0 * shift, 1), 0);
+        QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+        QCOMPARE(kkm.setMode(3), 0);
+        kkm.set(QStringLiteral("ReportType"), 1);
+        QCOMPARE(kkm.call(QStringLiteral("Report")), 0);
+    }
+    QCOMPARE(kkm.setMode(5), -4); // the inspector's password is the new one
+    QCOMPARE(kkm.setMode(5, QStringLiteral("777")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetRange")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Session")).toInt(), 1);
+    QCOMPARE(kkm.get(QStringLiteral("EndSession")).toInt(), 3);
+    QCOMPARE(kkm.get(QStringLiteral("Day")), kkm.get(QStringLiteral("EndDay")));
+
+    kkm.set(QStringLiteral("Session"), 2);
+    kkm.set(QStringLiteral("EndSession"), 3);
+    kkm.set(QStringLiteral("ReportType"), 6);
+    QCOMPARE(kkm.call(QStringLiteral("Report")), 0);
+    const QString paper = kkm.paperTape();
+    const QString report = paper.mid(paper.lastIndexOf(QStringLiteral("ПОЛНЫЙ ФИСКАЛЬНЫЙ ОТЧЁТ")));
+    QVERIFY(report.contains(QStringLiteral("ИТОГ  =50.00")));
+    QVERIFY(!report.contains(QStringLiteral("СМЕНА 1 ")));
+    kkm.set(QStringLiteral("Session"), 5);
+    kkm.set(QStringLiteral("EndSession"), 9);
+    QCOMPARE(kkm.call(QStringLiteral("Report")), -28);
+    kkm.set(QStringLiteral("ReportType"), 3); // by dates: the range GetRange gave
+    QCOMPARE(kkm.call(QStringLiteral("GetRange")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("Report")), 0);
+
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QVERIFY(kkm.get(QStringLiteral("Fiscal")).toBool());
+    QCOMPARE(kkm.get(QStringLiteral("SerialNumber")).toString(), QStringLiteral("1000"));
+    // A fiscal register refuses the total reset.
+    QCOMPARE(kkm.setMode(3), 0);
+    QCOMPARE(kkm.call(QStringLiteral("ResetSummary")), -20);
+}
+
+void tst_KkmDriver::logicalDevicesHaveTheirOwnRegisters()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.get(QStringLiteral("DeviceCount")).toInt(), 1);
+    QCOMPARE(kkm.call(QStringLiteral("DeleteDevice")), -32);
+    QCOMPARE(kkm.setMode(1), 0);
+    kkm.set(QStringLiteral("Summ"), 10.0);
+    QCOMPARE(kkm.call(QStringLiteral("CashIncome")), 0);
+
+    QCOMPARE(kkm.call(QStringLiteral("AddDevice")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("DeviceCount")).toInt(), 2);
+    QCOMPARE(kkm.get(QStringLiteral("CurrentDeviceIndex")).toInt(), 1);
+    QCOMPARE(kkm.get(QStringLiteral("CurrentDeviceNumber")).toInt(), 2);
+    kkm.set(QStringLiteral("CurrentDeviceName"), QStringLiteral("Касса у входа"));
+    kkm.set(QStringLiteral("PortNumber"), 3);
+    kkm.set(QStringLiteral("BaudRate"), 12);
+    QCOMPARE(kkm.code(), 0);
+    QCOMPARE(kkm.drawerCash(), 0.0); // another register
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("SlotNumber")).toInt(), 3);
+
+    kkm.set(QStringLiteral("CurrentDeviceNumber"), 5);
+    QCOMPARE(kkm.code(), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("CurrentDeviceNumber"));
+    kkm.set(QStringLiteral("LockDevices"), true);
+    kkm.set(QStringLiteral("CurrentDeviceNumber"), 1);
+    QCOMPARE(kkm.code(), -31);
+    kkm.set(QStringLiteral("LockDevices"), false);
+    kkm.set(QStringLiteral("CurrentDeviceNumber"), 1);
+    QCOMPARE(kkm.code(), 0);
+    QCOMPARE(kkm.drawerCash(), 10.0);
+
+    // The list and the names survive a new driver instance.
+    Kkm again;
+    QCOMPARE(again.get(QStringLiteral("DeviceCount")).toInt(), 2);
+    again.set(QStringLiteral("CurrentDeviceIndex"), 1);
+    QCOMPARE(again.get(QStringLiteral("CurrentDeviceName")).toString(), QStringLiteral("Касса у входа"));
+    QCOMPARE(again.call(QStringLiteral("DeleteDevice")), 0);
+    QCOMPARE(again.get(QStringLiteral("DeviceCount")).toInt(), 1);
+    QCOMPARE(again.get(QStringLiteral("CurrentDeviceNumber")).toInt(), 1);
+}
+
+void tst_KkmDriver::showPropertiesWithoutGuiReportsCode()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), -34);
+    QVERIFY(!kkm.description().isEmpty());
+    kkm.set(QStringLiteral("DisableParamWindow"), true);
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), -34);
+    QCOMPARE(kkm.badParam(), QStringLiteral("DisableParamWindow"));
+}
+
+void tst_KkmDriver::stateSurvivesReload()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(1), 0);
+        QCOMPARE(kkm.sell(21.0, 2), 0);
+        QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+        QCOMPARE(kkm.sell(5.0, 1), 0); // an open check survives too
+    }
+    Kkm kkm;
+    QCOMPARE(kkm.drawerCash(), 42.0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Mode")).toInt(), 1);
+    QCOMPARE(kkm.get(QStringLiteral("CheckState")).toInt(), 1);
+    QCOMPARE(kkm.get(QStringLiteral("Summ")).toDouble(), 5.0);
+    QCOMPARE(kkm.readReport(12, {QStringLiteral("TransactionType")}).size(), 4);
+}
+
+void tst_KkmDriver::damagedStateFileIsSetAside()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(1), 0);
+    }
+    const QString stateFile = dataFolder() + QStringLiteral("/device-1.state");
+    QFile file(stateFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray data = file.readAll();
+    data[data.size() / 2] = char(data[data.size() / 2] ^ 0x5A);
+    file.seek(0);
+    file.write(data);
+    file.close();
+
+    Kkm kkm;
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), -21);
+    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("device-1.state.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(kkm.description().contains(aside.first()), qPrintable(kkm.description()));
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Mode")).toInt(), 0); // started afresh
+    QCOMPARE(kkm.setMode(1), 0);
+    QVERIFY(QFile::exists(stateFile));
+
+    // A damaged list of logical devices is handled the same way.
+    QFile list(dataFolder() + QStringLiteral("/devices.json"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("{ not json");
+    list.close();
+    Kkm third;
+    QCOMPARE(third.call(QStringLiteral("Beep")), -21);
+    QCOMPARE(third.call(QStringLiteral("Beep")), 0);
+    QCOMPARE(QDir(dataFolder()).entryList({QStringLiteral("devices.json.damaged-*")}).size(), 1);
+}
+
+void tst_KkmDriver::serverVersionNeedsEquipmentServer()
+{
+    Kkm kkm;
+    kkm.get(QStringLiteral("ServerVersion"));
+    QCOMPARE(kkm.code(), -13);
+    QVERIFY(!kkm.description().isEmpty());
+    QVERIFY(automation::registerServerExe(binDir() + QStringLiteral("/ZeltaLS.exe")));
+    QVERIFY(!kkm.get(QStringLiteral("ServerVersion")).toString().isEmpty());
+    QCOMPARE(kkm.code(), 0);
+    QProcess unregister;
+    unregister.start(binDir() + QStringLiteral("/ZeltaLS.exe"), {QStringLiteral("/UnregServer")});
+    QVERIFY(unregister.waitForFinished());
+    kkm.get(QStringLiteral("ServerVersion"));
+    QCOMPARE(kkm.code(), -13);
+}
+
+void tst_KkmDriver::registeringWrongFilesFailsQuietly()
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("Zelta1C.dll"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a library");
+    file.close();
+    QString error;
+    QVERIFY(!automation::registerServerLibrary(text, &error));
+    QVERIFY(!error.isEmpty());
+    // A real library, but not a server.
+    QVERIFY(!automation::registerServerLibrary(binDir() + QStringLiteral("/libplatform_automation.so")));
+    QVERIFY(!automation::registerServerLibrary(dir.filePath(QStringLiteral("missing.dll"))));
+    // The driver stays registered and usable.
+    Kkm kkm;
+    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_KkmDriver)
+#include "tst_kkm_driver.moc"

@@ -1,0 +1,126 @@
+// The driver's settings dialog and the logical-device data behind it.
+#include "DeviceSettingsDialog.h"
+#include "LogicalDevices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using kkm::DeviceSettings;
+using kkm::LogicalDevices;
+
+class tst_SettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dialogShowsAndReturnsTheParameters();
+    void modelAndRomReachTheRegister();
+    void invalidParametersAreRefused_data();
+    void invalidParametersAreRefused();
+};
+
+void tst_SettingsDialog::dialogShowsAndReturnsTheParameters()
+{
+    QTemporaryDir dir;
+    const QString paper = dir.filePath(QStringLiteral("paper.txt"));
+    QFile file(paper);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("ЧЕК 1  ПРОДАЖА\n");
+    file.close();
+
+    DeviceSettings settings;
+    settings.number = 4;
+    settings.name = QStringLiteral("Касса 4");
+    settings.port = 5;
+    settings.baudRate = 12;
+    settings.model = 3;
+    settings.romVersion = QStringLiteral("1.2");
+    kkm::DeviceSettingsDialog dialog(settings, paper);
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("edtName"));
+    auto *port = dialog.findChild<QSpinBox *>(QStringLiteral("spnPort"));
+    auto *model = dialog.findChild<QComboBox *>(QStringLiteral("cbModel"));
+    auto *rom = dialog.findChild<QComboBox *>(QStringLiteral("cbRomVersion"));
+    auto *memo = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoPaper"));
+    QVERIFY(name && port && model && rom && memo);
+    QCOMPARE(name->text(), QStringLiteral("Касса 4"));
+    QCOMPARE(port->value(), 5);
+    QVERIFY(model->currentText().contains(QStringLiteral("Ордис-POS-Ф")));
+    QCOMPARE(rom->currentText(), QStringLiteral("1.2"));
+    QVERIFY(memo->toPlainText().contains(QStringLiteral("ЧЕК 1  ПРОДАЖА")));
+    QVERIFY(memo->isReadOnly());
+
+    QTest::keyClicks(name, QStringLiteral("B"));
+    model->setCurrentIndex(model->findData(14));
+    rom->setCurrentIndex(rom->findText(QStringLiteral("2.5")));
+    const DeviceSettings edited = dialog.settings();
+    QCOMPARE(edited.number, 4);
+    QCOMPARE(edited.name, QStringLiteral("Касса 4B"));
+    QCOMPARE(edited.baudRate, 12);
+    QCOMPARE(edited.model, 14);
+    QCOMPARE(edited.romVersion, QStringLiteral("2.5"));
+}
+
+void tst_SettingsDialog::modelAndRomReachTheRegister()
+{
+    QTemporaryDir dir;
+    {
+        LogicalDevices devices(dir.path());
+        QVERIFY(devices.load().ok());
+        QCOMPARE(devices.currentRegister().model(), 12);
+        DeviceSettings settings = devices.current();
+        settings.model = 3;
+        settings.romVersion = QStringLiteral("1.2");
+        QVERIFY(devices.update(settings).ok());
+        QCOMPARE(devices.currentRegister().model(), 3);
+        QCOMPARE(devices.currentRegister().metrics().majorVersion, 1);
+        QVERIFY(devices.add().ok());
+        QCOMPARE(devices.currentRegister().model(), 12); // a new device, a new register
+    }
+    LogicalDevices devices(dir.path());
+    QVERIFY(devices.load().ok());
+    QCOMPARE(devices.count(), 2);
+    QVERIFY(devices.setCurrentNumber(1).ok());
+    QCOMPARE(devices.currentRegister().model(), 3);
+    QCOMPARE(devices.currentRegister().romVersion(), QStringLiteral("1.2"));
+}
+
+void tst_SettingsDialog::invalidParametersAreRefused_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("property");
+    QTest::newRow("long name") << 0 << "CurrentDeviceName";
+    QTest::newRow("port 0") << 1 << "PortNumber";
+    QTest::newRow("speed code 6") << 2 << "BaudRate";
+    QTest::newRow("model 15") << 3 << "Model";
+    QTest::newRow("ROM 3.0") << 4 << "ROMVersion";
+}
+
+void tst_SettingsDialog::invalidParametersAreRefused()
+{
+    QFETCH(int, field);
+    QFETCH(QString, property);
+    DeviceSettings settings;
+    switch (field) {
+    case 0: settings.name = QString(21, QLatin1Char('x')); break;
+    case 1: settings.port = 0; break;
+    case 2: settings.baudRate = 6; break;
+    case 3: settings.model = 15; break;
+    default: settings.romVersion = QStringLiteral("3.0"); break;
+    }
+    QString bad;
+    QCOMPARE(LogicalDevices::validate(settings, &bad).code, device::code::BadParameter);
+    QCOMPARE(bad, property);
+    QTemporaryDir dir;
+    LogicalDevices devices(dir.path());
+    QVERIFY(!devices.update(settings).ok());
+    QCOMPARE(devices.current().port, 1); // unchanged
+}
+
+QTEST_MAIN(tst_SettingsDialog)
+#include "tst_settings_dialog.moc"
