@@ -186,7 +186,6 @@ void TDemoForm::StopWaitingButtonClick()
 void TDemoForm::PrintCheckButtonClick()
 {
     WaitForm->show();
-    WaitForm->raise();
     WaitForm->activateWindow();
     m_library.StartWaiting(1);
     for (;;) {

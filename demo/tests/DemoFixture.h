@@ -1,0 +1,90 @@
+#pragma once
+
+#include "FakeCheckBaseLibrary.h"
+#include "FakeDialogs.h"
+#include "Main.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLocale>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// One main window over a scripted library and scripted dialogs, fresh for
+// every test function. The log starts empty after the window's creation.
+struct DemoFixture
+{
+    FakeCheckBaseLibrary library;
+    testsupport::FakeDialogs dialogs;
+    QObject timers;
+    std::unique_ptr<TDemoForm> form;
+
+    DemoFixture()
+        : form(std::make_unique<TDemoForm>(library, dialogs))
+    {
+        form->show();
+        library.clearLog();
+    }
+
+    template <typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        T *found = form->findChild<T *>(name);
+        if (!found)
+            qFatal("No control %s", qPrintable(name));
+        return found;
+    }
+
+    void click(const QString &button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
+
+    // Runs action on the dialog named name as soon as it is shown modally.
+    void whenModal(const QString &name, std::function<void(QDialog *)> action)
+    {
+        auto *timer = new QTimer(&timers);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action] {
+            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!modal || modal->objectName() != name || !modal->isVisible())
+                return;
+            timer->stop();
+            action(modal);
+        });
+        timer->start();
+    }
+
+    // The texts of the message boxes shown so far.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto &prompt : dialogs.prompts())
+            texts.append(prompt.text);
+        return texts;
+    }
+};
+
+// Prompts of the plain kind: no icon, OK, the application title.
+inline bool isPlain(const testsupport::FakeDialogs::Prompt &prompt)
+{
+    return prompt.icon == QMessageBox::NoIcon && prompt.buttons == QMessageBox::Ok
+           && prompt.caption == QStringLiteral("Демонстрация vermo100.dll");
+}
+
+inline void setUpDemoApplication()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Демонстрация vermo100.dll"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+// Fails the test when a modal window was left open, and closes it.
+inline void closeLeftoverModal()
+{
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        const QString name = modal->objectName();
+        modal->close();
+        QFAIL(qPrintable(QStringLiteral("modal window left open: ") + name));
+    }
+}

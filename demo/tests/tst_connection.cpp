@@ -1,0 +1,233 @@
+// Connection, events, the wait window and the print-check flow of the demo's
+// main window, against a scripted library.
+
+#include "DemoFixture.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+class ConnectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpDemoApplication(); }
+    void init() { fx = std::make_unique<DemoFixture>(); }
+    void cleanup()
+    {
+        closeLeftoverModal();
+        fx.reset();
+    }
+
+    void startRegistersTheHandlersAndCreatesTheWindowsInOrder()
+    {
+        FakeCheckBaseLibrary library;
+        testsupport::FakeDialogs dialogs;
+        TDemoForm form(library, dialogs);
+        QCOMPARE(library.log(), QStringList({"SetChPrepareEvent", "SetErrorEvent", "SetQueryEvent", "SetCloseCheckEvent"}));
+        QVERIFY(library.prepareHandler && library.errorHandler && library.queryHandler && library.closeCheckHandler);
+        QCOMPARE(form.findChild<QComboBox *>("PortCombo")->currentText(), QStringLiteral("COM1"));
+        QVERIFY(form.findChild<QProgressBar *>("ProgressBar")->isHidden());
+        QStringList windows;
+        for (QObject *child : form.children()) {
+            if (qobject_cast<QDialog *>(child))
+                windows.append(child->objectName());
+        }
+        QCOMPARE(windows,
+                 QStringList({"LineEditForm", "SaleForm", "ListForm", "CheckParamForm", "NumEditForm", "WaitForm"}));
+        QCOMPARE(DemoForm, &form);
+    }
+
+    void connectPassesCodeAndPort_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("portIndex");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("empty code, COM1") << QString() << 0 << QStringList({"SetSupplierCode(\"\")", "ConnectKKM(1)", "GetErrorMsg"});
+        QTest::newRow("code, COM3") << "12345" << 2 << QStringList({"SetSupplierCode(\"12345\")", "ConnectKKM(3)", "GetErrorMsg"});
+    }
+    void connectPassesCodeAndPort()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, portIndex);
+        QFETCH(QStringList, calls);
+        QTest::keyClicks(fx->find<QLineEdit>("CodeEdit"), code);
+        fx->find<QComboBox>("PortCombo")->setCurrentIndex(portIndex);
+        fx->library.will("GetErrorMsg", QStringLiteral("Неверный код поставщика."));
+        fx->dialogs.answerMessage(QMessageBox::Ok);
+        fx->click("ConnectButton");
+        QCOMPARE(fx->library.log(), calls);
+        QCOMPARE(fx->messages(), QStringList{"Неверный код поставщика."});
+        QVERIFY(isPlain(fx->dialogs.prompts().first()));
+    }
+
+    void codeEditTakesDigitsOnly()
+    {
+        auto *edit = fx->find<QLineEdit>("CodeEdit");
+        QTest::keyClicks(edit, "1a2 -3,");
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+    }
+
+    void waitingButtons()
+    {
+        fx->click("StartWaitingButton");
+        fx->click("StopWaitingButton");
+        QCOMPARE(fx->library.log(), QStringList({"StartWaiting(0)", "StopWaiting"}));
+    }
+
+    void progressShowsFromZeroAndHidesAfter300ms()
+    {
+        auto *bar = fx->find<QProgressBar>("ProgressBar");
+        fx->library.prepareHandler(0);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+        fx->library.prepareHandler(50);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 50);
+        QElapsedTimer clock;
+        clock.start();
+        fx->library.prepareHandler(100);
+        QVERIFY(clock.elapsed() >= 300);
+        QCOMPARE(bar->value(), 100);
+        QVERIFY(bar->isHidden());
+    }
+
+    void progressNotStartingAtZeroStaysHidden()
+    {
+        auto *bar = fx->find<QProgressBar>("ProgressBar");
+        fx->library.prepareHandler(40);
+        QVERIFY(bar->isHidden());
+        QCOMPARE(bar->value(), 40);
+    }
+
+    void progressOffHidesTheBar()
+    {
+        auto *bar = fx->find<QProgressBar>("ProgressBar");
+        fx->library.prepareHandler(0);
+        QVERIFY(bar->isVisible());
+        fx->click("ProgressCheckBox");
+        fx->library.prepareHandler(50);
+        QVERIFY(bar->isHidden());
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void errorEventShowsCodeAndText()
+    {
+        fx->dialogs.answerMessage(QMessageBox::Ok);
+        fx->library.errorHandler(30, "\xc2 \xe1\xe0\xe7\xe5 \xed\xe5\xf2 \xef\xee\xea\xf3\xef\xee\xea."); // CP1251
+        QCOMPARE(fx->messages(), QStringList{"vermo100.dll сгенерировала сообщение об ошибке.\r\nКод ошибки = 30  Текст: "
+                                             "В базе нет покупок."});
+        QVERIFY(isPlain(fx->dialogs.prompts().first()));
+
+        fx->click("ErrorCheckBox");
+        fx->library.errorHandler(31, "x");
+        QCOMPARE(fx->messages().size(), 1);
+    }
+
+    void closeCheckEventFollowsItsBox()
+    {
+        fx->library.closeCheckHandler();
+        QVERIFY(fx->messages().isEmpty());
+        fx->click("CloseCheckBox");
+        fx->dialogs.answerMessage(QMessageBox::Ok);
+        fx->library.closeCheckHandler();
+        QCOMPARE(fx->messages(), QStringList{"Вывод чека успешно завершен."});
+    }
+
+    void queryWithoutWaitWindowOnlyInforms()
+    {
+        fx->library.queryHandler();
+        QVERIFY(fx->messages().isEmpty());
+        QVERIFY(fx->library.log().isEmpty());
+        fx->click("QueryCheckBox");
+        fx->dialogs.answerMessage(QMessageBox::Ok);
+        fx->library.queryHandler();
+        QCOMPARE(fx->messages(), QStringList{"Получен запрос от ККМ."});
+        QVERIFY(fx->library.log().isEmpty());
+    }
+
+    void printCheckEndsWhenTheRegisterAsks()
+    {
+        auto *wait = fx->find<QDialog>("WaitForm");
+        fx->library.will("WaitingStatus", 1);
+        fx->library.during("WaitingStatus", [&] {
+            QVERIFY(wait->isVisible());
+            fx->library.queryHandler();
+            QVERIFY(wait->isHidden());
+        });
+        fx->library.will("WaitingStatus", 0);
+        fx->click("PrintCheckButton");
+        QCOMPARE(fx->library.log(), QStringList({"StartWaiting(1)", "WaitingStatus", "StopWaiting", "WaitingStatus",
+                                                 "StopWaiting"}));
+        QVERIFY(fx->messages().isEmpty());
+        QVERIFY(wait->isHidden());
+    }
+
+    void cancelAndEscape_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("Cancel") << false << QStringList{"Вывод чека был отменен."};
+        QTest::newRow("Esc") << true << QStringList();
+    }
+    void cancelAndEscape()
+    {
+        QFETCH(bool, escape);
+        QFETCH(QStringList, messages);
+        auto *wait = fx->find<QDialog>("WaitForm");
+        auto *cancel = wait->findChild<QPushButton *>("CancelButton");
+        fx->library.byDefault("WaitingStatus", 1);
+        fx->library.will("WaitingStatus", 1);
+        fx->library.during("WaitingStatus", [&] {
+            QTRY_VERIFY(wait->isActiveWindow());
+            QCOMPARE(QApplication::focusWidget(), cancel);
+            if (escape)
+                QTest::keyClick(cancel, Qt::Key_Escape);
+            else
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        for (int i = 0; i < int(messages.size()); ++i)
+            fx->dialogs.answerMessage(QMessageBox::Ok);
+        if (escape) {
+            // Esc leaves the flag as it was, so the loop goes on until the
+            // library stops waiting.
+            fx->library.during("WaitingStatus", [&] { fx->library.byDefault("WaitingStatus", 0); });
+        }
+        fx->click("PrintCheckButton");
+        QVERIFY(wait->isHidden());
+        // The key's own call, the close query's and the flow's last one.
+        QCOMPARE(fx->library.count("StopWaiting"), 3);
+        QCOMPARE(fx->library.log().last(), QStringLiteral("StopWaiting"));
+        QCOMPARE(fx->messages(), messages);
+    }
+
+    void waitingEndedByTheLibraryLeavesTheWaitWindowOpen()
+    {
+        auto *wait = fx->find<QDialog>("WaitForm");
+        fx->library.will("WaitingStatus", 0);
+        fx->click("PrintCheckButton");
+        QCOMPARE(fx->library.log(), QStringList({"StartWaiting(1)", "WaitingStatus", "StopWaiting"}));
+        QVERIFY(wait->isVisible());
+        QVERIFY(fx->messages().isEmpty());
+        QTest::mouseClick(wait->findChild<QPushButton *>("CancelButton"), Qt::LeftButton);
+        QVERIFY(wait->isHidden());
+        QVERIFY(fx->messages().isEmpty());
+    }
+
+    void closingWithoutConnectionDisconnects()
+    {
+        fx->form->close();
+        QCOMPARE(fx->library.log(), QStringList{"DisconnectKKM"});
+    }
+
+private:
+    std::unique_ptr<DemoFixture> fx;
+};
+
+QTEST_MAIN(ConnectionTest)
+#include "tst_connection.moc"
