@@ -17,7 +17,8 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Zelta_T"));
+    // The application title until start-up is over.
+    QApplication::setApplicationName(QStringLiteral("Zelta_T"));
     ui::installRussianTranslation(application);
     ui::QtDialogs dialogs;
     SystemDriverBinding binding;

@@ -208,7 +208,9 @@ TfrmMain::StartUp TfrmMain::FormCreate()
     m_view.guarded([this] { refreshWindow(); });
 
     m_view.guarded([this] { Driver->setProperty(QStringLiteral("ApplicationHandle"), applicationHandle()); });
-    QGuiApplication::setApplicationDisplayName(bench::MainCaption);
+    // The application title is the name, not a display name: the window
+    // system would append a display name to every window's caption.
+    QCoreApplication::setApplicationName(bench::MainCaption);
     return StartUp::Run;
 }
 

@@ -87,7 +87,7 @@ struct Bench::Windows
 
 Bench::Bench(int failedCreations)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Zelta_T"));
+    QApplication::setApplicationName(QStringLiteral("Zelta_T"));
     for (int i = 0; i < failedCreations; ++i)
         binding.willFail();
     driver = binding.willCreate();
