@@ -5,8 +5,10 @@
 
 #include "automation/DispatchObject.h"
 
+#include <QHash>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 namespace kkm {
@@ -29,6 +31,8 @@ public:
 
     double price() const override;
     void setPrice(double price) override;
+
+    automation::MemberId memberId(const QString &name) const override;
 
 private:
     struct Inputs
@@ -168,6 +172,18 @@ private:
     QString m_resultDescription;
     int m_badParam = 0;
     QString m_badParamDescription;
+    // Names as declared, and the names callers used lately: a caller that
+    // passes the same string again (a literal, a kept QString) is answered
+    // without hashing. A cached string shares the caller's text, which
+    // therefore cannot change or be freed while it is cached, so equal data
+    // pointers mean equal names.
+    struct CachedName
+    {
+        QString name;
+        automation::MemberId id = automation::UnknownMember;
+    };
+    QHash<QString, automation::MemberId> m_declaredIds;
+    mutable std::array<CachedName, 64> m_recentNames;
     device::Outcome m_pendingListOutcome;
     const QString m_priceName = QStringLiteral("Price");
 };

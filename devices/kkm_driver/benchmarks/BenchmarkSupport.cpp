@@ -1,0 +1,24 @@
+#include "BenchmarkSupport.h"
+
+#include "automation/ObjectFactory.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+BenchmarkDriver::BenchmarkDriver()
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
+}
+
+bool BenchmarkDriver::create()
+{
+    QString error;
+    const QString library = QCoreApplication::applicationDirPath() + QStringLiteral("/Zelta1C.dll");
+    if (!automation::registerServerLibrary(library, &error)) {
+        QTextStream(stderr) << error << '\n';
+        return false;
+    }
+    m_object = automation::createObject(QStringLiteral("AddIn.Zelta45"));
+    return true;
+}
