@@ -152,6 +152,11 @@ void TfrmAbout::FormShow()
         label->setFont(link);
         label->setPalette(blue);
     }
+
+    // Room for the version lines and one more, in the box's font.
+    const int rows = qMax(ui->lbVersions->count(), 3) + 1;
+    ui->lbVersions->setFixedHeight(rows * (ui->lbVersions->fontMetrics().height() + 2)
+                                   + 2 * ui->lbVersions->frameWidth());
 }
 
 void TfrmAbout::paintEvent(QPaintEvent *event)
