@@ -52,6 +52,9 @@ struct DemoFixture
                 return;
             timer->stop();
             action(modal);
+            // A failed check must not leave the test waiting on the dialog.
+            if (QTest::currentTestFailed() && modal->isVisible())
+                modal->reject();
         });
         timer->start();
     }
@@ -65,6 +68,16 @@ struct DemoFixture
         return texts;
     }
 };
+
+// Types text into widget character by character, as the keyboard would,
+// Cyrillic included.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
 
 // Prompts of the plain kind: no icon, OK, the application title.
 inline bool isPlain(const testsupport::FakeDialogs::Prompt &prompt)
