@@ -26,6 +26,8 @@ TfrmAbout::TfrmAbout(ui::Dialogs &dialogs, QWidget *parent)
     , ui(std::make_unique<Ui::TfrmAbout>())
     , m_dialogs(dialogs)
 {
+    // The picture lives in this static library's resources.
+    Q_INIT_RESOURCE(Nalvis);
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

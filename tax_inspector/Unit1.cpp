@@ -226,14 +226,17 @@ QString TfrmMain::timeInputMask(const QString &timeFormat)
     // Hours, minutes and seconds each get two digit positions, however wide
     // the format writes them; an AM/PM marker gets two letter positions.
     QString picture;
+    bool inMarker = false;
     for (const FormatToken &token : tokenize(timeFormat)) {
         const QChar lower = token.letter.toLower();
+        const bool marker = lower == QLatin1Char('a') || lower == QLatin1Char('p');
         if (lower == QLatin1Char('h') || lower == QLatin1Char('m') || lower == QLatin1Char('s'))
             picture += QStringLiteral("99");
-        else if (lower == QLatin1Char('a') || lower == QLatin1Char('p'))
+        else if (marker && !inMarker)
             picture += QStringLiteral("LL");
-        else
+        else if (!marker)
             picture += token.text;
+        inMarker = marker;
     }
     return QLatin1Char('!') + picture + QStringLiteral(";1; ");
 }

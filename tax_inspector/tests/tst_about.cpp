@@ -1,0 +1,123 @@
+// The About window and the settings file of the program.
+
+#include "About.h"
+#include "WizardFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class AboutTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsNameAndVersion();
+    void linksOpenThroughTheShell_data();
+    void linksOpenThroughTheShell();
+    void shownModallyFromTheMainWindow();
+    void settingsFile();
+    void installedSettingsHoldFactoryValues();
+};
+
+void AboutTest::showsNameAndVersion()
+{
+    testsupport::FakeDialogs dialogs;
+    TfrmAbout about(dialogs);
+    QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Программа налогового инспектора"));
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Label9"))->text(), QStringLiteral("Версия "));
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Label10"))->text(), QStringLiteral("1.0.0.275"));
+    QVERIFY(!about.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
+    auto *ok = about.findChild<QPushButton *>(QStringLiteral("Button1"));
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    QVERIFY(ok->isDefault());
+}
+
+void AboutTest::linksOpenThroughTheShell_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("web site") << QStringLiteral("Label4") << QStringLiteral("https");
+    QTest::newRow("information") << QStringLiteral("Label6") << QStringLiteral("mailto");
+    QTest::newRow("support") << QStringLiteral("Label8") << QStringLiteral("mailto");
+}
+
+void AboutTest::linksOpenThroughTheShell()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, scheme);
+    testsupport::FakeDialogs dialogs;
+    TfrmAbout about(dialogs);
+    auto *label = about.findChild<QLabel *>(link);
+    QVERIFY(label->font().bold() && label->font().underline());
+    QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
+
+    dialogs.answerUrl(true);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(dialogs.prompts().size(), 1);
+    const QUrl url = dialogs.prompts().constFirst().url;
+    QCOMPARE(url.scheme(), scheme);
+    // The link's own text is the address opened.
+    QVERIFY2(url.toString().endsWith(label->text()) || url.toString() == label->text(), qPrintable(url.toString()));
+}
+
+void AboutTest::shownModallyFromTheMainWindow()
+{
+    Wizard wizard;
+    wizard.open();
+    QString shownTitle;
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        shownTitle = modal->windowTitle();
+        wasModal = modal == wizard.window->aboutWindow();
+        modal->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    wizard.click(QStringLiteral("Button2"));
+    QVERIFY(wasModal);
+    QCOMPARE(shownTitle, QStringLiteral("О программе"));
+    QVERIFY(wizard.window->aboutWindow()->isHidden());
+    QCOMPARE(wizard.window->aboutWindow()->result(), int(QDialog::Accepted));
+}
+
+void AboutTest::settingsFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Nalvis.ini"));
+    const NalvisSettings missing = NalvisSettings::load(path);
+    QCOMPARE(missing.systemAdministratorPassword, QStringLiteral("00000030"));
+    QCOMPARE(missing.inspectorPassword, QStringLiteral("00000000"));
+    QCOMPARE(missing.administratorNumber, 29);
+    QCOMPARE(missing.systemAdministratorNumber, 30);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Registrar]\nSystemAdministratorPassword=00000099\nTaxInspectorPassword=11112222\n"
+               "AdministratorOperator=9\n");
+    file.close();
+    const NalvisSettings read = NalvisSettings::load(path);
+    QCOMPARE(read.systemAdministratorPassword, QStringLiteral("00000099"));
+    QCOMPARE(read.inspectorPassword, QStringLiteral("11112222"));
+    QCOMPARE(read.administratorNumber, 9);
+    QCOMPARE(read.systemAdministratorNumber, 30);
+}
+
+void AboutTest::installedSettingsHoldFactoryValues()
+{
+    const QString path = qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/Nalvis.ini");
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    QSettings file(path, QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Registrar/SystemAdministratorPassword")).toString(), QStringLiteral("00000030"));
+    QCOMPARE(file.value(QStringLiteral("Registrar/TaxInspectorPassword")).toString(), QStringLiteral("00000000"));
+    QCOMPARE(file.value(QStringLiteral("Registrar/AdministratorOperator")).toInt(), 29);
+    QCOMPARE(file.value(QStringLiteral("Registrar/SystemAdministratorOperator")).toInt(), 30);
+}
+
+QTEST_MAIN(AboutTest)
+#include "tst_about.moc"
