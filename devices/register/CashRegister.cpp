@@ -203,8 +203,11 @@ const RegisterState &CashRegister::st() const
 
 Outcome CashRegister::commit()
 {
-    if (m_test)
-        return Outcome::success();
+    return m_test ? Outcome::success() : saveState();
+}
+
+Outcome CashRegister::saveState()
+{
     if (m_saveBlocked)
         return {code::StateNotSaved, Param::None, m_blockedReason};
     QString error;
@@ -236,8 +239,8 @@ Outcome CashRegister::setIdentity(int model, const QString &romVersion)
         m_test->model = model;
         m_test->romVersion = romVersion;
     }
-    m_test.reset();
-    return commit();
+    // The identity is the installation's, not a test's: it is saved in any mode.
+    return saveState();
 }
 
 QString CashRegister::modelName(int model)

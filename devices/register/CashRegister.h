@@ -185,6 +185,7 @@ private:
     RegisterState &st();
     const RegisterState &st() const;
     Outcome commit();
+    Outcome saveState();
     Outcome requireMode(int mode) const;
     Outcome requireModes(std::initializer_list<int> modes) const;
     Outcome prepareDocument();
