@@ -4,6 +4,7 @@
 
 #include "FrModel.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +26,8 @@ FrSettingsDialog::FrSettingsDialog(FrModel &model, QWidget *parent)
     ui->lblTapeFile->setText(QDir::toNativeSeparators(m_model.tapePath()));
     showTape();
     connect(ui->btnClearTape, &QPushButton::clicked, this, &FrSettingsDialog::btnClearTapeClick);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &FrSettingsDialog::accept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &FrSettingsDialog::reject);
 }
 
 FrSettingsDialog::~FrSettingsDialog() = default;

@@ -1,0 +1,264 @@
+// The automation surface of the FR driver, its settings dialog and the
+// server library.
+
+#include "FrDriver.h"
+#include "FrSettingsDialog.h"
+
+#include "automation/ClassRegistry.h"
+#include "automation/ObjectFactory.h"
+#include "automation/Variant.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace frdriver;
+
+class DriverTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void members_data();
+    void members();
+    void statusFillsOutputs();
+    void resultCodeStaysUntilTheNextCommand();
+    void wrongValueTypeIsAnError();
+    void fiscalizationAnswersWithTheNewRegistration();
+    void showPropertiesRunsTheSettingsDialog();
+    void damagedStateIsReported();
+    void settingsDialog();
+    void serverLibrary();
+
+private:
+    std::unique_ptr<FrDriver> makeDriver();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::function<bool(FrModel &)> m_dialog;
+    QStringList m_notices;
+};
+
+void DriverTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_dialog = [](FrModel &) { return false; };
+    m_notices.clear();
+}
+
+void DriverTest::cleanup()
+{
+    m_folder.reset();
+}
+
+std::unique_ptr<FrDriver> DriverTest::makeDriver()
+{
+    return std::make_unique<FrDriver>(
+        std::make_unique<FrModel>(m_folder->path()), [this](FrModel &model) { return m_dialog(model); },
+        [this](const QString &text) { m_notices << text; });
+}
+
+void DriverTest::members_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // M method, R read, W write, RW both
+    for (const char *method :
+         {"Connect", "Disconnect", "Beep", "ShowProperties", "GetDeviceMetrics", "GetECRStatus", "SetSerialNumber",
+          "Fiscalization", "GetRangeDatesAndSessions", "FiscalReportForDatesRange", "FiscalReportForSessionRange",
+          "InterruptFullReport", "SetDate", "ConfirmDate", "SetTime", "Sale", "CloseCheck", "PrintReportWithCleaning",
+          "ContinuePrint"})
+        QTest::newRow(method) << QString::fromLatin1(method) << QStringLiteral("M");
+    for (const char *read :
+         {"ResultCode", "ResultCodeDescription", "UDescription", "ECRSoftVersion", "ECRBuild", "ECRSoftDate",
+          "FMSoftVersion", "FMBuild", "FMSoftDate", "OperatorNumber", "LogicalNumber", "PortNumber", "ECRMode",
+          "ECRAdvancedMode", "ECRModeDescription", "ECRAdvancedModeDescription", "RegistrationNumber",
+          "FreeRegistration", "SessionNumber", "FreeRecordInFM"})
+        QTest::newRow(read) << QString::fromLatin1(read) << QStringLiteral("R");
+    for (const char *both : {"Password", "SerialNumber", "INN", "Date", "Time", "NewPasswordTI", "RNM", "ReportType",
+                             "FirstSessionDate", "LastSessionDate", "FirstSessionNumber", "LastSessionNumber",
+                             "Quantity", "Price", "Tax1", "Tax2", "Tax3", "Tax4", "Department", "Summ1", "Summ2",
+                             "Summ3", "Summ4", "DiscountOnCheck", "StringForPrinting"})
+        QTest::newRow(both) << QString::fromLatin1(both) << QStringLiteral("RW");
+}
+
+void DriverTest::members()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    auto driver = makeDriver();
+    // Names are case-insensitive, as the program may spell them.
+    QVERIFY(driver->memberId(name.toLower()) != automation::UnknownMember);
+    if (kind == QLatin1String("M")) {
+        driver->call(name);
+        QVERIFY_THROWS_EXCEPTION(automation::AutomationError, driver->setProperty(name, 1));
+        return;
+    }
+    const QVariant value = driver->property(name);
+    if (kind == QLatin1String("R"))
+        QVERIFY_THROWS_EXCEPTION(automation::AutomationError, driver->setProperty(name, value));
+    else
+        driver->setProperty(name, value);
+}
+
+void DriverTest::statusFillsOutputs()
+{
+    auto driver = makeDriver();
+    QCOMPARE(driver->call(QStringLiteral("Connect")).toInt(), 0);
+    driver->setProperty(QStringLiteral("Password"), 29);
+    QCOMPARE(driver->call(QStringLiteral("GetECRStatus")).toInt(), 0);
+    QCOMPARE(driver->property(QStringLiteral("OperatorNumber")).toInt(), 29);
+    QCOMPARE(driver->property(QStringLiteral("ECRMode")).toInt(), 4);
+    QCOMPARE(driver->property(QStringLiteral("ECRModeDescription")).toString(), QStringLiteral("Закрытая смена"));
+    QCOMPARE(driver->property(QStringLiteral("ECRAdvancedModeDescription")).toString(), QStringLiteral("Бумага есть"));
+    QCOMPARE(driver->property(QStringLiteral("SerialNumber")).toString(), QString());
+    QCOMPARE(driver->property(QStringLiteral("FreeRegistration")).toInt(), 16);
+    QCOMPARE(automation::toDateTime(driver->property(QStringLiteral("Date"))).date(), QDate::currentDate());
+    QCOMPARE(automation::toDateTime(driver->property(QStringLiteral("Time"))).date(), QDate(1899, 12, 30));
+    QCOMPARE(driver->call(QStringLiteral("GetDeviceMetrics")).toInt(), 0);
+    QVERIFY(!driver->property(QStringLiteral("UDescription")).toString().isEmpty());
+}
+
+void DriverTest::resultCodeStaysUntilTheNextCommand()
+{
+    auto driver = makeDriver();
+    QCOMPARE(driver->call(QStringLiteral("Beep")).toInt(), -1);
+    QCOMPARE(driver->property(QStringLiteral("ResultCode")).toInt(), -1);
+    driver->call(QStringLiteral("Connect"));
+    driver->setProperty(QStringLiteral("Password"), 1234);
+    QCOMPARE(driver->call(QStringLiteral("GetRangeDatesAndSessions")).toInt(), 79);
+    driver->property(QStringLiteral("ECRMode"));
+    driver->property(QStringLiteral("ResultCodeDescription"));
+    QCOMPARE(driver->property(QStringLiteral("ResultCode")).toInt(), 79);
+    QCOMPARE(driver->property(QStringLiteral("ResultCodeDescription")).toString(),
+             QStringLiteral("Неверный пароль налогового инспектора"));
+    driver->setProperty(QStringLiteral("Password"), 0);
+    QCOMPARE(driver->call(QStringLiteral("GetRangeDatesAndSessions")).toInt(), 17);
+}
+
+void DriverTest::wrongValueTypeIsAnError()
+{
+    auto driver = makeDriver();
+    QVERIFY_THROWS_EXCEPTION(automation::AutomationError,
+                             driver->setProperty(QStringLiteral("Password"), QStringLiteral("abc")));
+    QVERIFY_THROWS_EXCEPTION(automation::AutomationError, driver->property(QStringLiteral("NoSuchMember")));
+    // A number held as text converts, as automation values do.
+    driver->setProperty(QStringLiteral("Quantity"), QStringLiteral("2.5"));
+    QCOMPARE(driver->property(QStringLiteral("Quantity")).toDouble(), 2.5);
+}
+
+void DriverTest::fiscalizationAnswersWithTheNewRegistration()
+{
+    auto driver = makeDriver();
+    driver->call(QStringLiteral("Connect"));
+    driver->setProperty(QStringLiteral("Password"), 0);
+    driver->setProperty(QStringLiteral("SerialNumber"), QStringLiteral("7654321"));
+    QCOMPARE(driver->call(QStringLiteral("SetSerialNumber")).toInt(), 0);
+    driver->setProperty(QStringLiteral("NewPasswordTI"), 4321);
+    driver->setProperty(QStringLiteral("RNM"), QStringLiteral("1234567890"));
+    driver->setProperty(QStringLiteral("INN"), QStringLiteral("123456789012"));
+    QCOMPARE(driver->call(QStringLiteral("Fiscalization")).toInt(), 0);
+    QCOMPARE(driver->property(QStringLiteral("RegistrationNumber")).toInt(), 1);
+    QCOMPARE(driver->property(QStringLiteral("FreeRegistration")).toInt(), 15);
+    QCOMPARE(driver->property(QStringLiteral("NewPasswordTI")).toInt(), 4321);
+    QCOMPARE(driver->property(QStringLiteral("SessionNumber")).toInt(), 0);
+
+    // The old password no longer opens the fiscal memory.
+    driver->setProperty(QStringLiteral("Password"), 0);
+    QCOMPARE(driver->call(QStringLiteral("GetRangeDatesAndSessions")).toInt(), 79);
+}
+
+void DriverTest::showPropertiesRunsTheSettingsDialog()
+{
+    int shown = 0;
+    m_dialog = [&](FrModel &model) {
+        ++shown;
+        DeviceSettings settings = model.settings();
+        settings.enabled = false;
+        model.applySettings(settings);
+        return true;
+    };
+    auto driver = makeDriver();
+    QCOMPARE(driver->call(QStringLiteral("Connect")).toInt(), 0);
+    QCOMPARE(driver->call(QStringLiteral("ShowProperties")).toInt(), 0);
+    QCOMPARE(shown, 1);
+    QCOMPARE(driver->call(QStringLiteral("Beep")).toInt(), -1);
+}
+
+void DriverTest::damagedStateIsReported()
+{
+    QFile state(m_folder->filePath(QStringLiteral("state.json")));
+    QVERIFY(state.open(QIODevice::WriteOnly));
+    state.write("not json");
+    state.close();
+    auto driver = makeDriver();
+    QCOMPARE(m_notices.size(), 1);
+    QVERIFY(m_notices.constFirst().contains(QStringLiteral("поврежден")));
+    QCOMPARE(driver->call(QStringLiteral("Connect")).toInt(), 0);
+}
+
+void DriverTest::settingsDialog()
+{
+    FrModel model(m_folder->path());
+    model.connect();
+    QCOMPARE(model.setSerialNumber(0, QStringLiteral("1234")), code::Ok);
+
+    FrSettingsDialog dialog(model);
+    auto *enabled = dialog.findChild<QCheckBox *>(QStringLiteral("chkEnabled"));
+    auto *port = dialog.findChild<QSpinBox *>(QStringLiteral("udPort"));
+    auto *tape = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memTape"));
+    QVERIFY(enabled->isChecked());
+    QVERIFY(tape->toPlainText().contains(QStringLiteral("ЗАВ. НОМЕР 1234")));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblTape"))->buddy(), tape);
+
+    enabled->setChecked(false);
+    port->setValue(3);
+    dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!model.settings().enabled);
+    QCOMPARE(model.settings().portNumber, 3);
+    QCOMPARE(model.beep(), code::NoConnection);
+
+    // Cancel keeps the settings; clearing the tape empties the view.
+    FrSettingsDialog again(model);
+    again.findChild<QCheckBox *>(QStringLiteral("chkEnabled"))->setChecked(true);
+    again.findChild<QPushButton *>(QStringLiteral("btnClearTape"))->click();
+    QVERIFY(again.findChild<QPlainTextEdit *>(QStringLiteral("memTape"))->toPlainText().isEmpty());
+    again.reject();
+    QVERIFY(!model.settings().enabled);
+    QVERIFY(model.tapeText().isEmpty());
+}
+
+void DriverTest::serverLibrary()
+{
+    const QString library = qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/mirel.dll");
+    QVERIFY2(QFile::exists(library), qPrintable(library));
+    QString error;
+    QVERIFY2(automation::registerServerLibrary(library, &error), qPrintable(error));
+    QVERIFY(automation::ClassRegistry().isAvailable(QStringLiteral("addin.mirel")));
+
+    std::unique_ptr<automation::AutomationObject> driver = automation::createObject(QStringLiteral("AddIn.Mirel"));
+    QVERIFY(driver);
+    QCOMPARE(driver->call(QStringLiteral("Connect")).toInt(), 0);
+    QCOMPARE(driver->call(QStringLiteral("Beep")).toInt(), 0);
+    // Its state goes to the user's data folder.
+    driver->setProperty(QStringLiteral("Password"), 0);
+    driver->setProperty(QStringLiteral("SerialNumber"), QStringLiteral("99"));
+    QCOMPARE(driver->call(QStringLiteral("SetSerialNumber")).toInt(), 0);
+    QVERIFY(QFile::exists(FrModel::defaultFolder() + QStringLiteral("/state.json")));
+    QVERIFY(QFile::exists(FrModel::defaultFolder() + QStringLiteral("/tape.txt")));
+    driver.reset();
+
+    QVERIFY(automation::unregisterServerLibrary(library));
+    QVERIFY(!automation::ClassRegistry().find(QStringLiteral("addin.mirel")));
+}
+
+QTEST_MAIN(DriverTest)
+#include "tst_driver.moc"

@@ -1,0 +1,384 @@
+// The emulated registrar on its own: result codes, fiscal memory,
+// registrations, printing, clock and the saved state.
+
+#include "FrModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace frdriver;
+
+namespace {
+
+constexpr qint32 SystemAdministrator = 30;
+constexpr qint32 Cashier = 1;
+constexpr qint32 Inspector = 0; // factory password
+
+const QDateTime Start(QDate(2024, 5, 17), QTime(10, 0, 0));
+
+} // namespace
+
+class ModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void noConnection_data();
+    void noConnection();
+    void operatorsAndPasswords();
+    void rangeQueryCodes();
+    void wrongInspectorPasswordBlocks();
+    void serialNumberOnce();
+    void fiscalizationAndRegistrationLimit();
+    void salesShiftsAndReports();
+    void reportRanges_data();
+    void reportRanges();
+    void shiftOlderThanADay();
+    void paperBreakAndContinuedPrinting();
+    void interruptedFullReport();
+    void dateWaitsForConfirmation();
+    void timeIsSet();
+    void stateSurvivesRestart();
+    void damagedStateIsSetAside();
+
+private:
+    FrModel &model() { return *m_model; }
+    void setUpRegister(); // serial number, fiscalized, one closed shift
+    void restart();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<FrModel> m_model;
+    QDateTime m_clock;
+};
+
+void ModelTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_clock = Start;
+    restart();
+}
+
+void ModelTest::cleanup()
+{
+    m_model.reset();
+    m_folder.reset();
+}
+
+void ModelTest::restart()
+{
+    m_model = std::make_unique<FrModel>(m_folder->path());
+    m_model->setSystemClock([this] { return m_clock; });
+    m_model->connect();
+}
+
+void ModelTest::setUpRegister()
+{
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("1234567")), code::Ok);
+    QCOMPARE(model().fiscalize(Inspector, 555, QStringLiteral("1234567890"), QStringLiteral("771234567890")), code::Ok);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
+}
+
+void ModelTest::noConnection_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("not connected") << false << true;
+    QTest::newRow("switched off") << true << false;
+}
+
+void ModelTest::noConnection()
+{
+    QFETCH(bool, connected);
+    QFETCH(bool, enabled);
+    if (!connected)
+        model().disconnect();
+    if (!enabled) {
+        DeviceSettings settings = model().settings();
+        settings.enabled = false;
+        QCOMPARE(model().applySettings(settings), code::Ok);
+        QCOMPARE(model().connect(), code::NoConnection);
+    }
+    EcrStatus status;
+    FmRange range;
+    QCOMPARE(model().beep(), code::NoConnection);
+    QCOMPARE(model().deviceMetrics(), code::NoConnection);
+    QCOMPARE(model().status(SystemAdministrator, status), code::NoConnection);
+    QCOMPARE(model().rangeOfShifts(Inspector, range), code::NoConnection);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::NoConnection);
+    QVERIFY(resultCodeDescription(code::NoConnection).contains(QStringLiteral("Нет связи")));
+}
+
+void ModelTest::operatorsAndPasswords()
+{
+    EcrStatus status;
+    QCOMPARE(model().status(SystemAdministrator, status), code::Ok);
+    QCOMPARE(status.operatorNumber, 30);
+    QCOMPARE(status.mode, 4);
+    QCOMPARE(modeDescription(status.mode), QStringLiteral("Закрытая смена"));
+    QCOMPARE(advancedModeDescription(status.advancedMode), QStringLiteral("Бумага есть"));
+    QCOMPARE(status.freeRegistration, FrModel::RegistrationCapacity);
+    QCOMPARE(status.dateTime, Start);
+    QCOMPARE(model().status(Cashier, status), code::Ok);
+    QCOMPARE(status.operatorNumber, 1);
+    QCOMPARE(model().status(31, status), code::WrongPassword);
+    // Cashiers may sell but not close the day or set the clock.
+    QCOMPARE(model().dailyReportWithCleaning(Cashier), code::AdministratorOnly);
+    QCOMPARE(model().setDate(Cashier, Start.date()), code::AdministratorOnly);
+}
+
+void ModelTest::rangeQueryCodes()
+{
+    FmRange range;
+    QCOMPARE(model().rangeOfShifts(Inspector, range), code::SerialNumberMissing);
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("1234567")), code::Ok);
+    QCOMPARE(model().rangeOfShifts(Inspector, range), code::NoShifts);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
+    QCOMPARE(model().rangeOfShifts(Inspector, range), code::Ok);
+    QCOMPARE(range.firstSession, 1);
+    QCOMPARE(range.lastSession, 1);
+    QCOMPARE(range.firstDate, Start.date());
+}
+
+void ModelTest::wrongInspectorPasswordBlocks()
+{
+    FmRange range;
+    EcrStatus status;
+    QCOMPARE(model().rangeOfShifts(1234, range), code::WrongInspectorPassword);
+    QCOMPARE(model().mode(), 5);
+    // Blocked: the cashier's work waits for the inspector.
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::BlockedByInspectorPassword);
+    QCOMPARE(model().status(SystemAdministrator, status), code::Ok);
+    QCOMPARE(status.mode, 5);
+    QCOMPARE(model().rangeOfShifts(Inspector, range), code::SerialNumberMissing);
+    QCOMPARE(model().mode(), 4);
+}
+
+void ModelTest::serialNumberOnce()
+{
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("12ab")), code::BadParameter);
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("123456789")), code::BadParameter);
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("00012345")), code::Ok);
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("999")), code::SerialNumberAlreadySet);
+    QCOMPARE(model().serialNumber(), QStringLiteral("00012345"));
+    QVERIFY(model().tapeText().contains(QStringLiteral("ЗАВ. НОМЕР 00012345")));
+}
+
+void ModelTest::fiscalizationAndRegistrationLimit()
+{
+    QCOMPARE(model().fiscalize(Inspector, 1, QStringLiteral("1"), QStringLiteral("2")), code::SerialNumberMissing);
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("1234567")), code::Ok);
+    QCOMPARE(model().fiscalize(Inspector, 1, QString(), QStringLiteral("2")), code::BadParameter);
+    QCOMPARE(model().fiscalize(Inspector, 1, QStringLiteral("12345678901"), QStringLiteral("2")), code::BadParameter);
+
+    qint32 password = Inspector;
+    for (int i = 1; i <= FrModel::RegistrationCapacity; ++i) {
+        QCOMPARE(model().fiscalize(password, 100 + i, QStringLiteral("1234567890"), QStringLiteral("771234567890")),
+                 code::Ok);
+        password = 100 + i;
+        QCOMPARE(model().registrationNumber(), i);
+        QCOMPARE(model().inspectorPassword(), password);
+    }
+    QCOMPARE(model().fiscalize(password, 1, QStringLiteral("1"), QStringLiteral("2")), code::RegistrationLimit);
+    EcrStatus status;
+    QCOMPARE(model().status(SystemAdministrator, status), code::Ok);
+    QCOMPARE(status.freeRegistration, 0);
+    QCOMPARE(status.inn, QStringLiteral("771234567890"));
+    QVERIFY(model().tapeText().contains(QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ 15")));
+}
+
+void ModelTest::salesShiftsAndReports()
+{
+    setUpRegister();
+    QCOMPARE(model().sale(Cashier, {2, 10.5, 1, {0, 0, 0, 0}, QStringLiteral("Товар")}), code::Ok);
+    QCOMPARE(model().mode(), 8);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::WrongMode);
+    Payment payment;
+    payment.sums[0] = 20.99;
+    QCOMPARE(model().closeCheck(Cashier, payment), code::PaymentTooSmall);
+    payment.sums[0] = 25;
+    payment.text = QStringLiteral("Спасибо");
+    QCOMPARE(model().closeCheck(Cashier, payment), code::Ok);
+    QCOMPARE(model().mode(), 2);
+    const QString tape = model().tapeText();
+    QVERIFY(tape.contains(QStringLiteral("ИТОГ =21.00")));
+    QVERIFY(tape.contains(QStringLiteral("СДАЧА =4.00")));
+    QVERIFY(tape.contains(QStringLiteral("РНМ 1234567890  ИНН 771234567890")));
+
+    // A fiscal report waits for the shift to be closed.
+    FmRange range;
+    QCOMPARE(model().reportBySessions(555, false, 1, 2, range), code::WrongMode);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
+    QCOMPARE(model().mode(), 4);
+    QCOMPARE(model().reportBySessions(555, true, 1, 2, range), code::Ok);
+    const QString report = model().tapeText();
+    QVERIFY(report.contains(QStringLiteral("СМЕНА 0002  17.05.2024  21.00")));
+    QVERIFY(report.contains(QStringLiteral("ИТОГ ПРОДАЖ 21.00")));
+}
+
+void ModelTest::reportRanges_data()
+{
+    QTest::addColumn<bool>("byDates");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("usedFirst");
+    QTest::addColumn<int>("usedLast");
+    // Shifts 1..3 closed on the 17th, 18th and 20th of May.
+    QTest::newRow("shifts inside") << false << 2 << 3 << code::Ok << 2 << 3;
+    QTest::newRow("shifts wider than memory") << false << 1 << 99 << code::Ok << 1 << 3;
+    QTest::newRow("shifts beyond memory") << false << 4 << 9 << code::NoDataInRange << 0 << 0;
+    QTest::newRow("shifts reversed") << false << 3 << 2 << code::BadParameter << 0 << 0;
+    QTest::newRow("dates wider than memory") << true << 1 << 31 << code::Ok << 1 << 3;
+    QTest::newRow("dates of one shift") << true << 19 << 20 << code::Ok << 3 << 3;
+    QTest::newRow("dates without shifts") << true << 21 << 31 << code::NoDataInRange << 0 << 0;
+}
+
+void ModelTest::reportRanges()
+{
+    QFETCH(bool, byDates);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, result);
+    QFETCH(int, usedFirst);
+    QFETCH(int, usedLast);
+    setUpRegister();
+    m_clock = m_clock.addDays(1);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
+    m_clock = m_clock.addDays(2);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
+
+    FmRange range;
+    const int answer = byDates ? model().reportByDates(555, false, QDate(2024, 5, first), QDate(2024, 5, last), range)
+                               : model().reportBySessions(555, false, first, last, range);
+    QCOMPARE(answer, result);
+    if (result == code::Ok) {
+        QCOMPARE(range.firstSession, usedFirst);
+        QCOMPARE(range.lastSession, usedLast);
+    }
+    QCOMPARE(model().reportBySessions(Inspector, false, 1, 3, range), code::WrongInspectorPassword);
+}
+
+void ModelTest::shiftOlderThanADay()
+{
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::Ok);
+    Payment payment;
+    payment.sums[0] = 1;
+    QCOMPARE(model().closeCheck(Cashier, payment), code::Ok);
+    m_clock = m_clock.addSecs(25 * 60 * 60);
+    QCOMPARE(model().mode(), 3);
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::ShiftOver24Hours);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
+    QCOMPARE(model().mode(), 4);
+}
+
+void ModelTest::paperBreakAndContinuedPrinting()
+{
+    setUpRegister();
+    DeviceSettings settings = model().settings();
+    settings.paperBreakOnNextDocument = true;
+    model().applySettings(settings);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::PaperBreak);
+    QCOMPARE(model().advancedMode(), 3);
+    QVERIFY(!model().tapeText().contains(QStringLiteral("СМЕНА 0002")));
+    // Nothing else prints until the rest of the report is out.
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::WaitingContinuePrint);
+    QCOMPARE(model().continuePrint(Cashier), code::Ok);
+    QCOMPARE(model().advancedMode(), 0);
+    QVERIFY(model().tapeText().contains(QStringLiteral("ПРОДОЛЖЕНИЕ ПЕЧАТИ")));
+    QVERIFY(model().tapeText().contains(QStringLiteral("СМЕНА 0002")));
+    // Nothing waiting: continuing is harmless.
+    QCOMPARE(model().continuePrint(SystemAdministrator), code::Ok);
+    QVERIFY(!model().settings().paperBreakOnNextDocument);
+}
+
+void ModelTest::interruptedFullReport()
+{
+    setUpRegister();
+    DeviceSettings settings = model().settings();
+    settings.paperBreakOnNextDocument = true;
+    model().applySettings(settings);
+    FmRange range;
+    QCOMPARE(model().reportBySessions(555, true, 1, 1, range), code::PaperBreak);
+    QCOMPARE(model().interruptFullReport(Inspector), code::WrongInspectorPassword);
+    QCOMPARE(model().interruptFullReport(555), code::Ok);
+    QCOMPARE(model().advancedMode(), 0);
+    QVERIFY(model().tapeText().contains(QStringLiteral("ПЕЧАТЬ ОТЧЕТА ПРЕРВАНА")));
+    QVERIFY(!model().tapeText().contains(QStringLiteral("ИТОГ ПРОДАЖ")));
+}
+
+void ModelTest::dateWaitsForConfirmation()
+{
+    setUpRegister();
+    QCOMPARE(model().setDate(SystemAdministrator, QDate(2024, 5, 16)), code::DateBeforeLastRecord);
+    QCOMPARE(model().confirmDate(SystemAdministrator, QDate(2024, 6, 1)), code::WrongMode);
+    QCOMPARE(model().setDate(SystemAdministrator, QDate(2024, 6, 1)), code::Ok);
+    QCOMPARE(model().mode(), 6);
+    QCOMPARE(modeDescription(6), QStringLiteral("Ожидание подтверждения ввода даты"));
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::WrongMode);
+    QCOMPARE(model().confirmDate(SystemAdministrator, QDate(2024, 6, 2)), code::BadParameter);
+    QCOMPARE(model().confirmDate(SystemAdministrator, QDate(2024, 6, 1)), code::Ok);
+    QCOMPARE(model().mode(), 4);
+    QCOMPARE(model().now(), QDateTime(QDate(2024, 6, 1), Start.time()));
+}
+
+void ModelTest::timeIsSet()
+{
+    QCOMPARE(model().setTime(SystemAdministrator, QTime(23, 59, 58)), code::Ok);
+    QCOMPARE(model().now(), QDateTime(Start.date(), QTime(23, 59, 58)));
+    m_clock = m_clock.addSecs(3);
+    QCOMPARE(model().now(), QDateTime(Start.date().addDays(1), QTime(0, 0, 1)));
+}
+
+void ModelTest::stateSurvivesRestart()
+{
+    setUpRegister();
+    QCOMPARE(model().setDate(SystemAdministrator, QDate(2024, 7, 1)), code::Ok);
+    DeviceSettings settings = model().settings();
+    settings.portNumber = 5;
+    model().applySettings(settings);
+
+    restart();
+    QVERIFY(model().loadWarning().isEmpty());
+    QCOMPARE(model().serialNumber(), QStringLiteral("1234567"));
+    QCOMPARE(model().registrationNumber(), 1);
+    QCOMPARE(model().inspectorPassword(), 555);
+    QCOMPARE(model().sessionNumber(), 1);
+    QCOMPARE(model().settings().portNumber, 5);
+    QCOMPARE(model().mode(), 6);
+    QVERIFY(model().tapeText().contains(QStringLiteral("ФИСКАЛИЗАЦИЯ")));
+    QVERIFY(QFile::exists(model().statePath()));
+}
+
+void ModelTest::damagedStateIsSetAside()
+{
+    setUpRegister();
+    m_model.reset();
+    QFile state(m_folder->filePath(QStringLiteral("state.json")));
+    QVERIFY(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    state.write("{ \"version\": 1, \"serialNumber\": ");
+    state.close();
+
+    restart();
+    QVERIFY(model().loadWarning().contains(QStringLiteral("поврежден")));
+    QVERIFY(model().serialNumber().isEmpty());
+    const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("state.json.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(model().loadWarning().contains(aside.constFirst()));
+    QFile kept(m_folder->filePath(aside.constFirst()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("{ \"version\": 1, \"serialNumber\": "));
+
+    // The fresh state is saved over the damaged one.
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("42")), code::Ok);
+    restart();
+    QVERIFY(model().loadWarning().isEmpty());
+    QCOMPARE(model().serialNumber(), QStringLiteral("42"));
+}
+
+QTEST_MAIN(ModelTest)
+#include "tst_model.moc"
