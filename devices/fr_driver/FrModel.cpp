@@ -164,7 +164,7 @@ void FrModel::setSystemClock(std::function<QDateTime()> clock)
 
 QDateTime FrModel::now() const
 {
-    return m_systemClock().addSecs(m_clockOffset);
+    return m_systemClock().addMSecs(m_clockOffset);
 }
 
 int FrModel::applySettings(const DeviceSettings &settings)
@@ -507,7 +507,7 @@ int FrModel::confirmDate(qint32 password, const QDate &date)
         return code::WrongMode;
     if (date != *m_pendingDate)
         return code::BadParameter;
-    m_clockOffset += now().date().daysTo(date) * 24 * 60 * 60;
+    m_clockOffset += now().date().daysTo(date) * 24 * 60 * 60 * 1000;
     m_pendingDate.reset();
     return finish(code::Ok);
 }
@@ -523,7 +523,7 @@ int FrModel::setTime(qint32 password, const QTime &time)
     if (!time.isValid())
         return code::BadParameter;
     const QDateTime system = m_systemClock();
-    m_clockOffset = system.secsTo(QDateTime(now().date(), time));
+    m_clockOffset = system.msecsTo(QDateTime(now().date(), time));
     return finish(code::Ok);
 }
 
@@ -727,7 +727,7 @@ void FrModel::load()
     const QDate pending = QDate::fromString(root.value(QStringLiteral("pendingDate")).toString(), Qt::ISODate);
     if (pending.isValid())
         m_pendingDate = pending;
-    m_clockOffset = qint64(root.value(QStringLiteral("clockOffset")).toDouble());
+    m_clockOffset = qint64(root.value(QStringLiteral("clockOffsetMs")).toDouble());
     m_shiftOpen = root.value(QStringLiteral("shiftOpen")).toBool();
     m_shiftOpenedAt = QDateTime::fromString(root.value(QStringLiteral("shiftOpenedAt")).toString(), Qt::ISODate);
     m_shiftTotal = qint64(root.value(QStringLiteral("shiftTotal")).toDouble());
@@ -767,7 +767,7 @@ bool FrModel::save()
                      {QStringLiteral("shifts"), shifts},
                      {QStringLiteral("blocked"), m_blocked},
                      {QStringLiteral("pendingDate"), m_pendingDate ? m_pendingDate->toString(Qt::ISODate) : QString()},
-                     {QStringLiteral("clockOffset"), double(m_clockOffset)},
+                     {QStringLiteral("clockOffsetMs"), double(m_clockOffset)},
                      {QStringLiteral("shiftOpen"), m_shiftOpen},
                      {QStringLiteral("shiftOpenedAt"), m_shiftOpenedAt.toString(Qt::ISODate)},
                      {QStringLiteral("shiftTotal"), double(m_shiftTotal)},

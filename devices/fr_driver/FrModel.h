@@ -198,7 +198,7 @@ private:
     QList<Shift> m_shifts;
     bool m_blocked = false;
     std::optional<QDate> m_pendingDate;
-    qint64 m_clockOffset = 0; // seconds ahead of the system clock
+    qint64 m_clockOffset = 0; // milliseconds ahead of the system clock
     bool m_shiftOpen = false;
     QDateTime m_shiftOpenedAt;
     qint64 m_shiftTotal = 0;

@@ -328,6 +328,8 @@ void ModelTest::dateWaitsForConfirmation()
 
 void ModelTest::timeIsSet()
 {
+    // The system clock runs with milliseconds; the set time holds exactly.
+    m_clock = m_clock.addMSecs(700);
     QCOMPARE(model().setTime(SystemAdministrator, QTime(23, 59, 58)), code::Ok);
     QCOMPARE(model().now(), QDateTime(Start.date(), QTime(23, 59, 58)));
     m_clock = m_clock.addSecs(3);
