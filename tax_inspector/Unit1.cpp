@@ -198,8 +198,8 @@ QString TfrmMain::inputDateFormat()
         const QChar letter = token.letter;
         if (letter == QLatin1Char('d') && token.text.size() <= 2)
             format += QStringLiteral("dd");
-        else if (letter == QLatin1Char('M') && token.text.size() <= 2)
-            format += QStringLiteral("MM");
+        else if (letter == QLatin1Char('M'))
+            format += QStringLiteral("MM"); // a month name is typed as its number
         else if (letter == QLatin1Char('y'))
             format += QStringLiteral("yyyy");
         else if (letter.isNull() && token.text.contains(QRegularExpression(QStringLiteral("[A-Za-z']"))))

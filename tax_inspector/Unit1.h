@@ -45,7 +45,8 @@ public:
     static QString timeInputMask(const QString &timeFormat);
     static QString toolkitInputMask(const QString &inputMask);
     // The locale's short date format with every position at its full width
-    // (two-digit day and month, four-digit year), as the date inputs hold it.
+    // (two-digit day and month, four-digit year, a month name as its number),
+    // as the date inputs hold it.
     static QString inputDateFormat();
 
 protected:

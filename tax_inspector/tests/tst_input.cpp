@@ -97,6 +97,7 @@ void InputTest::localeFormats_data()
                              << QStringLiteral("!99:99:99;1; ");
     QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("MM/dd/yyyy")
                                 << QStringLiteral("!99:99:99 LL;1; ");
+    QTest::newRow("C, month name") << QLocale::c() << QStringLiteral("dd MM yyyy") << QStringLiteral("!99:99:99;1; ");
 }
 
 void InputTest::localeFormats()
