@@ -17,27 +17,59 @@
 
 using testsupport::FakeAutomationObject;
 
+namespace {
+
+// What the program holds: an object that forwards to a fake the binding keeps.
+class Forwarder : public automation::AutomationObject
+{
+public:
+    explicit Forwarder(FakeAutomationObject &target)
+        : fake(target)
+    {
+    }
+
+    automation::MemberId memberId(const QString &name) const override { return fake.memberId(name); }
+    QVariant propertyById(automation::MemberId id) override { return fake.propertyById(id); }
+    void setPropertyById(automation::MemberId id, const QVariant &value) override { fake.setPropertyById(id, value); }
+    QVariant callById(automation::MemberId id) override { return fake.callById(id); }
+
+    FakeAutomationObject &fake;
+};
+
+} // namespace
+
+ScriptedBinding::ScriptedBinding() = default;
+ScriptedBinding::~ScriptedBinding() = default;
+
 FakeAutomationObject *ScriptedBinding::willCreate()
 {
-    m_objects.push_back(std::make_unique<FakeAutomationObject>());
-    return m_objects.back().get();
+    m_fakes.push_back(std::make_unique<FakeAutomationObject>());
+    m_queue.push_back(m_fakes.back().get());
+    return m_fakes.back().get();
 }
 
 void ScriptedBinding::willFail()
 {
-    m_objects.push_back(nullptr);
+    m_queue.push_back(nullptr);
+}
+
+FakeAutomationObject *ScriptedBinding::fakeBehind(automation::AutomationObject &object)
+{
+    auto *forwarder = dynamic_cast<Forwarder *>(&object);
+    return forwarder ? &forwarder->fake : nullptr;
 }
 
 std::unique_ptr<automation::AutomationObject> ScriptedBinding::createObject(const QString &progId)
 {
     m_calls << QStringLiteral("create ") + progId;
-    if (m_objects.empty())
+    FakeAutomationObject *fake = nullptr;
+    if (!m_queue.empty()) {
+        fake = m_queue.front();
+        m_queue.pop_front();
+    }
+    if (!fake)
         throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
-    std::unique_ptr<FakeAutomationObject> object = std::move(m_objects.front());
-    m_objects.pop_front();
-    if (!object)
-        throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
-    return object;
+    return std::make_unique<Forwarder>(*fake);
 }
 
 bool ScriptedBinding::registerServerLibrary(const QString &libraryPath)

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QWidget;
@@ -24,13 +25,19 @@ class TfrmPLU;
 class TfrmOrder;
 
 // A class registry from a script: each creation hands out the next queued
-// object, or fails when the next entry is a failure. Registrations are
-// recorded and change nothing by themselves.
+// object, or fails when the next entry is a failure. The binding keeps the
+// fakes alive, so that a test can read the log of an object the program
+// has already dropped. Registrations are recorded and change nothing.
 class ScriptedBinding : public DriverBinding
 {
 public:
+    ScriptedBinding();
+    ~ScriptedBinding() override;
+
     testsupport::FakeAutomationObject *willCreate();
     void willFail();
+    // The fake behind an object this binding created.
+    static testsupport::FakeAutomationObject *fakeBehind(automation::AutomationObject &object);
 
     // "create <ProgID>", "register library <path>", "register exe <path>".
     const QStringList &calls() const { return m_calls; }
@@ -40,7 +47,8 @@ public:
     bool registerServerExe(const QString &executablePath) override;
 
 private:
-    std::deque<std::unique_ptr<testsupport::FakeAutomationObject>> m_objects;
+    std::vector<std::unique_ptr<testsupport::FakeAutomationObject>> m_fakes;
+    std::deque<testsupport::FakeAutomationObject *> m_queue; // nullptr: a failed creation
     QStringList m_calls;
 };
 

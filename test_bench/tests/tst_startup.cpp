@@ -95,7 +95,7 @@ void StartUpTest::wrongDriverFileAsksAgain()
     verifyDriverFileDialog(prompts.at(1));
     verifyDriverPrompt(prompts.at(2));
     verifyDriverFileDialog(prompts.at(3));
-    QCOMPARE(&bench.main->driver(), bench.driver);
+    QCOMPARE(ScriptedBinding::fakeBehind(bench.main->driver()), bench.driver);
 }
 
 void StartUpTest::cancelEndsBeforeAnyWindow_data()
@@ -175,11 +175,9 @@ void StartUpTest::equipmentServerUnavailable()
         QCOMPARE(file.file.defaultExtension, QStringLiteral("exe"));
         QCOMPARE(file.file.fileName, QStringLiteral("ZeltaLS.exe"));
     }
-    automation::AutomationObject *expected = keepsFirstDriver ? static_cast<automation::AutomationObject *>(bench.driver)
-                                                              : second;
-    QCOMPARE(&bench.main->driver(), expected);
+    FakeAutomationObject *used = keepsFirstDriver ? bench.driver : second;
+    QCOMPARE(ScriptedBinding::fakeBehind(bench.main->driver()), used);
     // CreateDriver asked in this order before deciding.
-    FakeAutomationObject *used = static_cast<FakeAutomationObject *>(expected);
     QCOMPARE(used->logLines().mid(0, 2), QStringList({QStringLiteral("get ServerVersion"), QStringLiteral("get ResultCode")}));
 }
 
