@@ -3,7 +3,8 @@
 
 #include "PaperTape.h"
 
-#include <QLocale>
+#include "ui/LocaleFormat.h"
+
 #include <QScrollBar>
 
 namespace kkm {
@@ -14,15 +15,15 @@ DeviceSettingsDialog::DeviceSettingsDialog(const DeviceSettings &settings, const
     , m_settings(settings)
 {
     ui->setupUi(this);
-    ui->lblNumberValue->setText(QLocale().toString(settings.number));
+    ui->lblNumberValue->setText(ui::formatInteger(settings.number));
     ui->edtName->setText(settings.name);
     ui->spnPort->setValue(settings.port);
     for (const auto &[code, speed] : LogicalDevices::baudRates())
-        ui->cbBaudRate->addItem(tr("%1 бод").arg(QLocale().toString(speed)), code);
+        ui->cbBaudRate->addItem(tr("%1 бод").arg(ui::formatInteger(speed)), code);
     ui->cbBaudRate->setCurrentIndex(ui->cbBaudRate->findData(settings.baudRate));
     ui->edtMachineName->setText(settings.machineName);
     for (int model = 0; model <= 14; ++model)
-        ui->cbModel->addItem(QStringLiteral("%1 - %2").arg(QLocale().toString(model), device::CashRegister::modelName(model)),
+        ui->cbModel->addItem(QStringLiteral("%1 - %2").arg(ui::formatInteger(model), device::CashRegister::modelName(model)),
                              model);
     ui->cbModel->setCurrentIndex(ui->cbModel->findData(settings.model));
     ui->cbRomVersion->addItems(LogicalDevices::romVersions());

@@ -589,7 +589,11 @@ void KkmDriver::declareMembers()
     addDeviceMethod("SetTime", [this](CashRegister &r) { return r.setTime(m_in.hour, m_in.minute, m_in.second); });
     addDeviceMethod("SetPointPosition", [this](CashRegister &r) { return r.setPointPosition(m_in.pointPosition); });
     addDeviceMethod("GetPassword", [this](CashRegister &r) { return r.accessPassword(m_in.password); });
-    addDeviceMethod("SetPassword", [this](CashRegister &r) { return r.setAccessPassword(m_in.password); });
+    addMethod(QStringLiteral("SetPassword"), [this] {
+        if (m_in.disablePasswordSettings)
+            return fail(code::PasswordSettingDisabled, QStringLiteral("DisablePasswordSettings"));
+        return onDevice([this](CashRegister &r) { return r.setAccessPassword(m_in.password); });
+    });
 
     // Tax inspector.
     addText("MachineNumber", in.machineNumber, 10, true);

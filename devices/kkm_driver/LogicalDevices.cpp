@@ -63,11 +63,6 @@ LogicalDevices::LogicalDevices(const QString &folder)
 {
 }
 
-QString LogicalDevices::folder() const
-{
-    return m_folder;
-}
-
 const std::vector<std::pair<int, int>> &LogicalDevices::baudRates()
 {
     static const std::vector<std::pair<int, int>> rates = {
@@ -175,11 +170,6 @@ int LogicalDevices::currentIndex() const
 const DeviceSettings &LogicalDevices::current() const
 {
     return m_devices[size_t(m_current)];
-}
-
-const DeviceSettings &LogicalDevices::at(int index) const
-{
-    return m_devices.at(size_t(index));
 }
 
 Outcome LogicalDevices::setCurrentIndex(int index)

@@ -34,12 +34,10 @@ public:
 
     // Reads the saved list; a damaged list is set aside and the outcome says so.
     device::Outcome load();
-    QString folder() const;
 
     int count() const;
     int currentIndex() const;
     const DeviceSettings &current() const;
-    const DeviceSettings &at(int index) const;
 
     device::Outcome setCurrentIndex(int index);
     device::Outcome setCurrentNumber(int number);

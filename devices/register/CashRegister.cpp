@@ -445,7 +445,8 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
         for (int i = 0; i < 6; ++i)
             if (!s.captions[size_t(i)].isEmpty())
                 head << s.captions[size_t(i)];
-        head << QStringLiteral("ККМ %1  ЗН %2").arg(modelName(s.model), s.serialNumber)
+        head << (s.serialNumber.isEmpty() ? QStringLiteral("ККМ %1").arg(modelName(s.model))
+                                          : QStringLiteral("ККМ %1  ЗН %2").arg(modelName(s.model), s.serialNumber))
              << QStringLiteral("ЧЕК %1  %2").arg(s.documentNumber).arg(QString::fromUtf8(titles[int(kind)]))
              << QStringLiteral("%1  КАССИР %2").arg(now().toString(QStringLiteral("dd.MM.yyyy HH:mm"))).arg(s.operatorNumber);
         if (s.check.routeCode)
@@ -1547,11 +1548,6 @@ int CashRegister::pointPosition() const
 bool CashRegister::drawerOpened() const
 {
     return st().drawerOpened;
-}
-
-bool CashRegister::keyboardLocked() const
-{
-    return st().keyboardLocked;
 }
 
 int CashRegister::lastError() const

@@ -173,7 +173,6 @@ public:
     double lastShiftTotal() const;
     int pointPosition() const;
     bool drawerOpened() const;
-    bool keyboardLocked() const;
     int lastError() const;
     Metrics metrics() const;
     bool supportsModes(int mask) const;

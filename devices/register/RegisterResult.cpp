@@ -38,6 +38,7 @@ QString resultDescription(int resultCode)
     case code::DevicesLocked: return QStringLiteral("Логические устройства заблокированы");
     case code::LastDevice: return QStringLiteral("Нельзя удалить единственное логическое устройство");
     case code::DialogUnavailable: return QStringLiteral("Окно параметров недоступно");
+    case code::PasswordSettingDisabled: return QStringLiteral("Установка пароля отключена");
     case code::ModeNotSupported: return QStringLiteral("Режим не поддерживается устройством");
     default: return QStringLiteral("Код ошибки %1").arg(resultCode);
     }

@@ -40,6 +40,7 @@ constexpr int BatchStarted = -30;
 constexpr int DevicesLocked = -31;
 constexpr int LastDevice = -32;
 constexpr int DialogUnavailable = -34;
+constexpr int PasswordSettingDisabled = -35;
 constexpr int ModeNotSupported = -3860;
 } // namespace code
 

@@ -693,6 +693,9 @@ void tst_KkmDriver::captionsValuesAndTables()
     QCOMPARE(kkm.get(QStringLiteral("PointPosition")).toInt(), 3);
 
     kkm.set(QStringLiteral("Password"), QStringLiteral("1234"));
+    kkm.set(QStringLiteral("DisablePasswordSettings"), true);
+    QCOMPARE(kkm.call(QStringLiteral("SetPassword")), -35);
+    kkm.set(QStringLiteral("DisablePasswordSettings"), false);
     QCOMPARE(kkm.call(QStringLiteral("SetPassword")), 0);
     kkm.set(QStringLiteral("Password"), QString());
     QCOMPARE(kkm.call(QStringLiteral("GetPassword")), 0);
