@@ -31,14 +31,11 @@ public:
 
     void setDriver(automation::AutomationObject *driver);
     automation::AutomationObject &driver() const;
-    ui::Dialogs &dialogs() const { return m_dialogs; }
-    QWidget *window() const { return m_window; }
 
     // The two read-only edits of the result panel.
     void setResultPanel(QLineEdit *resultCode, QLineEdit *badParam);
     // The controls a lock disables, in order.
     void setLockedControls(QList<QWidget *> controls);
-    const ui::WindowLock &lock() const { return m_lock; }
 
     // Runs the window's own refresh.
     void refresh();
