@@ -120,7 +120,7 @@ TDemoForm::TDemoForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *p
     ListForm = new TListForm(this);
     CheckParamForm = new TCheckParamForm(library, dialogs, this);
     NumEditForm = new TNumEditForm(this);
-    WaitForm = new TWaitForm(library, this);
+    WaitForm = new TWaitForm(library, dialogs, this);
 }
 
 TDemoForm::~TDemoForm()

@@ -4,21 +4,24 @@
 
 #include "CheckBaseLibrary.h"
 #include "DemoSupport.h"
+#include "ui/ErrorReport.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QStyle>
 
-TWaitForm::TWaitForm(CheckBaseLibrary &library, QWidget *parent)
+TWaitForm::TWaitForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     , ui(std::make_unique<Ui::WaitForm>())
     , m_library(library)
+    , m_dialogs(dialogs)
 {
     ui->setupUi(this);
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     setFixedSize(sizeHint());
     ui->CancelButton->installEventFilter(this);
-    connect(ui->CancelButton, &QPushButton::clicked, this, &TWaitForm::CancelButtonClick);
+    connect(ui->CancelButton, &QPushButton::clicked, this,
+            [this] { ui::guarded(m_dialogs, this, [&] { CancelButtonClick(); }); });
 }
 
 TWaitForm::~TWaitForm() = default;
@@ -35,7 +38,7 @@ bool TWaitForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->CancelButton && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Escape) {
-            CancelButtonKeyPress(key);
+            ui::guarded(m_dialogs, this, [&] { CancelButtonKeyPress(key); });
             return true;
         }
     }
@@ -57,7 +60,7 @@ void TWaitForm::reject()
 void TWaitForm::closeEvent(QCloseEvent *event)
 {
     // Not QDialog's close handling: it would reject, and reject closes.
-    FormCloseQuery();
+    ui::guarded(m_dialogs, this, [&] { FormCloseQuery(); });
     event->accept();
 }
 

@@ -10,6 +10,10 @@ class WaitForm;
 
 class CheckBaseLibrary;
 
+namespace ui {
+class Dialogs;
+}
+
 // Shown while the print-check flow waits for the register's request; its
 // Cancel button gives the flow up.
 class TWaitForm : public QDialog
@@ -17,7 +21,7 @@ class TWaitForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TWaitForm(CheckBaseLibrary &library, QWidget *parent = nullptr);
+    TWaitForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *parent = nullptr);
     ~TWaitForm() override;
 
     // Set by Cancel, cleared whenever the window is activated.
@@ -38,4 +42,5 @@ private:
 
     std::unique_ptr<Ui::WaitForm> ui;
     CheckBaseLibrary &m_library;
+    ui::Dialogs &m_dialogs;
 };
