@@ -1,5 +1,7 @@
 #include "SecondaryWindow.h"
 
+#include "untUtil.h"
+
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
 
@@ -35,6 +37,8 @@ void SecondaryWindow::FormShow()
 void SecondaryWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        m_view.guarded([&] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    centreOnScreen(this);
+    m_view.guarded([&] { FormShow(); });
 }

@@ -22,7 +22,6 @@
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -292,8 +291,7 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     if (!m_centred) {
         m_centred = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+        centreOnScreen(this);
     }
     FormShow();
 }

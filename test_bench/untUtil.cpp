@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPalette>
+#include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
@@ -132,4 +133,10 @@ void applyFont(QWidget *window, const BenchFont &font)
             palette.setColor(role, color);
     }
     window->setPalette(palette);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->frameGeometry().center() + window->pos());
 }
