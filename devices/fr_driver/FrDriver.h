@@ -30,8 +30,6 @@ public:
     FrDriver(std::unique_ptr<FrModel> model, PropertiesDialog propertiesDialog, Notice notice);
     ~FrDriver() override;
 
-    FrModel &model() { return *m_model; }
-
     static bool showSettingsDialog(FrModel &model);
     static void showNotice(const QString &text);
 

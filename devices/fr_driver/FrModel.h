@@ -124,7 +124,6 @@ public:
 
     int connect();
     void disconnect();
-    bool isConnected() const { return m_connected; }
 
     int beep();
     int status(qint32 password, EcrStatus &out);
