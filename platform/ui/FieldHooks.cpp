@@ -1,12 +1,20 @@
 #include "FieldHooks.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace ui {
 
 namespace {
+
+// Switching to another window or opening a context menu keeps the control
+// current in its window; only a move to another control is an exit.
+bool leavesForAnotherControl(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
 
 class ExitFilter : public QObject
 {
@@ -21,7 +29,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut && !(m_lock && m_lock->isLocked()))
+        if (event->type() == QEvent::FocusOut && leavesForAnotherControl(static_cast<QFocusEvent *>(event))
+            && !(m_lock && m_lock->isLocked()))
             m_handler();
         return QObject::eventFilter(watched, event);
     }

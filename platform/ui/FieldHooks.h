@@ -10,8 +10,9 @@ namespace ui {
 
 class WindowLock;
 
-// Calls handler every time widget loses the keyboard focus, changed or not,
-// except while lock (when given) is locking or holds the window locked:
+// Calls handler every time the focus moves from widget to another control,
+// changed or not (not when the window itself loses activation or a popup
+// opens), except while lock (when given) is locking or holds the window locked:
 // disabling the focused control moves the focus, and that must not run an
 // exit handler.
 void onExit(QWidget *widget, const WindowLock *lock, std::function<void()> handler);

@@ -175,6 +175,13 @@ void TestUi::exitRunsOnEveryFocusLoss()
         other->setFocus();
         QTRY_COMPARE(exits, round);
     }
+
+    // Another window or a context menu taking the focus is no exit.
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent focusOut(QEvent::FocusOut, reason);
+        QApplication::sendEvent(edit, &focusOut);
+    }
+    QCOMPARE(exits, 2);
 }
 
 void TestUi::lockingRunsNoExitHandler()
