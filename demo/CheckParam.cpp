@@ -25,7 +25,8 @@ TCheckParamForm::TCheckParamForm(CheckBaseLibrary &library, ui::Dialogs &dialogs
                 ui::guarded(m_dialogs, this, [&] { SaleRadioButtonClick(); });
         });
     }
-    connect(ui->OkButton, &QPushButton::clicked, this, [this] { ui::guarded(m_dialogs, this, [&] { OkButtonClick(); }); });
+    connect(ui->OkButton, &QPushButton::clicked, this,
+            [this] { ui::guarded(m_dialogs, this, [&] { OkButtonClick(); }); });
     connect(ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

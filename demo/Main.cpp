@@ -66,7 +66,8 @@ TDemoForm::TDemoForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *p
     DemoForm = this;
 
     const auto handle = [this](QPushButton *button, void (TDemoForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { ui::guarded(m_dialogs, this, [&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { ui::guarded(m_dialogs, this, [&] { (this->*handler)(); }); });
     };
     handle(ui->ConnectButton, &TDemoForm::ConnectButtonClick);
     handle(ui->PrintCheckButton, &TDemoForm::PrintCheckButtonClick);
@@ -346,7 +347,8 @@ void TDemoForm::GetCheckButtonClick()
             libraryError();
             return;
         }
-        ListForm->addRow({ui::formatInteger(section), name, demo::formatFixed(price, 2), demo::formatFixed(quantity, 3)});
+        ListForm->addRow(
+            {ui::formatInteger(section), name, demo::formatFixed(price, 2), demo::formatFixed(quantity, 3)});
     }
     ListForm->setCredit(m_library.cbGetCreditMode() == 1 ? QStringLiteral("БЕЗНАЛ") : QStringLiteral("НАЛ"));
     ListForm->setDiscount(m_library.GetDiscountMode() == 1
@@ -472,7 +474,8 @@ void TDemoForm::GetReturnedSumOnSectionButtonClick()
     repaint();
     double value = 0;
     const int status = m_library.GetReturnedSumOnSection(section, value);
-    showAmount(status, QStringLiteral("Сумма возвратов по отделу №") + ui::formatInteger(section) + QStringLiteral(" = "),
+    showAmount(status,
+               QStringLiteral("Сумма возвратов по отделу №") + ui::formatInteger(section) + QStringLiteral(" = "),
                value);
 }
 
@@ -482,7 +485,8 @@ void TDemoForm::GetSaleCountOnSectionButtonClick()
     repaint();
     int value = 0;
     const int status = m_library.GetSaleCountOnSection(section, value);
-    showNumber(status, QStringLiteral("Количество продаж по отделу №") + ui::formatInteger(section) + QStringLiteral(" = "),
+    showNumber(status,
+               QStringLiteral("Количество продаж по отделу №") + ui::formatInteger(section) + QStringLiteral(" = "),
                value);
 }
 

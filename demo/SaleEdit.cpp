@@ -15,7 +15,8 @@ TSaleForm::TSaleForm(ui::Dialogs &dialogs, QWidget *parent)
     setFixedSize(sizeHint());
     demo::filterTypedCharacters(ui->PriceEdit, [this](QChar key) { return PriceEditKeyPress(key); });
     demo::filterTypedCharacters(ui->QtyEdit, [this](QChar key) { return PriceEditKeyPress(key); });
-    connect(ui->OkButton, &QPushButton::clicked, this, [this] { ui::guarded(m_dialogs, this, [&] { OkButtonClick(); }); });
+    connect(ui->OkButton, &QPushButton::clicked, this,
+            [this] { ui::guarded(m_dialogs, this, [&] { OkButtonClick(); }); });
     connect(ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -47,7 +47,9 @@ FakeCheckBaseLibrary::Answer FakeCheckBaseLibrary::call(const QString &function,
     QStringList shown;
     for (const QVariant &argument : arguments)
         shown.append(describe(argument));
-    m_log.append(arguments.isEmpty() ? function : function + QLatin1Char('(') + shown.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    m_log.append(arguments.isEmpty()
+                     ? function
+                     : function + QLatin1Char('(') + shown.join(QStringLiteral(", ")) + QLatin1Char(')'));
     auto actions = m_actions.find(function);
     if (actions != m_actions.end() && !actions->isEmpty())
         actions->dequeue()();

@@ -65,8 +65,10 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("function");
-        QTest::newRow("title") << "cbAddTitleLineButton" << "cbAddTitleLine";
-        QTest::newRow("bottom") << "cbAddBottomLineButton" << "cbAddBottomLine";
+        QTest::newRow("title") << "cbAddTitleLineButton"
+                               << "cbAddTitleLine";
+        QTest::newRow("bottom") << "cbAddBottomLineButton"
+                                << "cbAddBottomLine";
     }
     void addLine()
     {
@@ -91,7 +93,8 @@ private slots:
         // Closed with its close box: nothing is added.
         fx->whenModal("LineEditForm", [](QDialog *dialog) { dialog->close(); });
         fx->click(button);
-        QCOMPARE(fx->library.log(), QStringList({function + "(\"Магазин Ромашка №1\")", function + "(\"\")", "GetErrorMsg"}));
+        QCOMPARE(fx->library.log(),
+                 QStringList({function + "(\"Магазин Ромашка №1\")", function + "(\"\")", "GetErrorMsg"}));
         QCOMPARE(fx->messages(), QStringList{"Строка длиннее 18 символов."});
         QVERIFY(isPlain(fx->dialogs.prompts().first()));
     }
@@ -100,8 +103,10 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("title") << "ReadTitleButton" << "cbGetTitle";
-        QTest::newRow("bottom") << "ReadBottomButton" << "cbGetBottom";
+        QTest::newRow("title") << "ReadTitleButton"
+                               << "cbGetTitle";
+        QTest::newRow("bottom") << "ReadBottomButton"
+                                << "cbGetBottom";
     }
     void readLines()
     {
@@ -114,7 +119,8 @@ private slots:
         fx->dialogs.answerMessage(QMessageBox::Ok);
         fx->click(button);
         QCOMPARE(fx->messages(), QStringList{"Магазин\r\n\r\nСпасибо!\r\n"});
-        QCOMPARE(fx->library.log(), QStringList({prefix + "LinesCount", prefix + "Line(1)", prefix + "Line(2)", prefix + "Line(3)"}));
+        QCOMPARE(fx->library.log(),
+                 QStringList({prefix + "LinesCount", prefix + "Line(1)", prefix + "Line(2)", prefix + "Line(3)"}));
 
         // A failure at the second line shows only the library's text.
         fx->library.clearLog();
@@ -125,7 +131,8 @@ private slots:
         fx->dialogs.answerMessage(QMessageBox::Ok);
         fx->click(button);
         QCOMPARE(fx->messages().last(), QStringLiteral("Недопустимый номер."));
-        QCOMPARE(fx->library.log(), QStringList({prefix + "LinesCount", prefix + "Line(1)", prefix + "Line(2)", "GetErrorMsg"}));
+        QCOMPARE(fx->library.log(),
+                 QStringList({prefix + "LinesCount", prefix + "Line(1)", prefix + "Line(2)", "GetErrorMsg"}));
 
         // No lines: an empty box.
         fx->library.will(prefix + "LinesCount", 0);
@@ -161,12 +168,15 @@ private slots:
             QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
         });
         fx->click("cbAddSaleButton");
-        QCOMPARE(fx->library.log(), QStringList({"cbAddSale(\"Хлеб\", 12.5, 2, 3)", "cbAddSale(\"Новый товар\", 25.5, 1, 1)"}));
+        QCOMPARE(fx->library.log(),
+                 QStringList({"cbAddSale(\"Хлеб\", 12.5, 2, 3)", "cbAddSale(\"Новый товар\", 25.5, 1, 1)"}));
     }
 
     void saleCancelledSendsNothing()
     {
-        fx->whenModal("SaleForm", [](QDialog *dialog) { QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton); });
+        fx->whenModal("SaleForm", [](QDialog *dialog) {
+            QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton);
+        });
         fx->click("cbAddSaleButton");
         QVERIFY(fx->library.log().isEmpty());
     }
@@ -190,10 +200,22 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("price, comma") << "," << "PriceEdit" << "1,2,3" << "Некорректное значение стоимости.";
-        QTest::newRow("quantity, comma") << "," << "QtyEdit" << "1,,0" << "Некорректное значение количества.";
-        QTest::newRow("price, point") << "." << "PriceEdit" << "1.2.3" << "Некорректное значение стоимости.";
-        QTest::newRow("quantity, point") << "." << "QtyEdit" << "1..0" << "Некорректное значение количества.";
+        QTest::newRow("price, comma") << ","
+                                      << "PriceEdit"
+                                      << "1,2,3"
+                                      << "Некорректное значение стоимости.";
+        QTest::newRow("quantity, comma") << ","
+                                         << "QtyEdit"
+                                         << "1,,0"
+                                         << "Некорректное значение количества.";
+        QTest::newRow("price, point") << "."
+                                      << "PriceEdit"
+                                      << "1.2.3"
+                                      << "Некорректное значение стоимости.";
+        QTest::newRow("quantity, point") << "."
+                                         << "QtyEdit"
+                                         << "1..0"
+                                         << "Некорректное значение количества.";
     }
     void moreThanOneSeparatorIsRefused()
     {
@@ -222,8 +244,10 @@ private slots:
     {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("text");
-        QTest::newRow("lone separator price") << "PriceEdit" << ",";
-        QTest::newRow("empty quantity") << "QtyEdit" << "";
+        QTest::newRow("lone separator price") << "PriceEdit"
+                                              << ",";
+        QTest::newRow("empty quantity") << "QtyEdit"
+                                        << "";
     }
     void numberThatDoesNotConvertSendsNoSale()
     {
@@ -249,7 +273,8 @@ private slots:
         fx->library.will("cbAddSale", 0);
         fx->library.will("GetErrorMsg", QStringLiteral("База чека заполнена."));
         fx->dialogs.answerMessage(QMessageBox::Ok);
-        fx->whenModal("SaleForm", [](QDialog *dialog) { QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton); });
+        fx->whenModal("SaleForm",
+                      [](QDialog *dialog) { QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton); });
         fx->click("cbAddSaleButton");
         QCOMPARE(fx->messages(), QStringList{"База чека заполнена."});
     }
@@ -315,12 +340,14 @@ private slots:
         QTest::addColumn<int>("chooseLines");
         QTest::addColumn<QStringList>("sent");
         QTest::newRow("sales in the base, lines unchanged")
-            << 2 << 1 << -1 << QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(30.5)", "cbSetDiscountValue(5)"});
+            << 2 << 1 << -1
+            << QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(30.5)", "cbSetDiscountValue(5)"});
         QTest::newRow("discount mode off sends 0")
-            << 0 << 0 << -1 << QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(30.5)", "cbSetDiscountValue(0)"});
-        QTest::newRow("lines changed")
-            << 0 << 1 << 3
-            << QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(30.5)", "cbSetDiscountValue(5)", "cbSetLinesInSale(3)"});
+            << 0 << 0 << -1
+            << QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(30.5)", "cbSetDiscountValue(0)"});
+        QTest::newRow("lines changed") << 0 << 1 << 3
+                                       << QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(30.5)",
+                                                       "cbSetDiscountValue(5)", "cbSetLinesInSale(3)"});
     }
     void okSendsTheParameters()
     {
@@ -407,7 +434,8 @@ private slots:
             QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton);
         });
         fx->click("CheckParamButton");
-        QCOMPARE(fx->library.log(), QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(0)", "GetErrorMsg"}));
+        QCOMPARE(fx->library.log(),
+                 QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(0)", "GetErrorMsg"}));
     }
 
     void listing_data()
@@ -421,9 +449,13 @@ private slots:
         QTest::addColumn<QString>("credit");
         QTest::addColumn<QString>("discount");
         QTest::newRow("sale, comma") << "," << 0 << 0 << 1 << QStringList({"3", "Сахар", "10,00", "2,500"})
-                                     << "Чек продажи на сумму 25,50 р." << "НАЛ" << "-5%";
+                                     << "Чек продажи на сумму 25,50 р."
+                                     << "НАЛ"
+                                     << "-5%";
         QTest::newRow("return, point") << "." << 1 << 1 << 0 << QStringList({"3", "Сахар", "10.00", "2.500"})
-                                       << "Чек возврата на сумму 25.50 р." << "БЕЗНАЛ" << "Отсутствует";
+                                       << "Чек возврата на сумму 25.50 р."
+                                       << "БЕЗНАЛ"
+                                       << "Отсутствует";
     }
     void listing()
     {

@@ -27,7 +27,8 @@ private slots:
         FakeCheckBaseLibrary library;
         testsupport::FakeDialogs dialogs;
         TDemoForm form(library, dialogs);
-        QCOMPARE(library.log(), QStringList({"SetChPrepareEvent", "SetErrorEvent", "SetQueryEvent", "SetCloseCheckEvent"}));
+        QCOMPARE(library.log(),
+                 QStringList({"SetChPrepareEvent", "SetErrorEvent", "SetQueryEvent", "SetCloseCheckEvent"}));
         QVERIFY(library.prepareHandler && library.errorHandler && library.queryHandler && library.closeCheckHandler);
         QCOMPARE(form.findChild<QComboBox *>("PortCombo")->currentText(), QStringLiteral("COM1"));
         QVERIFY(form.findChild<QProgressBar *>("ProgressBar")->isHidden());
@@ -46,8 +47,10 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("portIndex");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("empty code, COM1") << QString() << 0 << QStringList({"SetSupplierCode(\"\")", "ConnectKKM(1)", "GetErrorMsg"});
-        QTest::newRow("code, COM3") << "12345" << 2 << QStringList({"SetSupplierCode(\"12345\")", "ConnectKKM(3)", "GetErrorMsg"});
+        QTest::newRow("empty code, COM1")
+            << QString() << 0 << QStringList({"SetSupplierCode(\"\")", "ConnectKKM(1)", "GetErrorMsg"});
+        QTest::newRow("code, COM3") << "12345" << 2
+                                    << QStringList({"SetSupplierCode(\"12345\")", "ConnectKKM(3)", "GetErrorMsg"});
     }
     void connectPassesCodeAndPort()
     {
@@ -120,8 +123,9 @@ private slots:
     {
         fx->dialogs.answerMessage(QMessageBox::Ok);
         fx->library.errorHandler(30, "\xc2 \xe1\xe0\xe7\xe5 \xed\xe5\xf2 \xef\xee\xea\xf3\xef\xee\xea."); // CP1251
-        QCOMPARE(fx->messages(), QStringList{"vermo100.dll сгенерировала сообщение об ошибке.\r\nКод ошибки = 30  Текст: "
-                                             "В базе нет покупок."});
+        QCOMPARE(fx->messages(),
+                 QStringList{"vermo100.dll сгенерировала сообщение об ошибке.\r\nКод ошибки = 30  Текст: "
+                             "В базе нет покупок."});
         QVERIFY(isPlain(fx->dialogs.prompts().first()));
 
         fx->click("ErrorCheckBox");
@@ -162,8 +166,8 @@ private slots:
         });
         fx->library.will("WaitingStatus", 0);
         fx->click("PrintCheckButton");
-        QCOMPARE(fx->library.log(), QStringList({"StartWaiting(1)", "WaitingStatus", "StopWaiting", "WaitingStatus",
-                                                 "StopWaiting"}));
+        QCOMPARE(fx->library.log(),
+                 QStringList({"StartWaiting(1)", "WaitingStatus", "StopWaiting", "WaitingStatus", "StopWaiting"}));
         QVERIFY(fx->messages().isEmpty());
         QVERIFY(wait->isHidden());
     }

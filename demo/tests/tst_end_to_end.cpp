@@ -69,7 +69,8 @@ private slots:
         QObject timers;
         TDemoForm form(library, dialogs);
         form.show();
-        const auto click = [&](const char *name) { QTest::mouseClick(form.findChild<QPushButton *>(name), Qt::LeftButton); };
+        const auto click
+            = [&](const char *name) { QTest::mouseClick(form.findChild<QPushButton *>(name), Qt::LeftButton); };
 
         typeText(form.findChild<QLineEdit *>("CodeEdit"), "12345");
         dialogs.answerMessage(QMessageBox::Ok);
@@ -118,7 +119,8 @@ private slots:
         QVERIFY(wait->isHidden());
 
         const QString tape = registerWindow()->findChild<QTextEdit *>("TapeView")->toPlainText();
-        for (const char *expected : {"Магазин №1", "Хлеб ржаной", "30.00 x 2.000", "ОТД2", "ИТОГ", "=60.00", "Спасибо!"})
+        for (const char *expected :
+             {"Магазин №1", "Хлеб ржаной", "30.00 x 2.000", "ОТД2", "ИТОГ", "=60.00", "Спасибо!"})
             QVERIFY2(tape.contains(QString::fromUtf8(expected)), expected);
 
         dialogs.answerMessage(QMessageBox::Ok);

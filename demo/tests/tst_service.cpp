@@ -43,18 +43,25 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("point");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cash, comma") << "GetCashSum" << QVariant(1234.5) << false << "Сумма наличных в кассе = 1234,50 р.";
-        QTest::newRow("cash, point") << "GetCashSum" << QVariant(1234.5) << true << "Сумма наличных в кассе = 1234.50 р.";
+        QTest::newRow("cash, comma") << "GetCashSum" << QVariant(1234.5) << false
+                                     << "Сумма наличных в кассе = 1234,50 р.";
+        QTest::newRow("cash, point") << "GetCashSum" << QVariant(1234.5) << true
+                                     << "Сумма наличных в кассе = 1234.50 р.";
         QTest::newRow("brought") << "GetBroughtSum" << QVariant(0.0) << false << "Внесенная сумма = 0,00 р.";
-        QTest::newRow("grand total") << "GetNI" << QVariant(1234567.891) << false << "Необнуляемый итог = 1234567,89 р.";
-        QTest::newRow("removed sum") << "GetRemovedSum" << QVariant(10.0) << false << "Снятая за смену выручка = 10,00 р.";
-        QTest::newRow("returned") << "GetReturnedSum" << QVariant(-3.5) << false << "Сумма возвратов по кассе = -3,50 р.";
-        QTest::newRow("with discounts") << "GetSalesSumWithNDEC" << QVariant(99.999) << false << "Текущая ИС = 100,00 р.";
+        QTest::newRow("grand total") << "GetNI" << QVariant(1234567.891) << false
+                                     << "Необнуляемый итог = 1234567,89 р.";
+        QTest::newRow("removed sum") << "GetRemovedSum" << QVariant(10.0) << false
+                                     << "Снятая за смену выручка = 10,00 р.";
+        QTest::newRow("returned") << "GetReturnedSum" << QVariant(-3.5) << false
+                                  << "Сумма возвратов по кассе = -3,50 р.";
+        QTest::newRow("with discounts") << "GetSalesSumWithNDEC" << QVariant(99.999) << false
+                                        << "Текущая ИС = 100,00 р.";
         QTest::newRow("without discounts") << "GetSalesSumWithoutNDEC" << QVariant(7.0) << false
                                            << "Сумма продаж без учета скидок/надбавок, налогов и возвратов = 7,00 р.";
         QTest::newRow("factory number") << "GetKKMNum" << QVariant(1234567) << false << "Заводской номер ККМ = 1234567";
         QTest::newRow("control tape") << "GetKLNum" << QVariant(12) << false << "Номер текущей контрольной ленты = 12";
-        QTest::newRow("removals") << "GetRemovedQty" << QVariant(3) << false << "Количество снятий выручки за смену = 3";
+        QTest::newRow("removals") << "GetRemovedQty" << QVariant(3) << false
+                                  << "Количество снятий выручки за смену = 3";
         QTest::newRow("next purchase") << "GetSaleNum" << QVariant(10001) << false
                                        << "Номер следующей покупки в контрольной памяти оплат = 10001";
     }
@@ -106,8 +113,10 @@ private slots:
         QTest::addColumn<QString>("function");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("sales sum") << "GetSalesSumOnSection" << QVariant(10.0) << "Сумма продаж по отделу №5 = 10,00 р.";
-        QTest::newRow("returns sum") << "GetReturnedSumOnSection" << QVariant(2.25) << "Сумма возвратов по отделу №5 = 2,25 р.";
+        QTest::newRow("sales sum") << "GetSalesSumOnSection" << QVariant(10.0)
+                                   << "Сумма продаж по отделу №5 = 10,00 р.";
+        QTest::newRow("returns sum") << "GetReturnedSumOnSection" << QVariant(2.25)
+                                     << "Сумма возвратов по отделу №5 = 2,25 р.";
         QTest::newRow("sale count") << "GetSaleCountOnSection" << QVariant(4) << "Количество продаж по отделу №5 = 4";
     }
     void perSection()
@@ -144,8 +153,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("cash") << 0
                               << "Отдел №2  Сумма покупки без скидки/надбавки = 100,00 р.  Скидка/Надбавка = -5%  НАЛ";
-        QTest::newRow("non-cash") << 1
-                                  << "Отдел №2  Сумма покупки без скидки/надбавки = 100,00 р.  Скидка/Надбавка = -5%  БЕЗНАЛ";
+        QTest::newRow("non-cash")
+            << 1 << "Отдел №2  Сумма покупки без скидки/надбавки = 100,00 р.  Скидка/Надбавка = -5%  БЕЗНАЛ";
     }
     void readSaleFromControlTape()
     {
@@ -195,9 +204,9 @@ private slots:
                                      << QStringList({"PrintBarCode(\"210000307345\", 1)", "GetErrorMsg", "Feed(3)",
                                                      "PrintBarCode(\"210000307345\", 0)", "Feed(10)"});
         QTest::newRow("all fail") << QList<int>{0, 0, 0, 0}
-                                  << QStringList({"PrintBarCode(\"210000307345\", 1)", "GetErrorMsg", "Feed(3)", "GetErrorMsg",
-                                                  "PrintBarCode(\"210000307345\", 0)", "GetErrorMsg", "Feed(10)",
-                                                  "GetErrorMsg"});
+                                  << QStringList({"PrintBarCode(\"210000307345\", 1)", "GetErrorMsg", "Feed(3)",
+                                                  "GetErrorMsg", "PrintBarCode(\"210000307345\", 0)", "GetErrorMsg",
+                                                  "Feed(10)", "GetErrorMsg"});
     }
     void barcodeGoesOnAfterFailures()
     {

@@ -16,15 +16,15 @@ namespace vermo100 {
 
 namespace {
 
-const char *const leftCodes[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
-                                   "0110001", "0101111", "0111011", "0110111", "0001011"};
-const char *const evenCodes[10] = {"0100111", "0110011", "0011011", "0100001", "0011101",
-                                   "0111001", "0000101", "0010001", "0001001", "0010111"};
-const char *const rightCodes[10] = {"1110010", "1100110", "1101100", "1000010", "1011100",
-                                    "1001110", "1010000", "1000100", "1001000", "1110100"};
+const char *const leftCodes[10]
+    = {"0001101", "0011001", "0010011", "0111101", "0100011", "0110001", "0101111", "0111011", "0110111", "0001011"};
+const char *const evenCodes[10]
+    = {"0100111", "0110011", "0011011", "0100001", "0011101", "0111001", "0000101", "0010001", "0001001", "0010111"};
+const char *const rightCodes[10]
+    = {"1110010", "1100110", "1101100", "1000010", "1011100", "1001110", "1010000", "1000100", "1001000", "1110100"};
 // Parity of the left half, chosen by the first digit: L odd, G even.
-const char *const parities[10] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
-                                  "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+const char *const parities[10]
+    = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG", "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
 
 int checkDigit(const QString &twelve)
 {
@@ -102,8 +102,8 @@ QJsonArray toJson(const QList<TapeEntry> &entries)
         if (entry.kind == TapeEntry::Kind::Text) {
             array.append(entry.text);
         } else {
-            array.append(QJsonObject{{QStringLiteral("barcode"), entry.text},
-                                     {QStringLiteral("digits"), entry.withDigits}});
+            array.append(
+                QJsonObject{{QStringLiteral("barcode"), entry.text}, {QStringLiteral("digits"), entry.withDigits}});
         }
     }
     return array;
@@ -201,10 +201,9 @@ void EmulatedRegister::load()
     fromJson(state.value(QStringLiteral("sectionReturns")), m_sectionReturns);
     for (const QJsonValue &item : state.value(QStringLiteral("controlMemory")).toArray()) {
         const QJsonObject purchase = item.toObject();
-        m_controlMemory.append({purchase.value(QStringLiteral("section")).toInt(),
-                                purchase.value(QStringLiteral("paymentType")).toInt(),
-                                purchase.value(QStringLiteral("discount")).toInt(),
-                                purchase.value(QStringLiteral("sum")).toDouble()});
+        m_controlMemory.append(
+            {purchase.value(QStringLiteral("section")).toInt(), purchase.value(QStringLiteral("paymentType")).toInt(),
+             purchase.value(QStringLiteral("discount")).toInt(), purchase.value(QStringLiteral("sum")).toDouble()});
     }
     m_tape = tapeFromJson(state.value(QStringLiteral("tape")));
     m_lastCheck = tapeFromJson(state.value(QStringLiteral("lastCheck")));
@@ -327,9 +326,11 @@ void EmulatedRegister::printCheck(const CheckBase &check)
     if (discount != 0) {
         lines.append(columns(QStringLiteral("ПОДИТОГ"), QLatin1Char('=') + amount(subtotal)));
         if (discount > 0)
-            lines.append(columns(QStringLiteral("СКИДКА %1%").arg(discount), QLatin1Char('-') + amount(subtotal - total)));
+            lines.append(
+                columns(QStringLiteral("СКИДКА %1%").arg(discount), QLatin1Char('-') + amount(subtotal - total)));
         else
-            lines.append(columns(QStringLiteral("НАДБАВКА %1%").arg(-discount), QLatin1Char('+') + amount(total - subtotal)));
+            lines.append(
+                columns(QStringLiteral("НАДБАВКА %1%").arg(-discount), QLatin1Char('+') + amount(total - subtotal)));
     }
     lines.append(columns(QStringLiteral("ИТОГ"), QLatin1Char('=') + amount(total)));
     if (check.isCredit()) {

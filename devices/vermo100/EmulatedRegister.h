@@ -16,7 +16,7 @@ struct TapeEntry
 {
     enum class Kind { Text, Barcode };
     Kind kind = Kind::Text;
-    QString text;            // the line, or the barcode's 13 digits
+    QString text; // the line, or the barcode's 13 digits
     bool withDigits = false; // a barcode with its digits printed under it
 };
 
@@ -25,8 +25,8 @@ struct Purchase
 {
     int section = 1;
     int paymentType = 0; // 1 = non-cash
-    int discount = 0;    // the check's discount (negative: charge), percent
-    double sum = 0;      // before the discount
+    int discount = 0; // the check's discount (negative: charge), percent
+    double sum = 0; // before the discount
 };
 
 // The 95 modules of an EAN-13 symbol ("1" bar, "0" space) for 13 digits.

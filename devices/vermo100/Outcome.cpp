@@ -60,7 +60,8 @@ QString standardText(Error error)
     case Error::BadFeed:
         return QStringLiteral("Недопустимое число строк прогона: %1. Допустимо от 1 до 1220.");
     case Error::BadBarcode:
-        return QStringLiteral("Недопустимый штрих-код: нужны 12 цифр или 13 цифр с верной контрольной цифрой (EAN-13).");
+        return QStringLiteral(
+            "Недопустимый штрих-код: нужны 12 цифр или 13 цифр с верной контрольной цифрой (EAN-13).");
     case Error::NoSuchPurchase:
         return QStringLiteral("Покупки № %1 нет в контрольной памяти оплат.");
     }

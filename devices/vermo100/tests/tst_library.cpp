@@ -129,8 +129,10 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("title line, 18 Cyrillic letters") << "title" << "АБВГДЕЖЗИЙКЛМНОПРС";
-        QTest::newRow("bottom line, 18 characters") << "bottom" << "Спасибо за покупку";
+        QTest::newRow("title line, 18 Cyrillic letters") << "title"
+                                                         << "АБВГДЕЖЗИЙКЛМНОПРС";
+        QTest::newRow("bottom line, 18 characters") << "bottom"
+                                                    << "Спасибо за покупку";
         QTest::newRow("name, 51 characters") << "name" << QString(47, QChar(u'Щ')) + "№1«»";
     }
     void outTextsNeverOverrunTheBuffer()

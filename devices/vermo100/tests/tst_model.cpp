@@ -18,11 +18,16 @@ private slots:
     {
         QTest::addColumn<QString>("digits");
         QTest::addColumn<QString>("full");
-        QTest::newRow("demo's digits") << "210000307345" << "2100003073457";
-        QTest::newRow("check digit given") << "4006381333931" << "4006381333931";
-        QTest::newRow("wrong check digit") << "4006381333932" << "";
-        QTest::newRow("too short") << "40063813339" << "";
-        QTest::newRow("not digits") << "40063813339x" << "";
+        QTest::newRow("demo's digits") << "210000307345"
+                                       << "2100003073457";
+        QTest::newRow("check digit given") << "4006381333931"
+                                           << "4006381333931";
+        QTest::newRow("wrong check digit") << "4006381333932"
+                                           << "";
+        QTest::newRow("too short") << "40063813339"
+                                   << "";
+        QTest::newRow("not digits") << "40063813339x"
+                                    << "";
     }
     void ean13()
     {
@@ -71,7 +76,8 @@ private slots:
         CheckBase check;
         QVERIFY(check.addTitleLine("Магазин").ok());
         QVERIFY(check.addSale({"Хлеб", 30, 2, 2}).ok());
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zelta/vermo100";
+        const QString folder
+            = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zelta/vermo100";
         {
             EmulatedRegister device;
             QVERIFY(device.checkPrintable(check).ok());
