@@ -6,6 +6,7 @@
 #include "automation/Variant.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QStandardPaths>
 
 namespace kkm {
@@ -63,7 +64,10 @@ KkmDriver::KkmDriver(const QString &folder)
     m_pendingListOutcome = m_devices.load();
 }
 
-KkmDriver::~KkmDriver() = default;
+KkmDriver::~KkmDriver()
+{
+    stopProgress();
+}
 
 QString KkmDriver::defaultFolder()
 {
@@ -98,7 +102,7 @@ automation::MemberId KkmDriver::memberId(const QString &name) const
 void KkmDriver::succeed()
 {
     m_resultCode = code::Ok;
-    m_resultDescription = QStringLiteral("Ошибок нет");
+    m_resultDescription = device::resultDescription(code::Ok);
     m_badParam = 0;
     m_badParamDescription.clear();
 }
@@ -543,6 +547,7 @@ void KkmDriver::declareMembers()
     addMethod(QStringLiteral("GetRecord"), [this] { return getRecord(); });
     addMethod(QStringLiteral("EndReport"), [this] {
         m_reader = {};
+        stopProgress();
         succeed();
         return code::Ok;
     });
@@ -675,6 +680,7 @@ int KkmDriver::serverVersionCheck()
 int KkmDriver::beginReport()
 {
     m_reader = {};
+    stopProgress();
     if (!deviceReady())
         return m_resultCode;
     const int type = m_in.reportType;
@@ -689,11 +695,13 @@ int KkmDriver::beginReport()
         const auto &tape = r.controlTape();
         if (type == 13 || type == 15) {
             reader.checkNumber = m_in.checkNumber;
-            const bool found = std::any_of(tape.begin(), tape.end(), [&](const device::TapeRecord &rec) {
+            reader.end = size_t(std::count_if(tape.begin(), tape.end(), [&](const device::TapeRecord &rec) {
                 return rec.checkNumber == reader.checkNumber;
-            });
-            if (!found)
+            }));
+            if (reader.end == 0)
                 return fail(code::RecordNotFound, QStringLiteral("CheckNumber"));
+        } else {
+            reader.end = tape.size();
         }
         reader.cached = cache;
         if (cache) {
@@ -735,8 +743,31 @@ int KkmDriver::beginReport()
     }
     reader.active = true;
     m_reader = std::move(reader);
+    if (m_in.showProgress)
+        startProgress(m_reader.end);
     succeed();
     return code::Ok;
+}
+
+void KkmDriver::startProgress(size_t total)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    m_progress = new QProgressDialog(QStringLiteral("Получение записей"), QString(), 0, int(total),
+                                     QApplication::activeWindow());
+    m_progress->setWindowTitle(QStringLiteral("Общий драйвер ККМ"));
+    m_progress->setCancelButton(nullptr);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setMinimumDuration(0);
+    m_progress->show();
+    m_progressStep = qMax<size_t>(1, total / 100);
+    m_progressCount = 0;
+}
+
+void KkmDriver::stopProgress()
+{
+    delete m_progress.data();
 }
 
 void KkmDriver::showTape(const device::TapeRecord &r, bool dump)
@@ -796,8 +827,7 @@ int KkmDriver::getRecord()
         if (rd.cached) {
             if (rd.position < rd.end) {
                 showTape(rd.tape[rd.position++], dump);
-                succeed();
-                return code::Ok;
+                return recordShown();
             }
         } else {
             const auto &tape = rd.source->controlTape();
@@ -805,11 +835,11 @@ int KkmDriver::getRecord()
                 const device::TapeRecord &r = tape[rd.position++];
                 if (rd.checkNumber < 0 || r.checkNumber == rd.checkNumber) {
                     showTape(r, dump);
-                    succeed();
-                    return code::Ok;
+                    return recordShown();
                 }
             }
         }
+        stopProgress();
         return fail(code::EndOfReport, {});
     }
     while (rd.position < rd.end) {
@@ -840,10 +870,18 @@ int KkmDriver::getRecord()
             m_in.lastZone = fare.lastZone;
             m_in.price = fare.price;
         }
-        succeed();
-        return code::Ok;
+        return recordShown();
     }
+    stopProgress();
     return fail(code::EndOfReport, {});
+}
+
+int KkmDriver::recordShown()
+{
+    if (m_progress && ++m_progressCount % m_progressStep == 0)
+        m_progress->setValue(int(m_progressCount));
+    succeed();
+    return code::Ok;
 }
 
 int KkmDriver::readSingleRecord()
@@ -891,6 +929,7 @@ int KkmDriver::deviceListChange(const Outcome &outcome, const QString &property)
 void KkmDriver::deviceSwitched()
 {
     m_reader = {};
+    stopProgress();
     reg().setTestMode(m_in.testMode);
 }
 

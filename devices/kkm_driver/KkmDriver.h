@@ -6,10 +6,13 @@
 #include "automation/DispatchObject.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <vector>
+
+class QProgressDialog;
 
 namespace kkm {
 
@@ -157,10 +160,13 @@ private:
     int beginReport();
     int getRecord();
     int readSingleRecord();
+    int recordShown();
     void showTape(const device::TapeRecord &record, bool dump);
     void showPlu(const device::PluRecord &record);
     void showOrder(const device::OrderRecord &record);
     int showProperties();
+    void startProgress(size_t total);
+    void stopProgress();
     int deviceListChange(const device::Outcome &outcome, const QString &property);
     void deviceSwitched();
 
@@ -168,6 +174,10 @@ private:
     Inputs m_in;
     Outputs m_out;
     Reader m_reader;
+    // The progress window of a report while ShowProgress is on.
+    QPointer<QProgressDialog> m_progress;
+    size_t m_progressStep = 1;
+    size_t m_progressCount = 0;
     int m_resultCode = 0;
     QString m_resultDescription;
     int m_badParam = 0;

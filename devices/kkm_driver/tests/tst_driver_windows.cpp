@@ -1,5 +1,7 @@
-// The driver's settings dialog and the logical-device data behind it.
+// The driver's own windows (settings dialog, report progress) and the
+// logical-device data behind the dialog.
 #include "DeviceSettingsDialog.h"
+#include "KkmDriver.h"
 #include "LogicalDevices.h"
 
 #include <QCheckBox>
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,7 +17,7 @@
 using kkm::DeviceSettings;
 using kkm::LogicalDevices;
 
-class tst_SettingsDialog : public QObject
+class tst_DriverWindows : public QObject
 {
     Q_OBJECT
 
@@ -23,9 +26,10 @@ private slots:
     void modelAndRomReachTheRegister();
     void invalidParametersAreRefused_data();
     void invalidParametersAreRefused();
+    void progressWindowFollowsTheReport();
 };
 
-void tst_SettingsDialog::dialogShowsAndReturnsTheParameters()
+void tst_DriverWindows::dialogShowsAndReturnsTheParameters()
 {
     QTemporaryDir dir;
     const QString paper = dir.filePath(QStringLiteral("paper.txt"));
@@ -66,7 +70,7 @@ void tst_SettingsDialog::dialogShowsAndReturnsTheParameters()
     QCOMPARE(edited.romVersion, QStringLiteral("2.5"));
 }
 
-void tst_SettingsDialog::modelAndRomReachTheRegister()
+void tst_DriverWindows::modelAndRomReachTheRegister()
 {
     QTemporaryDir dir;
     {
@@ -90,7 +94,7 @@ void tst_SettingsDialog::modelAndRomReachTheRegister()
     QCOMPARE(devices.currentRegister().romVersion(), QStringLiteral("1.2"));
 }
 
-void tst_SettingsDialog::invalidParametersAreRefused_data()
+void tst_DriverWindows::invalidParametersAreRefused_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("property");
@@ -101,7 +105,7 @@ void tst_SettingsDialog::invalidParametersAreRefused_data()
     QTest::newRow("ROM 3.0") << 4 << "ROMVersion";
 }
 
-void tst_SettingsDialog::invalidParametersAreRefused()
+void tst_DriverWindows::invalidParametersAreRefused()
 {
     QFETCH(int, field);
     QFETCH(QString, property);
@@ -122,5 +126,43 @@ void tst_SettingsDialog::invalidParametersAreRefused()
     QCOMPARE(devices.current().port, 1); // unchanged
 }
 
-QTEST_MAIN(tst_SettingsDialog)
-#include "tst_settings_dialog.moc"
+void tst_DriverWindows::progressWindowFollowsTheReport()
+{
+    QTemporaryDir dir;
+    kkm::KkmDriver driver(dir.path());
+    driver.setProperty(QStringLiteral("Mode"), 1);
+    driver.setProperty(QStringLiteral("Password"), QStringLiteral("30"));
+    QCOMPARE(driver.call(QStringLiteral("SetMode")).toInt(), 0);
+    driver.setProperty(QStringLiteral("Price"), 1.0);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(driver.call(QStringLiteral("Registration")).toInt(), 0);
+        QCOMPARE(driver.call(QStringLiteral("CloseCheck")).toInt(), 0);
+    }
+    auto progress = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<QProgressDialog *>(w))
+                return p;
+        return static_cast<QProgressDialog *>(nullptr);
+    };
+    driver.setProperty(QStringLiteral("ReportType"), 12);
+    QCOMPARE(driver.call(QStringLiteral("BeginReport")).toInt(), 0);
+    QVERIFY(!progress()); // off by default
+
+    driver.setProperty(QStringLiteral("ShowProgress"), true);
+    QCOMPARE(driver.call(QStringLiteral("BeginReport")).toInt(), 0);
+    QVERIFY(progress());
+    QVERIFY(progress()->isVisible());
+    QCOMPARE(progress()->maximum(), 9);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(driver.call(QStringLiteral("GetRecord")).toInt(), 0);
+    QCOMPARE(progress()->value(), 9);
+    QVERIFY(driver.call(QStringLiteral("GetRecord")).toInt() != 0);
+    QVERIFY(!progress()); // closed at the end of the records
+    QCOMPARE(driver.call(QStringLiteral("BeginReport")).toInt(), 0);
+    QVERIFY(progress());
+    QCOMPARE(driver.call(QStringLiteral("EndReport")).toInt(), 0);
+    QVERIFY(!progress());
+}
+
+QTEST_MAIN(tst_DriverWindows)
+#include "tst_driver_windows.moc"
