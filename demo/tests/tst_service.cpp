@@ -34,7 +34,9 @@ private slots:
     void cleanup()
     {
         closeLeftoverModal();
+        const bool scriptUsed = fx->library.allUsed();
         fx.reset();
+        QVERIFY2(scriptUsed, "scripted library answers left unused");
     }
 
     void counters_data()
