@@ -55,8 +55,12 @@ Outcome CheckLibrary::startWaiting(int mode)
 {
     if (mode != 0 && mode != 1)
         return Outcome::failure(Error::BadMode, QString::number(mode));
-    if (!m_connected)
-        return Outcome::failure(Error::NotConnected);
+    if (!m_connected) {
+        // A program that waits in vain would hear of it from nowhere else.
+        const Outcome outcome = Outcome::failure(Error::NotConnected);
+        raiseError(outcome);
+        return outcome;
+    }
     m_waitMode = mode;
     m_waiting = true;
     return Outcome::success();
@@ -75,7 +79,7 @@ void CheckLibrary::pressRequestKey()
 
 void CheckLibrary::raiseError(const Outcome &outcome)
 {
-    if (m_register)
+    if (m_connected)
         m_register->setDisplay(QStringLiteral("ОШИБКА %1").arg(int(outcome.error)));
     if (m_events.error)
         m_events.error(int(outcome.error), outcome.text);

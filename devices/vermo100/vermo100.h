@@ -78,7 +78,9 @@ VERMO100_API const char *VERMO100_STDCALL GetErrorMsg(void);
 
 // ---- Waiting for the register's requests ----
 // mode 0: answer requests until StopWaiting; mode 1: end by itself once one
-// check has been printed. Needs a connection; returns at once.
+// check has been printed. Returns at once. Without a connection it fails and
+// also raises the error event, since nothing else would tell the waiting
+// program.
 VERMO100_API int VERMO100_STDCALL StartWaiting(int mode);
 // Harmless when not waiting, repeated, or called from an event handler; a
 // check whose request has already arrived is still printed.

@@ -302,8 +302,10 @@ private slots:
             QCOMPARE(message(), QStringLiteral("Нет соединения с ККМ."));
             QCOMPARE(GetKKMVers(), 0);
         }
+        events.clear();
         QCOMPARE(StartWaiting(1), 0);
         QCOMPARE(WaitingStatus(), 0);
+        QCOMPARE(events, QStringList{"error 1 Нет соединения с ККМ."});
         // The register's settings are the user's, with their defaults written.
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, "zelta", "vermo100");
         QCOMPARE(settings.value("Register/SupplierCode").toString(), QStringLiteral("12345"));
