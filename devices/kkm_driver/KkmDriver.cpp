@@ -816,7 +816,8 @@ void KkmDriver::showOrder(const device::OrderRecord &r)
 
 int KkmDriver::getRecord()
 {
-    if (!m_reader.active)
+    // A read of another kind than the running report is a single read.
+    if (!m_reader.active || m_reader.type != m_in.reportType)
         return readSingleRecord();
     if (!deviceReady())
         return m_resultCode;

@@ -439,7 +439,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
         if (Outcome o = prepareDocument(); !o.ok())
             return o;
         s.check.kind = kind;
-        ++s.documentNumber;
+        s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
         static const char *const titles[] = {"", "ПРОДАЖА", "ВОЗВРАТ", "АННУЛИРОВАНИЕ"};
         QStringList head;
         for (int i = 0; i < 6; ++i)
@@ -708,7 +708,7 @@ Outcome CashRegister::cashIncome(double summ)
     if (Outcome o = prepareDocument(); !o.ok())
         return o;
     const double sum = roundMoney(summ);
-    ++s.documentNumber;
+    s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
     s.cash += sum;
     s.shift.cashIncome += sum;
     addTape(tx::CashIncome, sum);
@@ -731,7 +731,7 @@ Outcome CashRegister::cashOutcome(double summ, bool checkCash)
         return Outcome::fail(code::NotEnoughCash, Param::Summ);
     if (Outcome o = prepareDocument(); !o.ok())
         return o;
-    ++s.documentNumber;
+    s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
     s.cash -= sum;
     s.shift.cashOutcome += sum;
     addTape(tx::CashOutcome, sum);
@@ -1056,7 +1056,7 @@ Outcome CashRegister::resetSummary()
 
 Outcome CashRegister::initSettings()
 {
-    if (Outcome o = requireMode(7); !o.ok())
+    if (Outcome o = requireModes({4, 7}); !o.ok())
         return o;
     if (st().sessionOpen)
         return Outcome::fail(code::ShiftOpen);
@@ -1067,9 +1067,11 @@ Outcome CashRegister::initSettings()
 
 Outcome CashRegister::resetSettings()
 {
-    if (Outcome o = requireMode(7); !o.ok())
+    if (Outcome o = requireModes({4, 7}); !o.ok())
         return o;
     RegisterState &s = st();
+    if (s.sessionOpen)
+        return Outcome::fail(code::ShiftOpen);
     RegisterState fresh;
     applyDefaults(fresh);
     // What the fiscal memory and the factory hold survives.

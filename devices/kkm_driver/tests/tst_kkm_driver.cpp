@@ -605,6 +605,14 @@ void tst_KkmDriver::singleRecordReadAndWriteWithoutBatch()
     QCOMPARE(kkm.get(QStringLiteral("TypeClose")).toInt(), 2);
     kkm.set(QStringLiteral("OrderNumber"), 13);
     QCOMPARE(kkm.call(QStringLiteral("GetRecord")), -18);
+    // A running report of another kind does not capture a single read.
+    kkm.set(QStringLiteral("ReportType"), 16);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    kkm.set(QStringLiteral("OrderNumber"), 12);
+    kkm.set(QStringLiteral("ReportType"), 17);
+    QCOMPARE(kkm.call(QStringLiteral("GetRecord")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("OrderCode")).toString(), QStringLiteral("A-77"));
+    QCOMPARE(kkm.call(QStringLiteral("EndReport")), 0);
     kkm.set(QStringLiteral("ReportType"), 12);
     QCOMPARE(kkm.call(QStringLiteral("GetRecord")), -17);
 }

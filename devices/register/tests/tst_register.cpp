@@ -67,6 +67,8 @@ private slots:
     void zonePairsCoverTheUpperTriangle();
     void dateBeforeLastFiscalRecordIsRefused();
     void testModeWritesNothing();
+    void documentNumbersWrapAfter9999();
+    void settingsInitialisationAndTechnologicalReset();
 };
 
 void tst_Register::stateRoundTripsThroughStorage()
@@ -224,6 +226,43 @@ void tst_Register::testModeWritesNothing()
     QCOMPARE(f.reg.cash(), 0.0);
     QCOMPARE(f.reg.session(), 0);
     QCOMPARE(f.reg.mode(), 1);
+}
+
+void tst_Register::documentNumbersWrapAfter9999()
+{
+    Fixture f;
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    f.reg.setTestMode(true); // nothing to save on each step
+    for (int i = 0; i < 9999; ++i)
+        QVERIFY(f.reg.cashIncome(1).ok());
+    QCOMPARE(f.reg.checkNumber(), 9999);
+    QVERIFY(f.reg.registration({2, 1, 0, 0, {}}).ok());
+    QCOMPARE(f.reg.checkNumber(), 1);
+}
+
+void tst_Register::settingsInitialisationAndTechnologicalReset()
+{
+    Fixture f;
+    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setCaption(caption::FirstHeaderLine, QStringLiteral("ЛАРЁК")).ok());
+    QVERIFY(f.reg.setValue(value::LogicalNumber, 7).ok());
+    QVERIFY(f.reg.initSettings().ok());
+    QString header;
+    QVERIFY(f.reg.caption(caption::FirstHeaderLine, header).ok());
+    QCOMPARE(header, QStringLiteral("ДОБРО ПОЖАЛОВАТЬ!"));
+    QCOMPARE(f.reg.logicalNumber(), 1);
+
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.cashIncome(10).ok());
+    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QCOMPARE(f.reg.resetSettings().code, code::ShiftOpen);
+    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.report(1, {}).ok());
+    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.resetSettings().ok());
+    QCOMPARE(f.reg.cash(), 0.0);
+    QCOMPARE(f.reg.mode(), 0);
+    QCOMPARE(f.reg.session(), 1); // the shift count is kept
 }
 
 QTEST_GUILESS_MAIN(tst_Register)
