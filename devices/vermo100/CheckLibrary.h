@@ -5,7 +5,6 @@
 #include "Outcome.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
