@@ -749,12 +749,18 @@ int KkmDriver::beginReport()
     return code::Ok;
 }
 
+QWidget *KkmDriver::dialogParent() const
+{
+    // The application's window as handed over in ApplicationHandle, else the active one.
+    QWidget *window = m_in.applicationHandle != 0 ? QWidget::find(WId(m_in.applicationHandle)) : nullptr;
+    return window ? window->window() : QApplication::activeWindow();
+}
+
 void KkmDriver::startProgress(size_t total)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    m_progress = new QProgressDialog(QStringLiteral("Получение записей"), QString(), 0, int(total),
-                                     QApplication::activeWindow());
+    m_progress = new QProgressDialog(QStringLiteral("Получение записей"), QString(), 0, int(total), dialogParent());
     m_progress->setWindowTitle(QStringLiteral("Общий драйвер ККМ"));
     m_progress->setCancelButton(nullptr);
     m_progress->setAutoClose(false);
@@ -941,7 +947,7 @@ int KkmDriver::showProperties()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return fail(code::DialogUnavailable, {},
                     QStringLiteral("Окно параметров недоступно: приложение работает без графического интерфейса"));
-    DeviceSettingsDialog dialog(m_devices.current(), reg().paperFilePath(), QApplication::activeWindow());
+    DeviceSettingsDialog dialog(m_devices.current(), reg().paperFilePath(), dialogParent());
     if (dialog.exec() != QDialog::Accepted) {
         succeed();
         return code::Ok;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QProgressDialog;
+class QWidget;
 
 namespace kkm {
 
@@ -165,6 +166,7 @@ private:
     void showPlu(const device::PluRecord &record);
     void showOrder(const device::OrderRecord &record);
     int showProperties();
+    QWidget *dialogParent() const;
     void startProgress(size_t total);
     void stopProgress();
     int deviceListChange(const device::Outcome &outcome, const QString &property);
