@@ -9,7 +9,9 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
-    QApplication::setApplicationDisplayName(QStringLiteral("Демонстрация vermo100.dll"));
+    // The application title. Set as the name, not the display name: Qt would
+    // append a display name to every window caption.
+    QApplication::setApplicationName(QStringLiteral("Демонстрация vermo100.dll"));
     Vermo100Library library;
     ui::QtDialogs dialogs;
     TDemoForm form(library, dialogs);

@@ -1,13 +1,12 @@
 #!/bin/sh
-# Starts the real Demo on the virtual display and waits for its windows: the
-# application's own, titled with the application title, and the main window.
+# Starts the real Demo on the virtual display and waits for its main window,
+# whose caption must be exactly its own.
 "$ZELTA_BIN_DIR/Demo" &
 pid=$!
 found=1
 for attempt in $(seq 1 100); do
     tree=$(xwininfo -root -tree)
-    if printf '%s\n' "$tree" | grep -q '"Демонстрация vermo100.dll"' \
-        && printf '%s\n' "$tree" | grep -q '"Демонстрация использования vermo100.dll'; then
+    if printf '%s\n' "$tree" | grep -q '"Демонстрация использования vermo100.dll"'; then
         found=0
         break
     fi
@@ -15,5 +14,5 @@ for attempt in $(seq 1 100); do
 done
 kill "$pid"
 wait "$pid" 2>/dev/null
-[ $found -eq 0 ] || { echo "No window titled \"Демонстрация vermo100.dll\" appeared"; xwininfo -root -tree; }
+[ $found -eq 0 ] || { echo "No window titled \"Демонстрация использования vermo100.dll\" appeared"; xwininfo -root -tree; }
 exit $found

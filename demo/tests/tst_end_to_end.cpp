@@ -58,7 +58,7 @@ class EndToEndTest : public QObject
 private slots:
     void initTestCase()
     {
-        QApplication::setApplicationDisplayName(QStringLiteral("Демонстрация vermo100.dll"));
+        QApplication::setApplicationName(QStringLiteral("Демонстрация vermo100.dll"));
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
 
