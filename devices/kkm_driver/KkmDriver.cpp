@@ -58,9 +58,6 @@ KkmDriver::KkmDriver(const QString &folder)
     : m_devices(folder)
 {
     declareMembers();
-    const QStringList names = memberNames();
-    for (int id = 0; id < names.size(); ++id)
-        m_declaredIds.insert(names[id], id);
     m_pendingListOutcome = m_devices.load();
 }
 
@@ -82,19 +79,6 @@ const char *KkmDriver::progId()
 const char *KkmDriver::equipmentServerProgId()
 {
     return "ZeltaLS.Application";
-}
-
-automation::MemberId KkmDriver::memberId(const QString &name) const
-{
-    CachedName &slot = m_recentNames[(quintptr(name.constData()) >> 4) % m_recentNames.size()];
-    if (slot.name.constData() == name.constData() && slot.name.size() == name.size() && !name.isNull())
-        return slot.id;
-    automation::MemberId id = m_declaredIds.value(name, automation::UnknownMember);
-    if (id == automation::UnknownMember)
-        id = DispatchObject::memberId(name);
-    if (id != automation::UnknownMember)
-        slot = {name, id};
-    return id;
 }
 
 // Results ------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <array>
 #include <vector>
 
 class QProgressDialog;
@@ -36,7 +35,6 @@ public:
     double price() const override;
     void setPrice(double price) override;
 
-    automation::MemberId memberId(const QString &name) const override;
 
 private:
     struct Inputs
@@ -184,18 +182,6 @@ private:
     QString m_resultDescription;
     int m_badParam = 0;
     QString m_badParamDescription;
-    // Names as declared, and the names callers used lately: a caller that
-    // passes the same string again (a literal, a kept QString) is answered
-    // without hashing. A cached string shares the caller's text, which
-    // therefore cannot change or be freed while it is cached, so equal data
-    // pointers mean equal names.
-    struct CachedName
-    {
-        QString name;
-        automation::MemberId id = automation::UnknownMember;
-    };
-    QHash<QString, automation::MemberId> m_declaredIds;
-    mutable std::array<CachedName, 64> m_recentNames;
     device::Outcome m_pendingListOutcome;
     const QString m_priceName = QStringLiteral("Price");
 };

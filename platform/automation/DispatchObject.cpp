@@ -26,11 +26,16 @@ void DispatchObject::addMethod(const QString &name, Method method)
 
 MemberId DispatchObject::memberId(const QString &name) const
 {
-    // Most callers spell members exactly as declared; try that first.
-    const auto exact = m_idsByName.constFind(name);
-    if (exact != m_idsByName.constEnd())
-        return exact.value();
-    return m_idsByFoldedName.value(name.toCaseFolded(), UnknownMember);
+    RecentName &recent = m_recentNames[(quintptr(name.constData()) / sizeof(QChar)) % m_recentNames.size()];
+    if (!name.isNull() && recent.name.constData() == name.constData() && recent.name.size() == name.size())
+        return recent.id;
+    // Most callers spell members exactly as declared; try that before folding case.
+    MemberId id = m_idsByName.value(name, UnknownMember);
+    if (id == UnknownMember)
+        id = m_idsByFoldedName.value(name.toCaseFolded(), UnknownMember);
+    if (id != UnknownMember)
+        recent = {name, id};
+    return id;
 }
 
 const DispatchObject::Member &DispatchObject::member(MemberId id) const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -52,6 +53,17 @@ private:
     std::vector<Member> m_members;
     QHash<QString, MemberId> m_idsByName;
     QHash<QString, MemberId> m_idsByFoldedName;
+
+    // Names callers used lately. Callers pass the same strings again (literals,
+    // kept names); a cached string shares the caller's text, which therefore
+    // cannot change or be freed while cached, so equal data pointers mean
+    // equal names and the look-up needs no hashing.
+    struct RecentName
+    {
+        QString name;
+        MemberId id = UnknownMember;
+    };
+    mutable std::array<RecentName, 64> m_recentNames;
 };
 
 } // namespace automation
