@@ -124,6 +124,15 @@ void TestAutomation::memberNamesIgnoreCase()
     counter->call(QStringLiteral("advance"));
     QCOMPARE(counter->property(QStringLiteral("TOTAL")).toInt(), 3);
     QCOMPARE(counter->memberId(QStringLiteral("total")), counter->memberId(QStringLiteral("Total")));
+
+    // Names built at run time and dropped at once, so their memory is reused.
+    const MemberId step = counter->memberId(QStringLiteral("Step"));
+    const MemberId total = counter->memberId(QStringLiteral("Total"));
+    for (int i = 0; i < 200; ++i) {
+        const bool even = i % 2 == 0;
+        QCOMPARE(counter->memberId(QString::fromLatin1(even ? "Step" : "Total")), even ? step : total);
+        QCOMPARE(counter->memberId(QString::fromLatin1(even ? "Stop" : "Tota")), UnknownMember);
+    }
 }
 
 void TestAutomation::accessErrors()
