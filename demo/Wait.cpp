@@ -49,6 +49,10 @@ void TWaitForm::showEvent(QShowEvent *event)
 {
     demo::centreOnScreen(this);
     QDialog::showEvent(event);
+    // Showing makes the window the active one at once; the window system's
+    // own activation may come later, after the print-check loop has already
+    // looked at WaitCancelled.
+    FormActivate();
 }
 
 // Every way of closing passes through the close query.

@@ -225,6 +225,27 @@ private slots:
         QVERIFY(fx->messages().isEmpty());
     }
 
+    void aCancelledFlowDoesNotCancelTheNextOne()
+    {
+        auto *wait = fx->find<QDialog>("WaitForm");
+        fx->library.will("WaitingStatus", 1);
+        fx->library.during("WaitingStatus", [&] {
+            QTest::mouseClick(wait->findChild<QPushButton *>("CancelButton"), Qt::LeftButton);
+        });
+        fx->dialogs.answerMessage(QMessageBox::Ok);
+        fx->click("PrintCheckButton");
+        QCOMPARE(fx->messages(), QStringList{"Вывод чека был отменен."});
+
+        fx->library.clearLog();
+        fx->library.will("WaitingStatus", 1);
+        fx->library.will("WaitingStatus", 0);
+        fx->click("PrintCheckButton");
+        QCOMPARE(fx->library.log(), QStringList({"StartWaiting(1)", "WaitingStatus", "WaitingStatus", "StopWaiting"}));
+        QCOMPARE(fx->messages().size(), 1);
+        QVERIFY(wait->isVisible());
+        wait->close();
+    }
+
     void closingWithoutConnectionDisconnects()
     {
         fx->form->close();
