@@ -4,11 +4,16 @@
 
 #include "DemoSupport.h"
 
+#include <QKeyEvent>
+
 TNumEditForm::TNumEditForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ui(std::make_unique<Ui::NumEditForm>())
 {
     ui->setupUi(this);
+    // The window has no caption. An empty title would show the application
+    // name instead, so the caption is a lone blank.
+    setWindowTitle(QStringLiteral(" "));
     setFixedSize(sizeHint());
     connect(ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -31,4 +36,14 @@ void TNumEditForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     ui->SpinEdit->setFocus();
     ui->SpinEdit->selectAll();
+}
+
+void TNumEditForm::keyPressEvent(QKeyEvent *event)
+{
+    // Nothing cancels the question: Esc does not close the dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -149,6 +149,19 @@ private slots:
         QCOMPARE(fx->messages().size(), 1);
     }
 
+    void escapeDoesNotCancelTheNumber()
+    {
+        fx->whenModal("NumEditForm", [](QDialog *dialog) {
+            auto *spin = dialog->findChild<QSpinBox *>("SpinEdit");
+            spin->setValue(7);
+            QTest::keyClick(spin, Qt::Key_Escape);
+            QVERIFY(dialog->isVisible());
+            QTest::mouseClick(dialog->findChild<QPushButton *>("OkButton"), Qt::LeftButton);
+        });
+        fx->click("FeedButton");
+        QCOMPARE(fx->library.log(), QStringList{"Feed(7)"});
+    }
+
     void readSaleFromControlTape_data()
     {
         QTest::addColumn<int>("paymentType");
