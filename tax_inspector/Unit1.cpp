@@ -366,9 +366,10 @@ void TfrmMain::Button13Click()
     ui::guarded(m_dialogs, this, [&] { close(); });
 }
 
+// The program's own message boxes carry no icon.
 void TfrmMain::notice(const QString &caption, const QString &text)
 {
-    m_dialogs.message(this, caption, text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    m_dialogs.message(this, caption, text, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TfrmMain::ShowDriverError()
@@ -380,8 +381,7 @@ void TfrmMain::ShowDriverError()
         text = QStringLiteral("Ошибка ") + ui::formatInteger(resultCode()) + QStringLiteral(": ")
             + automation::toString(driver().property(QStringLiteral("ResultCodeDescription")));
     }
-    m_dialogs.message(this, QStringLiteral("Ошибка"), text, QMessageBox::Critical, QMessageBox::Ok,
-                      QMessageBox::Ok);
+    notice(QStringLiteral("Ошибка"), text);
 }
 
 void TfrmMain::WarnNotAdministrator()
@@ -756,8 +756,7 @@ void TfrmMain::Button15Click()
 bool TfrmMain::CheckFiscalizationInput()
 {
     if (ui::toInt32(ui->Edit31->text()) != ui::toInt32(ui->Edit32->text())) {
-        m_dialogs.message(this, QStringLiteral("Ошибка"), QStringLiteral("Несовпадение паролей"),
-                          QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        notice(QStringLiteral("Ошибка"), QStringLiteral("Несовпадение паролей"));
         return false;
     }
     if (ui->Edit22->text().isEmpty() || ui->Edit23->text().isEmpty())

@@ -148,6 +148,7 @@ void NavigationTest::turnPage()
         QCOMPARE(wizard.lastPrompt().caption, QStringLiteral("Ошибка"));
         QCOMPARE(wizard.lastPrompt().text, expectedMessage);
         QCOMPARE(wizard.lastPrompt().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(wizard.lastPrompt().icon, QMessageBox::NoIcon);
     }
 }
 

@@ -249,6 +249,7 @@ void StepsTest::stateQueryJudgesModeAndOperator()
     QCOMPARE(wizard.dialogs.prompts().size(), warned ? 1 : 0);
     if (warned) {
         QCOMPARE(wizard.lastPrompt().caption, QStringLiteral("Внимание"));
+        QCOMPARE(wizard.lastPrompt().icon, QMessageBox::NoIcon);
         QCOMPARE(wizard.lastPrompt().text,
                  QStringLiteral("Введенный пароль не является паролем  администратора\n\rили системного "
                                 "администратора\n\r\n\rВнимание:   Некоторые функции могут быть недоступны"));
@@ -384,6 +385,7 @@ void StepsTest::loginStays()
     if (!message.isEmpty()) {
         QCOMPARE(wizard.lastPrompt().caption, caption);
         QCOMPARE(wizard.lastPrompt().text, message);
+        QCOMPARE(wizard.lastPrompt().icon, QMessageBox::NoIcon);
     }
     // Nothing offered changed.
     QCOMPARE(enabledModes(wizard), QStringList{QStringLiteral("RadioButton0")} + WorkingModes);
@@ -757,6 +759,7 @@ void StepsTest::invalidDateOrTime()
     QCOMPARE(wizard.page(), QStringLiteral("Panel80"));
     QCOMPARE(wizard.lastPrompt().caption, caption);
     QCOMPARE(wizard.lastPrompt().text, message);
+    QCOMPARE(wizard.lastPrompt().icon, QMessageBox::NoIcon);
     QCOMPARE(wizard.calls(), calls);
 }
 
