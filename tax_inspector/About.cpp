@@ -87,6 +87,16 @@ bool TfrmAbout::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The window has no cancel button: Escape does not close it, only OK does.
+void TfrmAbout::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfrmAbout::Label4Click()
 {
     ui::guarded(m_dialogs, this, [&] { m_dialogs.openUrl(QUrl(WebAddress)); });

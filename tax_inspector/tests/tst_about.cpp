@@ -20,6 +20,7 @@ private slots:
     void linksOpenThroughTheShell_data();
     void linksOpenThroughTheShell();
     void shownModallyFromTheMainWindow();
+    void onlyOkCloses();
     void settingsFile();
     void installedSettingsHoldFactoryValues();
 };
@@ -84,6 +85,19 @@ void AboutTest::shownModallyFromTheMainWindow()
     QCOMPARE(shownTitle, QStringLiteral("О программе"));
     QVERIFY(wizard.window->aboutWindow()->isHidden());
     QCOMPARE(wizard.window->aboutWindow()->result(), int(QDialog::Accepted));
+}
+
+void AboutTest::onlyOkCloses()
+{
+    testsupport::FakeDialogs dialogs;
+    TfrmAbout about(dialogs);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QTest::keyClick(&about, Qt::Key_Escape);
+    QVERIFY(about.isVisible());
+    QTest::keyClick(&about, Qt::Key_Return);
+    QVERIFY(about.isHidden());
+    QCOMPARE(about.result(), int(QDialog::Accepted));
 }
 
 void AboutTest::settingsFile()
