@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QScreen>
 
+#include <cmath>
+
 namespace demo {
 
 namespace {
@@ -66,6 +68,9 @@ QString formatFixed(double value, int decimals)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // A value that rounds to zero shows as zero, never as "-0.00".
+    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0;
     return locale.toString(value, 'f', decimals);
 }
 

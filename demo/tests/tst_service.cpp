@@ -56,6 +56,8 @@ private slots:
                                      << "Снятая за смену выручка = 10,00 р.";
         QTest::newRow("returned") << "GetReturnedSum" << QVariant(-3.5) << false
                                   << "Сумма возвратов по кассе = -3,50 р.";
+        QTest::newRow("rounding residue below zero") << "GetCashSum" << QVariant(-1e-12) << false
+                                                     << "Сумма наличных в кассе = 0,00 р.";
         QTest::newRow("with discounts") << "GetSalesSumWithNDEC" << QVariant(99.999) << false
                                         << "Текущая ИС = 100,00 р.";
         QTest::newRow("without discounts") << "GetSalesSumWithoutNDEC" << QVariant(7.0) << false
