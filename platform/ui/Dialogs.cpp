@@ -30,6 +30,14 @@ std::optional<QString> run(QFileDialog &dialog)
 
 } // namespace
 
+QString displayedMessageText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 void Dialogs::inform(QWidget *parent, const QString &caption, const QString &text, QMessageBox::Icon icon)
 {
     message(parent, caption, text, icon, QMessageBox::Ok, QMessageBox::Ok);
@@ -39,7 +47,7 @@ QMessageBox::StandardButton QtDialogs::message(QWidget *parent, const QString &c
                                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, caption, text, buttons, parent);
+    QMessageBox box(icon, caption, displayedMessageText(text), buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());

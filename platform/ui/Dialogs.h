@@ -48,6 +48,11 @@ public:
                 QMessageBox::Icon icon = QMessageBox::Information);
 };
 
+// A message text as a message box shows it. Texts break lines with CR LF,
+// and some with LF CR, each pair one break, while Qt breaks at every CR and
+// LF: every pair and every lone CR become one LF.
+QString displayedMessageText(QString text);
+
 // The real dialogs of the toolkit.
 class QtDialogs : public Dialogs
 {

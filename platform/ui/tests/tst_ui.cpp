@@ -36,6 +36,8 @@ private slots:
     void refreshFlagClearsWhenRefreshFails();
     void guardedReportsWithApplicationTitle();
     void messageBoxButtonsAreRussian();
+    void messageLineBreaks_data();
+    void messageLineBreaks();
 };
 
 void TestUi::cleanup()
@@ -262,6 +264,22 @@ void TestUi::messageBoxButtonsAreRussian()
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     captions.sort();
     QCOMPARE(captions, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+}
+
+void TestUi::messageLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LF") << "a\nb" << "a\nb";
+    QTest::newRow("CR LF") << "a\r\nb" << "a\nb";
+    QTest::newRow("LF CR, blank line between") << "a\n\rb\n\r\n\rc" << "a\nb\n\nc";
+    QTest::newRow("lone CR") << "a\rb" << "a\nb";
+}
+
+void TestUi::messageLineBreaks()
+{
+    QFETCH(QString, text);
+    QTEST(ui::displayedMessageText(text), "shown");
 }
 
 QTEST_MAIN(TestUi)
