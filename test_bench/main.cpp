@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     SystemDriverBinding binding;
 
     TfrmMain frmMain(binding, dialogs);
-    if (frmMain.FormCreate() == TfrmMain::StartUp::Quit)
+    const TfrmMain::StartUp startUp = frmMain.FormCreate();
+    if (startUp == TfrmMain::StartUp::Quit)
         return 0;
     automation::AutomationObject &driver = frmMain.driver();
     TfrmStatus frmStatus(driver, dialogs, &frmMain);
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     TfrmPLU frmPLU(driver, dialogs, &frmMain);
     TfrmOrder frmOrder(driver, dialogs, &frmMain);
     frmMain.setWindows({&frmStatus, &frmDevices, &frmProgramming, &frmLenta, &frmFiscal, &frmRoute, &frmPLU, &frmOrder});
+    if (startUp == TfrmMain::StartUp::Refused)
+        return 0;
 
     frmMain.show();
     return application.exec();

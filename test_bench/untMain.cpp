@@ -187,7 +187,7 @@ TfrmMain::StartUp TfrmMain::FormCreate()
                          QStringLiteral("Этот тест предназначен для более поздней версии драйвера. Запуск "
                                         "невозможен. Обновите драйвер."),
                          QMessageBox::Information);
-        return StartUp::Quit;
+        return StartUp::Refused;
     }
 
     // Push the defaults under one refresh.

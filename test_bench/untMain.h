@@ -41,7 +41,7 @@ class TfrmMain : public QWidget
     Q_OBJECT
 
 public:
-    enum class StartUp { Run, Quit };
+    enum class StartUp { Run, Quit, Refused };
 
     // The windows it opens, created after it (they need the driver).
     struct Windows
@@ -60,8 +60,9 @@ public:
     ~TfrmMain() override;
 
     // Binds the driver and pushes the defaults into it. Quit: the user
-    // ended the program in a dialog or the driver is too old; the window
-    // must not be shown.
+    // ended the program in a dialog; nothing more is created. Refused: the
+    // driver is too old; the other windows are still created, then the
+    // program ends without showing a window.
     StartUp FormCreate();
 
     // The one driver instance, bound by FormCreate.

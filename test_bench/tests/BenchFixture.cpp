@@ -134,12 +134,13 @@ Bench::~Bench()
 
 bool Bench::start()
 {
-    if (main->FormCreate() != TfrmMain::StartUp::Run)
+    const TfrmMain::StartUp startUp = main->FormCreate();
+    if (startUp == TfrmMain::StartUp::Quit)
         return false;
     m_windows = std::make_unique<Windows>(main->driver(), dialogs, main.get());
     main->setWindows({&m_windows->status, &m_windows->devices, &m_windows->programming, &m_windows->lenta,
                       &m_windows->fiscal, &m_windows->route, &m_windows->plu, &m_windows->order});
-    return true;
+    return startUp == TfrmMain::StartUp::Run;
 }
 
 bool Bench::startShown()

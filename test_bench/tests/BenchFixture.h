@@ -73,7 +73,7 @@ public:
     ~Bench();
 
     // Runs start-up; true when the main window is to be shown. The other
-    // windows are created after a successful start.
+    // windows are created unless the user ended the program in a dialog.
     bool start();
     // Starts, shows the main window and waits until it is active.
     bool startShown();

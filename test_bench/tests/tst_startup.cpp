@@ -189,6 +189,11 @@ void StartUpTest::driverTooOld()
 
     QVERIFY(!bench.start());
 
+    // The other windows are still created (each reads the description),
+    // but nothing more reaches the driver and nothing is shown.
+    QCOMPARE(bench.driver->logLines(),
+             QStringList({QStringLiteral("get ServerVersion"), QStringLiteral("get ResultCode")})
+                 + QStringList(8, QStringLiteral("get DeviceDescription")));
     QCOMPARE(bench.dialogs.prompts().size(), 1);
     const FakeDialogs::Prompt &prompt = bench.dialogs.prompts().constFirst();
     QCOMPARE(prompt.text, QStringLiteral("Этот тест предназначен для более поздней версии драйвера. Запуск невозможен. "
@@ -196,7 +201,6 @@ void StartUpTest::driverTooOld()
     QCOMPARE(prompt.caption, QStringLiteral("Zelta_T"));
     QCOMPARE(prompt.icon, QMessageBox::Information);
     QCOMPARE(prompt.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(bench.driver->logLines({Access::Set, Access::Call}).isEmpty());
     QVERIFY(!anyWindowVisible());
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Zelta_T"));
 }
