@@ -99,7 +99,7 @@ void TCheckParamForm::OkButtonClick()
 {
     if (demo::countSeparators(ui->CashEdit->text()) > 1) {
         demo::showInputError(m_dialogs, this, QStringLiteral("Некорректное значение оплачиваемых наличных."));
-        ui->CashEdit->setFocus();
+        demo::focusEdit(ui->CashEdit);
         return;
     }
     m_library.cbSetReturnMode(ui->SaleRadioButton->isChecked() ? 0 : 1);

@@ -89,6 +89,12 @@ void filterTypedCharacters(QLineEdit *edit, std::function<bool(QChar)> accept)
     edit->installEventFilter(new TypedCharacterFilter(edit, std::move(accept)));
 }
 
+void focusEdit(QLineEdit *edit)
+{
+    edit->setFocus();
+    edit->selectAll();
+}
+
 void centreOnScreen(QWidget *window)
 {
     if (const QScreen *screen = window->screen()) {

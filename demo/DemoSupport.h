@@ -44,6 +44,10 @@ int countSeparators(const QString &text);
 // dropped with a beep. Pasted text is not filtered.
 void filterTypedCharacters(QLineEdit *edit, std::function<bool(QChar)> accept);
 
+// Puts the focus on edit with its whole text selected, so that typing
+// replaces the text, as on entering the edit with the keyboard.
+void focusEdit(QLineEdit *edit);
+
 void centreOnScreen(QWidget *window);
 
 } // namespace demo

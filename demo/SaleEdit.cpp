@@ -56,7 +56,7 @@ void TSaleForm::FormActivate()
     ui->PriceEdit->setText(QStringLiteral("25") + separator + QStringLiteral("50"));
     ui->QtyEdit->setText(QStringLiteral("1") + separator + QStringLiteral("000"));
     ui->SectionEdit->setValue(1);
-    ui->NameEdit->setFocus();
+    demo::focusEdit(ui->NameEdit);
 }
 
 bool TSaleForm::PriceEditKeyPress(QChar key)
@@ -68,12 +68,12 @@ void TSaleForm::OkButtonClick()
 {
     if (demo::countSeparators(ui->PriceEdit->text()) > 1) {
         demo::showInputError(m_dialogs, this, QStringLiteral("Некорректное значение стоимости."));
-        ui->PriceEdit->setFocus();
+        demo::focusEdit(ui->PriceEdit);
         return;
     }
     if (demo::countSeparators(ui->QtyEdit->text()) > 1) {
         demo::showInputError(m_dialogs, this, QStringLiteral("Некорректное значение количества."));
-        ui->QtyEdit->setFocus();
+        demo::focusEdit(ui->QtyEdit);
         return;
     }
     accept();

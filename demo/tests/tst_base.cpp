@@ -167,6 +167,8 @@ private slots:
             QCOMPARE(in<QLineEdit>(dialog, "QtyEdit")->text(), "1" + separator + "000");
             QCOMPARE(in<QSpinBox>(dialog, "SectionEdit")->value(), 1);
             QCOMPARE(QApplication::focusWidget(), in<QLineEdit>(dialog, "NameEdit"));
+            // Typing replaces the default name.
+            QCOMPARE(in<QLineEdit>(dialog, "NameEdit")->selectedText(), QStringLiteral("Новый товар"));
             QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
         });
         fx->click("cbAddSaleButton");
@@ -232,6 +234,7 @@ private slots:
             QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
             QVERIFY(dialog->isVisible());
             QCOMPARE(QApplication::focusWidget(), in<QLineEdit>(dialog, edit.toLatin1()));
+            QCOMPARE(in<QLineEdit>(dialog, edit.toLatin1())->selectedText(), text);
             QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton);
         });
         fx->click("cbAddSaleButton");
