@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -118,6 +119,11 @@ void SaveFont(const BenchFont &font)
     settings->setValue(FontUnderline, font.font.underline() ? 1 : 0);
     settings->setValue(FontStrikeOut, font.font.strikeOut() ? 1 : 0);
     settings->sync();
+    // As a refused registry write would, a setting that was not stored is
+    // reported rather than lost without a word.
+    if (settings->status() != QSettings::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Не удалось сохранить настройки шрифта: %1").arg(settings->fileName()).toStdString());
 }
 
 void applyFont(QWidget *window, const BenchFont &font)

@@ -20,7 +20,7 @@ struct BenchFont
 // Fills font from the user's settings (defaults where a value is missing or
 // unusable); creates the settings key when missing.
 void LoadFont(BenchFont &font);
-// Writes all eight values.
+// Writes all eight values; raises an error when they could not be stored.
 void SaveFont(const BenchFont &font);
 
 // Gives window the font and its colour.

@@ -5,6 +5,7 @@
 #include "untMain.h"
 #include "untUtil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -40,6 +41,7 @@ private slots:
     void unusableValuesKeepDefaults();
     void chosenFontIsSavedAndComesBack();
     void cancelledFontDialogChangesNothing();
+    void fontThatCannotBeStoredIsReported();
 };
 
 void FontTest::init()
@@ -50,6 +52,7 @@ void FontTest::init()
 void FontTest::cleanup()
 {
     closeLeftoverModal();
+    QDir().rmdir(ordis().fileName());
     removeSettings();
 }
 
@@ -178,6 +181,25 @@ void FontTest::cancelledFontDialogChangesNothing()
 
     QCOMPARE(bench.main->font().family(), QStringLiteral("MS Sans Serif"));
     QVERIFY(!ordis().contains(QStringLiteral("FontName")));
+}
+
+void FontTest::fontThatCannotBeStoredIsReported()
+{
+    Bench bench;
+    QVERIFY(bench.startShown());
+    // Settings that cannot be written: a folder where the file belongs.
+    removeSettings();
+    QVERIFY(QDir().mkpath(ordis().fileName()));
+    bench.dialogs.answerFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    bench.dialogs.answerMessage(QMessageBox::Ok);
+
+    QTest::mouseClick(bench.find<QPushButton>(QStringLiteral("btnFont")), Qt::LeftButton);
+
+    const FakeDialogs::Prompt &report = bench.dialogs.prompts().at(1);
+    QCOMPARE(report.kind, FakeDialogs::Kind::Message);
+    QVERIFY2(report.text.startsWith(QStringLiteral("Не удалось сохранить настройки шрифта")), qPrintable(report.text));
+    QCOMPARE(report.caption, QStringLiteral("Тест: Общий драйвер ККМ"));
+    QCOMPARE(report.icon, QMessageBox::Critical);
 }
 
 QTEST_MAIN(FontTest)
