@@ -13,44 +13,12 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QScreen>
 
 namespace {
 
 const QString NoConnectionText = QStringLiteral("Нет связи с устройством");
 const QString NotSet = QStringLiteral("не задан");
-
-// Runs of one letter of a date/time format, quoted text kept as a literal.
-struct FormatToken
-{
-    QChar letter; // null for literal text
-    QString text;
-};
-
-QList<FormatToken> tokenize(const QString &format)
-{
-    QList<FormatToken> tokens;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('\'')) {
-            const qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
-            const qsizetype stop = end < 0 ? format.size() : end + 1;
-            tokens.append({QChar(), format.mid(i + 1, stop - i - 2)});
-            i = stop;
-        } else if (c.isLetter()) {
-            qsizetype j = i;
-            while (j < format.size() && format.at(j) == c)
-                ++j;
-            tokens.append({c, format.mid(i, j - i)});
-            i = j;
-        } else {
-            tokens.append({QChar(), QString(c)});
-            ++i;
-        }
-    }
-    return tokens;
-}
 
 QString dateText(const QVariant &value)
 {
@@ -194,7 +162,7 @@ TfrmMain::~TfrmMain() = default;
 QString TfrmMain::inputDateFormat()
 {
     QString format;
-    for (const FormatToken &token : tokenize(ui::shortDateFormat())) {
+    for (const ui::FormatToken &token : ui::tokenizeDateTimeFormat(ui::shortDateFormat())) {
         const QChar letter = token.letter;
         if (letter == QLatin1Char('d') && token.text.size() <= 2)
             format += QStringLiteral("dd");
@@ -202,8 +170,8 @@ QString TfrmMain::inputDateFormat()
             format += QStringLiteral("MM"); // a month name is typed as its number
         else if (letter == QLatin1Char('y'))
             format += QStringLiteral("yyyy");
-        else if (letter.isNull() && token.text.contains(QRegularExpression(QStringLiteral("[A-Za-z']"))))
-            format += QLatin1Char('\'') + token.text + QLatin1Char('\'');
+        else if (letter.isNull())
+            format += ui::formatLiteral(token.text);
         else
             format += token.text;
     }
@@ -227,7 +195,7 @@ QString TfrmMain::timeInputMask(const QString &timeFormat)
     // the format writes them; an AM/PM marker gets two letter positions.
     QString picture;
     bool inMarker = false;
-    for (const FormatToken &token : tokenize(timeFormat)) {
+    for (const ui::FormatToken &token : ui::tokenizeDateTimeFormat(timeFormat)) {
         const QChar lower = token.letter.toLower();
         const bool marker = lower == QLatin1Char('a') || lower == QLatin1Char('p');
         if (lower == QLatin1Char('h') || lower == QLatin1Char('m') || lower == QLatin1Char('s'))

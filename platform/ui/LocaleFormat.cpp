@@ -15,37 +15,6 @@ QString separator()
     return QLocale().decimalPoint();
 }
 
-// Collapses runs of one letter in a Qt date/time format, keeping quoted text.
-struct FormatToken
-{
-    QChar letter; // null for literal text
-    QString text;
-};
-
-QList<FormatToken> tokenize(const QString &format)
-{
-    QList<FormatToken> tokens;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar c = format.at(i);
-        if (c == QLatin1Char('\'')) {
-            const qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
-            const qsizetype stop = end < 0 ? format.size() : end + 1;
-            tokens.append({QChar(), format.mid(i, stop - i)});
-            i = stop;
-        } else if (c.isLetter()) {
-            qsizetype j = i;
-            while (j < format.size() && format.at(j) == c)
-                ++j;
-            tokens.append({c, format.mid(i, j - i)});
-            i = j;
-        } else {
-            tokens.append({QChar(), QString(c)});
-            ++i;
-        }
-    }
-    return tokens;
-}
-
 } // namespace
 
 ConversionError::ConversionError(const QString &text)
@@ -128,6 +97,36 @@ qint32 toInt32(const QString &text)
     throw ConversionError(QStringLiteral("\"%1\" не является правильным целым числом").arg(text));
 }
 
+QList<FormatToken> tokenizeDateTimeFormat(const QString &format)
+{
+    QList<FormatToken> tokens;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            const qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
+            const qsizetype stop = end < 0 ? format.size() : end + 1;
+            tokens.append({QChar(), format.mid(i + 1, stop - i - 2)});
+            i = stop;
+        } else if (c.isLetter()) {
+            qsizetype j = i;
+            while (j < format.size() && format.at(j) == c)
+                ++j;
+            tokens.append({c, format.mid(i, j - i)});
+            i = j;
+        } else {
+            tokens.append({QChar(), QString(c)});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+QString formatLiteral(const QString &text)
+{
+    static const QRegularExpression needsQuotes(QStringLiteral("[A-Za-z']"));
+    return text.contains(needsQuotes) ? QLatin1Char('\'') + text + QLatin1Char('\'') : text;
+}
+
 QString shortDateFormat()
 {
     return QLocale().dateFormat(QLocale::ShortFormat);
@@ -136,7 +135,7 @@ QString shortDateFormat()
 QString longTimeFormat()
 {
     QString result;
-    for (const FormatToken &token : tokenize(QLocale().timeFormat(QLocale::LongFormat))) {
+    for (const FormatToken &token : tokenizeDateTimeFormat(QLocale().timeFormat(QLocale::LongFormat))) {
         const QChar letter = token.letter;
         if (letter == QLatin1Char('t')) {
             // The time zone has no place in a typed time; drop it and the
@@ -146,6 +145,8 @@ QString longTimeFormat()
         } else if (letter == QLatin1Char('h') || letter == QLatin1Char('H') || letter == QLatin1Char('m')
                    || letter == QLatin1Char('s')) {
             result += QString(2, letter);
+        } else if (letter.isNull()) {
+            result += formatLiteral(token.text);
         } else {
             result += token.text;
         }

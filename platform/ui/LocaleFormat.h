@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -45,6 +46,19 @@ QChar decimalSeparator();
 // algorithms expect: no time zone, every numeric position of a time two
 // digits wide ("HH:mm:ss" under Russian, "hh:mm:ss AP" under US English).
 QString shortDateFormat();
+
+// A Qt date/time format cut into runs of one letter ("dd", "MM", "yyyy")
+// and literal text (separators, quoted text without its quotes).
+struct FormatToken
+{
+    QChar letter; // null for literal text
+    QString text;
+};
+QList<FormatToken> tokenizeDateTimeFormat(const QString &format);
+
+// Literal text as it must stand in a Qt date/time format: quoted when it
+// holds letters that would otherwise be read as format characters.
+QString formatLiteral(const QString &text);
 QString longTimeFormat();
 
 } // namespace ui

@@ -31,6 +31,7 @@ private slots:
     void timeAndDateFormats_data();
     void timeAndDateFormats();
 
+    void formatTokensKeepQuotedText();
     void exitRunsOnEveryFocusLoss();
     void lockingRunsNoExitHandler();
     void refreshFlagClearsWhenRefreshFails();
@@ -156,6 +157,16 @@ void TestUi::timeAndDateFormats()
     QTEST(ui::shortDateFormat(), "date");
     QTEST(ui::longTimeFormat(), "time");
     QVERIFY(!ui::longTimeFormat().contains(QLatin1Char('t')));
+}
+
+void TestUi::formatTokensKeepQuotedText()
+{
+    QStringList parts;
+    for (const ui::FormatToken &token : ui::tokenizeDateTimeFormat(QStringLiteral("H'h 'mm.ss")))
+        parts << (token.letter.isNull() ? QStringLiteral("[%1]").arg(token.text) : token.text);
+    QCOMPARE(parts, (QStringList{"H", "[h ]", "mm", "[.]", "ss"}));
+    QCOMPARE(ui::formatLiteral(QStringLiteral("h ")), QStringLiteral("'h '"));
+    QCOMPARE(ui::formatLiteral(QStringLiteral(":")), QStringLiteral(":"));
 }
 
 void TestUi::exitRunsOnEveryFocusLoss()
