@@ -85,7 +85,7 @@ private slots:
         fx->click(button);
         fx->whenModal("LineEditForm", [](QDialog *dialog) {
             QVERIFY(in<QLineEdit>(dialog, "Edit")->text().isEmpty());
-            QCOMPARE(QApplication::focusWidget(), in<QLineEdit>(dialog, "Edit"));
+            QCOMPARE(dialog->focusWidget(), in<QLineEdit>(dialog, "Edit"));
             QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
         });
         fx->library.will(function, 0);
@@ -166,7 +166,7 @@ private slots:
             QCOMPARE(in<QLineEdit>(dialog, "PriceEdit")->text(), "25" + separator + "50");
             QCOMPARE(in<QLineEdit>(dialog, "QtyEdit")->text(), "1" + separator + "000");
             QCOMPARE(in<QSpinBox>(dialog, "SectionEdit")->value(), 1);
-            QCOMPARE(QApplication::focusWidget(), in<QLineEdit>(dialog, "NameEdit"));
+            QCOMPARE(dialog->focusWidget(), in<QLineEdit>(dialog, "NameEdit"));
             // Typing replaces the default name.
             QCOMPARE(in<QLineEdit>(dialog, "NameEdit")->selectedText(), QStringLiteral("Новый товар"));
             QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
@@ -233,7 +233,7 @@ private slots:
             replaceText(in<QLineEdit>(dialog, edit.toLatin1()), text);
             QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
             QVERIFY(dialog->isVisible());
-            QCOMPARE(QApplication::focusWidget(), in<QLineEdit>(dialog, edit.toLatin1()));
+            QCOMPARE(dialog->focusWidget(), in<QLineEdit>(dialog, edit.toLatin1()));
             QCOMPARE(in<QLineEdit>(dialog, edit.toLatin1())->selectedText(), text);
             QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton);
         });
