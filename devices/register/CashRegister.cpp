@@ -126,6 +126,12 @@ CashRegister::CashRegister(const QString &stateFile, const QString &paperFile, C
     applyDefaults(m_state);
 }
 
+void CashRegister::setRules(const Rules &rules)
+{
+    m_rules = rules;
+    m_state.inspectorPassword = rules.factoryInspectorPassword;
+}
+
 void CashRegister::applyDefaults(RegisterState &s) const
 {
     s.captions = {};
@@ -149,6 +155,7 @@ Outcome CashRegister::load()
 {
     RegisterState loaded;
     applyDefaults(loaded);
+    loaded.inspectorPassword = m_rules.factoryInspectorPassword;
     const RegisterStorage::LoadResult result = m_storage.load(loaded);
     switch (result.status) {
     case RegisterStorage::LoadStatus::Loaded:
@@ -906,7 +913,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         QStringList lines = shiftReport(QStringLiteral("Z-ОТЧЁТ"));
         const double total = s.shift.sales - s.shift.returns - s.shift.annulments;
         ++s.session;
-        if (s.fiscal)
+        if (s.fiscal || m_rules.shiftsBeforeFiscalization)
             s.fiscalMemory.push_back({FiscalRecord::Shift, s.session, now().date(), total, {}, {}});
         s.lastShiftTotal = total;
         s.shift = {};
@@ -1006,7 +1013,7 @@ Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn
         return Outcome::badParam(Param::INN);
     if (!isDigits(newPassword, 1, 8))
         return Outcome::badParam(Param::Password);
-    if (s.fiscal && s.reRegistrations >= kMaxReRegistrations)
+    if (s.fiscal && s.reRegistrations >= m_rules.reRegistrationLimit)
         return Outcome::fail(code::FiscalMemoryFull);
     const FiscalRecord::Kind kind = s.fiscal ? FiscalRecord::ReRegistration : FiscalRecord::Fiscalization;
     if (s.fiscal)
@@ -1515,6 +1522,21 @@ int CashRegister::session() const
 bool CashRegister::sessionOpen() const
 {
     return st().sessionOpen;
+}
+
+QDateTime CashRegister::sessionOpenedAt() const
+{
+    return st().sessionOpenedAt;
+}
+
+QString CashRegister::inspectorPassword() const
+{
+    return st().inspectorPassword;
+}
+
+const std::vector<FiscalRecord> &CashRegister::fiscalMemory() const
+{
+    return st().fiscalMemory;
 }
 
 int CashRegister::checkNumber() const

@@ -59,9 +59,21 @@ public:
         int modes = 0;
     };
 
+    // What differs between the kinds of register the drivers emulate.
+    struct Rules
+    {
+        QString factoryInspectorPassword = QStringLiteral("30");
+        int reRegistrationLimit = kMaxReRegistrations;
+        // Closed shifts go to the fiscal memory even before fiscalization.
+        bool shiftsBeforeFiscalization = false;
+    };
+
     // stateFile and paperFile belong to this register alone. Without a clock
     // the computer's clock is used.
     CashRegister(const QString &stateFile, const QString &paperFile, Clock clock = {});
+
+    // Set before load(): a fresh register starts with the rules' factory values.
+    void setRules(const Rules &rules);
 
     // Reads the saved state. A damaged file is renamed aside and the register
     // starts afresh; the outcome then says so.
@@ -166,6 +178,9 @@ public:
     int logicalNumber() const;
     int session() const;
     bool sessionOpen() const;
+    QDateTime sessionOpenedAt() const;
+    QString inspectorPassword() const;
+    const std::vector<FiscalRecord> &fiscalMemory() const;
     int checkNumber() const;
     CheckKind checkState() const;
     double checkTotal() const;
@@ -202,6 +217,7 @@ private:
     RegisterStorage m_storage;
     PaperTape m_paper;
     Clock m_clock;
+    Rules m_rules;
     RegisterState m_state;
     std::optional<RegisterState> m_test;
     std::optional<std::vector<Record>> m_batch;

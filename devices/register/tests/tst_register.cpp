@@ -69,6 +69,7 @@ private slots:
     void testModeWritesNothing();
     void documentNumbersWrapAfter9999();
     void settingsInitialisationAndTechnologicalReset();
+    void rulesOfAnotherKindOfRegister();
 };
 
 void tst_Register::stateRoundTripsThroughStorage()
@@ -263,6 +264,36 @@ void tst_Register::settingsInitialisationAndTechnologicalReset()
     QCOMPARE(f.reg.cash(), 0.0);
     QCOMPARE(f.reg.mode(), 0);
     QCOMPARE(f.reg.session(), 1); // the shift count is kept
+}
+
+void tst_Register::rulesOfAnotherKindOfRegister()
+{
+    Fixture f;
+    CashRegister::Rules rules;
+    rules.factoryInspectorPassword = QStringLiteral("0");
+    rules.reRegistrationLimit = 1;
+    rules.shiftsBeforeFiscalization = true;
+    f.reg.setRules(rules);
+    QVERIFY(f.reg.load().ok());
+    QCOMPARE(f.reg.setMode(5, QStringLiteral("30")).code, code::WrongPassword);
+    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.report(1, {}).ok());
+    QCOMPARE(f.reg.fiscalMemory().size(), size_t(1));
+    QCOMPARE(f.reg.fiscalMemory().back().kind, int(FiscalRecord::Shift));
+
+    QVERIFY(f.reg.setMode(5, QStringLiteral("0")).ok());
+    QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
+    QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")).ok());
+    QCOMPARE(f.reg.inspectorPassword(), QStringLiteral("3"));
+    QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")).ok());
+    QCOMPARE(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")).code, code::FiscalMemoryFull);
+
+    // A restart keeps the password given at the last registration, not the factory one.
+    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    again.setRules(rules);
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.inspectorPassword(), QStringLiteral("4"));
+    QCOMPARE(again.fiscalMemory().size(), size_t(3));
 }
 
 QTEST_GUILESS_MAIN(tst_Register)
