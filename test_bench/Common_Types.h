@@ -14,7 +14,11 @@ inline const QString ServerFileName = QStringLiteral("ZeltaLS.exe");
 // start-up is over.
 inline const QString MainCaption = QStringLiteral("Тест: Общий драйвер ККМ");
 
-// The password the bench sends to the register by default.
-inline const QString DefaultPassword = QStringLiteral("30");
+// The settings file installed next to the program.
+QString installedSettingsPath();
+
+// The password the bench sends to the register by default: the setting
+// Defaults/Password of the settings file, "30" when it has none.
+QString defaultPassword(const QString &settingsFile = installedSettingsPath());
 
 } // namespace bench

@@ -69,7 +69,7 @@ TfrmMain::TfrmMain(DriverBinding &binding, ui::Dialogs &dialogs, QWidget *parent
     // Single fixed border with the system menu and the minimize box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    ui->edtPassword->setText(bench::DefaultPassword);
+    ui->edtPassword->setText(bench::defaultPassword());
 
     // A lock covers the controls on the window and on both pages.
     QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);

@@ -2,11 +2,14 @@
 // check and the defaults pushed into the driver.
 
 #include "BenchFixture.h"
+#include "Common_Types.h"
 #include "untMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::FakeAutomationObject;
@@ -69,7 +72,21 @@ private slots:
     void failingServerVersionIsReportedAndStartUpGoesOn();
     void defaultsReachTheDriver_data();
     void defaultsReachTheDriver();
+    void defaultPasswordIsASetting();
 };
+
+void StartUpTest::defaultPasswordIsASetting()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Zelta_T.ini"));
+    QCOMPARE(bench::defaultPassword(file), QStringLiteral("30"));
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Defaults/Password"), QStringLiteral("29"));
+    settings.sync();
+    QCOMPARE(bench::defaultPassword(file), QStringLiteral("29"));
+    // The file installed with the program keeps the factory value.
+    QCOMPARE(bench::defaultPassword(QFINDTESTDATA("../Zelta_T.ini")), QStringLiteral("30"));
+}
 
 void StartUpTest::cleanup()
 {

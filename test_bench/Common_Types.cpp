@@ -1,0 +1,19 @@
+#include "Common_Types.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace bench {
+
+QString installedSettingsPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Zelta_T.ini");
+}
+
+QString defaultPassword(const QString &settingsFile)
+{
+    const QSettings settings(settingsFile, QSettings::IniFormat);
+    return settings.value(QStringLiteral("Defaults/Password"), QStringLiteral("30")).toString();
+}
+
+} // namespace bench
