@@ -1,5 +1,8 @@
 #include "CashRegister.h"
 
+#include "Barcode.h"
+#include "ControlTape.h"
+
 #include <QFileInfo>
 
 #include <cmath>
@@ -473,8 +476,8 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
     else if (!sale.name.isEmpty())
         printed << sale.name;
     printed << QStringLiteral("%1  %2 x %3 = %4")
-                   .arg(sectionLabel(line.department), QString::number(line.quantity, 'g', 8), money(line.price),
-                        money(amount));
+                   .arg(s.captions[size_t(caption::FirstSectionName + line.department - 1)], money(line.price),
+                        QString::number(line.quantity, 'f', 3), money(amount));
     print(printed);
     return commit();
 }
@@ -516,8 +519,8 @@ Outcome CashRegister::storno(const Sale &sale)
             addTape(tx::PluStorno, 0, 0, sale.quantity, 0, line.pluNumber);
         addTape(tx::Storno, removed, department);
         print({QStringLiteral("СТОРНО %1  %2 x %3 = %4")
-                   .arg(sectionLabel(department), QString::number(sale.quantity, 'g', 8), money(line.price),
-                        money(removed))});
+                   .arg(s.captions[size_t(caption::FirstSectionName + department - 1)], money(line.price),
+                        QString::number(sale.quantity, 'f', 3), money(removed))});
         if (whole) {
             s.check.lines.erase(std::next(it).base());
         } else {
@@ -632,7 +635,8 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
     const double total = roundMoney(s.check.total());
     if (s.check.kind != CheckKind::Sale && paymentType == 0 && checkCash && s.cash < total)
         return Outcome::fail(code::NotEnoughCash);
-    addTape(tx::Payment, total);
+    // The payment record keeps its payment type where a line keeps its department.
+    addTape(tx::Payment, total, paymentType);
     addTape(s.check.kind == CheckKind::Sale ? tx::SaleClosed : tx::ReturnClosed, total);
     const QString payment = paymentType == 0 ? QStringLiteral("НАЛИЧНЫМИ")
                                              : s.captions[size_t(caption::FirstPaymentName + paymentType - 1)];
@@ -831,6 +835,35 @@ Outcome CashRegister::testRun()
         lines << pattern.mid(i, 32);
     lines << QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ") << QString();
     print(lines);
+    return Outcome::success();
+}
+
+Outcome CashRegister::feed(int lines)
+{
+    if (lines < 1 || lines > MaxFeedLines)
+        return Outcome::badParam(Param::None);
+    print(QStringList(lines, QString()));
+    return Outcome::success();
+}
+
+Outcome CashRegister::printBarcode(const QString &digits, bool withDigits)
+{
+    const QString full = ean13Digits(digits);
+    if (full.isEmpty())
+        return Outcome::badParam(Param::Barcode);
+    QStringList lines{barcodeLine(full)};
+    if (withDigits)
+        lines << QStringLiteral("   ") + full;
+    print(lines);
+    return Outcome::success();
+}
+
+Outcome CashRegister::repeatLastCheck()
+{
+    const QStringList copy = lastCheckCopy(st().tape, st().pointPosition);
+    if (copy.isEmpty())
+        return Outcome::fail(code::RecordNotFound);
+    print(copy);
     return Outcome::success();
 }
 
@@ -1557,6 +1590,16 @@ double CashRegister::checkTotal() const
 double CashRegister::cash() const
 {
     return roundMoney(st().cash);
+}
+
+double CashRegister::grandTotal() const
+{
+    return roundMoney(st().grandTotal);
+}
+
+bool CashRegister::keyboardLocked() const
+{
+    return st().keyboardLocked;
 }
 
 double CashRegister::lastShiftTotal() const

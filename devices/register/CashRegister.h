@@ -27,6 +27,8 @@ public:
     using Clock = std::function<QDateTime()>;
     using Record = std::variant<PluRecord, OrderRecord, RouteFare>;
 
+    static constexpr int MaxFeedLines = 1220;
+
     enum class Adjustment { Discount, Charge };
 
     struct Sale
@@ -127,6 +129,12 @@ public:
     Outcome openDrawer();
     Outcome lockKeyboard(bool locked);
     Outcome testRun();
+    Outcome feed(int lines);
+    // An EAN-13 barcode of 12 digits (check digit added) or 13, with its
+    // digits printed under it or not.
+    Outcome printBarcode(const QString &digits, bool withDigits);
+    // Reprints the last closed check from the control tape.
+    Outcome repeatLastCheck();
 
     // Reports: 0 control tape clearing, 1 Z, 2 X, 3..6 fiscal memory
     // (short/full, by dates/shifts), 7 sections, 8 cashiers, 9 goods,
@@ -185,6 +193,8 @@ public:
     CheckKind checkState() const;
     double checkTotal() const;
     double cash() const;
+    double grandTotal() const;
+    bool keyboardLocked() const;
     double lastShiftTotal() const;
     int pointPosition() const;
     bool drawerOpened() const;
