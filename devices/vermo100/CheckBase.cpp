@@ -121,7 +121,8 @@ double CheckBase::total(bool discountMode) const
 {
     const int percent = effectiveDiscount(discountMode);
     const double sum = subtotal();
-    return percent == 0 ? sum : roundMoney(sum * (100 - percent) / 100.0);
+    // The register rounds the discount, not the discounted total.
+    return roundMoney(sum - roundMoney(sum * percent / 100.0));
 }
 
 } // namespace vermo100

@@ -37,7 +37,10 @@ Outcome CheckLibrary::connectPort(int port)
     m_connected = true;
     m_port = port;
     emit connectionChanged(true);
-    return Outcome::success(QStringLiteral("Соединение с ККМ на порту COM%1 установлено.").arg(port));
+    QString text = QStringLiteral("Соединение с ККМ на порту COM%1 установлено.").arg(port);
+    if (const QString problem = m_register->takeStartProblem(); !problem.isEmpty())
+        text += QLatin1Char(' ') + problem + QLatin1Char('.');
+    return Outcome::success(text);
 }
 
 Outcome CheckLibrary::disconnect()
@@ -130,7 +133,10 @@ void CheckLibrary::answerRequest()
         if (!stillConnected())
             return;
     }
-    m_register->printCheck(check);
+    if (const Outcome printed = m_register->printCheck(check); !printed.ok()) {
+        raiseError(printed);
+        return;
+    }
     if (mode == 1)
         m_waiting = false;
     if (m_events.closeCheck)

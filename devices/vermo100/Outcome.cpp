@@ -64,6 +64,8 @@ QString standardText(Error error)
             "Недопустимый штрих-код: нужны 12 цифр или 13 цифр с верной контрольной цифрой (EAN-13).");
     case Error::NoSuchPurchase:
         return QStringLiteral("Покупки № %1 нет в контрольной памяти оплат.");
+    case Error::RegisterFailure:
+        return QStringLiteral("ККМ не выполнила операцию: %1.");
     }
     return QStringLiteral("Ошибок нет.");
 }

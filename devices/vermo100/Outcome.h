@@ -34,6 +34,7 @@ enum class Error {
     BadFeed = 41,
     BadBarcode = 42,
     NoSuchPurchase = 43,
+    RegisterFailure = 44,
 };
 
 // The outcome of one call: success or a failure with its code, and the

@@ -5,6 +5,8 @@
 #include "CheckLibrary.h"
 #include "EmulatedRegister.h"
 
+#include "Barcode.h"
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -18,12 +20,13 @@ namespace vermo100 {
 
 namespace {
 
+constexpr int TapeWidth = 24;
 constexpr int ModuleWidth = 2;
 constexpr int BarHeight = 48;
 
 QImage barcodeImage(const QString &digits)
 {
-    const QString modules = ean13Modules(digits);
+    const QString modules = device::ean13Modules(digits);
     QImage image(int(modules.size()) * ModuleWidth, BarHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -47,7 +50,7 @@ RegisterWindow::RegisterWindow(CheckLibrary &library, EmulatedRegister &device, 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     ui->TapeView->setFont(fixed);
     ui->TapeView->setMinimumWidth(
-        QFontMetrics(fixed).horizontalAdvance(QString(EmulatedRegister::TapeWidth + 4, QLatin1Char('0'))) + 24);
+        QFontMetrics(fixed).horizontalAdvance(QString(TapeWidth + 4, QLatin1Char('0'))) + 24);
     ui->DisplayLabel->setText(device.display());
     ui->DiscountModeCheckBox->setChecked(device.discountMode());
 
@@ -70,32 +73,30 @@ RegisterWindow::~RegisterWindow() = default;
 
 void RegisterWindow::showPrinted()
 {
-    const QList<TapeEntry> &tape = m_device.paperTape();
-    for (; m_shown < tape.size(); ++m_shown)
-        append(tape.at(m_shown));
+    QStringList lines = m_device.paperTape().split(QLatin1Char('\n'));
+    lines.removeLast(); // after the last line's end
+    for (; m_shown < lines.size(); ++m_shown)
+        append(lines.at(m_shown));
     QScrollBar *bar = ui->TapeView->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
-void RegisterWindow::append(const TapeEntry &entry)
+void RegisterWindow::append(const QString &line)
 {
     QTextCursor cursor(ui->TapeView->document());
     cursor.movePosition(QTextCursor::End);
-    if (!ui->TapeView->document()->isEmpty())
+    if (m_shown > 0)
         cursor.insertBlock();
-    if (entry.kind == TapeEntry::Kind::Text) {
-        cursor.insertText(entry.text);
+    const QString barcode = device::barcodeInLine(line);
+    if (barcode.isEmpty()) {
+        cursor.insertText(line);
         return;
     }
     const QUrl name(QStringLiteral("barcode:%1").arg(++m_barcodes));
-    ui->TapeView->document()->addResource(QTextDocument::ImageResource, name, barcodeImage(entry.text));
+    ui->TapeView->document()->addResource(QTextDocument::ImageResource, name, barcodeImage(barcode));
     QTextImageFormat image;
     image.setName(name.toString());
     cursor.insertImage(image);
-    if (entry.withDigits) {
-        cursor.insertBlock();
-        cursor.insertText(QStringLiteral("   ") + entry.text);
-    }
 }
 
 } // namespace vermo100

@@ -12,7 +12,6 @@ namespace vermo100 {
 
 class CheckLibrary;
 class EmulatedRegister;
-struct TapeEntry;
 
 // The front of the emulated register while the library is connected to it:
 // its display, the ФЦ-ВВ key, the discount-mode switch and the paper tape.
@@ -26,7 +25,7 @@ public:
 
 private:
     void showPrinted();
-    void append(const TapeEntry &entry);
+    void append(const QString &line);
 
     std::unique_ptr<Ui::RegisterWindow> ui;
     CheckLibrary &m_library;

@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cmath>
 #include <cstring>
 
 using vermo100::CheckLibrary;
@@ -386,7 +387,7 @@ int VERMO100_STDCALL GetKKMNum(int *number)
 
 int VERMO100_STDCALL GetKLNum(int *number)
 {
-    return counter(number, [](const auto &device) { return device.controlTapeNumber(); });
+    return counter(number, [](const auto &) { return vermo100::EmulatedRegister::ControlTapeNumber; });
 }
 
 int VERMO100_STDCALL GetNI(double *sum)
@@ -457,14 +458,14 @@ int VERMO100_STDCALL ReadSaleFromKL(int number, int *section, int *paymentType, 
     vermo100::EmulatedRegister *device = library().device();
     if (!device)
         return fail(Error::NotConnected);
-    const QList<vermo100::Purchase> &memory = device->controlMemory();
-    if (number < 1 || number > memory.size())
+    const std::vector<device::Purchase> memory = device->purchases();
+    if (number < 1 || std::size_t(number) > memory.size())
         return fail(Error::NoSuchPurchase, QString::number(number));
-    const vermo100::Purchase &purchase = memory.at(number - 1);
-    *section = purchase.section;
+    const device::Purchase &purchase = memory.at(std::size_t(number - 1));
+    *section = purchase.department;
     *paymentType = purchase.paymentType;
-    *discount = purchase.discount;
-    *sum = purchase.sum;
+    *discount = int(std::lround(purchase.percents));
+    *sum = purchase.summ;
     return succeed();
 }
 
@@ -489,16 +490,16 @@ int VERMO100_STDCALL Feed(int lines)
 int VERMO100_STDCALL Lock(void)
 {
     return withDevice([](auto &device) {
-        device.setLocked(true);
-        return Outcome::success(QStringLiteral("Клавиатура ККМ заблокирована."));
+        const Outcome locked = device.setLocked(true);
+        return locked.ok() ? Outcome::success(QStringLiteral("Клавиатура ККМ заблокирована.")) : locked;
     });
 }
 
 int VERMO100_STDCALL UnLock(void)
 {
     return withDevice([](auto &device) {
-        device.setLocked(false);
-        return Outcome::success(QStringLiteral("Клавиатура ККМ разблокирована."));
+        const Outcome unlocked = device.setLocked(false);
+        return unlocked.ok() ? Outcome::success(QStringLiteral("Клавиатура ККМ разблокирована.")) : unlocked;
     });
 }
 

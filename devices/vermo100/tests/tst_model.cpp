@@ -1,52 +1,46 @@
-// The register model on its own: barcodes, totals and what survives a restart.
+// The library's register on its own: check totals, how a check is booked on
+// the register, and what survives a restart or a damaged state file.
 
 #include "CheckBase.h"
 #include "EmulatedRegister.h"
 
+#include "Barcode.h"
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace vermo100;
+
+namespace {
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zelta/vermo100";
+}
+
+void removeState()
+{
+    QDir(dataFolder()).removeRecursively();
+}
+
+CheckBase bread()
+{
+    CheckBase check;
+    check.addTitleLine("Магазин");
+    check.addSale({"Хлеб", 30, 2, 2});
+    return check;
+}
+
+} // namespace
 
 class ModelTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void ean13_data()
-    {
-        QTest::addColumn<QString>("digits");
-        QTest::addColumn<QString>("full");
-        QTest::newRow("demo's digits") << "210000307345"
-                                       << "2100003073457";
-        QTest::newRow("check digit given") << "4006381333931"
-                                           << "4006381333931";
-        QTest::newRow("wrong check digit") << "4006381333932"
-                                           << "";
-        QTest::newRow("too short") << "40063813339"
-                                   << "";
-        QTest::newRow("not digits") << "40063813339x"
-                                    << "";
-    }
-    void ean13()
-    {
-        QFETCH(QString, digits);
-        QFETCH(QString, full);
-        QCOMPARE(ean13Digits(digits), full);
-    }
-
-    void ean13Modules()
-    {
-        const QString modules = vermo100::ean13Modules(QStringLiteral("4006381333931"));
-        QCOMPARE(modules.size(), 95);
-        QVERIFY(modules.startsWith("101"));
-        QCOMPARE(modules.mid(45, 5), QStringLiteral("01010"));
-        QVERIFY(modules.endsWith("101"));
-        // First digit 4: left half parity L G L L G G; the digit 0 in G is 0100111.
-        QCOMPARE(modules.mid(3, 7), QStringLiteral("0001101"));
-        QCOMPARE(modules.mid(10, 7), QStringLiteral("0100111"));
-    }
+    void init() { removeState(); }
 
     void totals_data()
     {
@@ -57,6 +51,7 @@ private slots:
         QTest::newRow("rounded to kopecks") << 0.333 << 3.0 << 0 << 1.0;
         QTest::newRow("discount") << 25.5 << 1.0 << 10 << 22.95;
         QTest::newRow("charge") << 25.5 << 1.0 << -10 << 28.05;
+        QTest::newRow("half a kopeck of discount") << 0.05 << 1.0 << 10 << 0.04;
     }
     void totals()
     {
@@ -69,40 +64,148 @@ private slots:
         QVERIFY(check.setDiscount(discount, true).ok());
         QCOMPARE(check.total(true), total);
         QCOMPARE(check.total(false), check.subtotal());
+        // The register books the same total as the base shows.
+        EmulatedRegister device;
+        QVERIFY(device.printCheck(check).ok());
+        QCOMPARE(device.cashSum(), total);
+        QCOMPARE(device.salesWithDiscounts(), total);
+        QCOMPARE(device.salesWithoutDiscounts(), check.subtotal());
+    }
+
+    void purchasesAreReadBackWithPaymentAndDiscount_data()
+    {
+        QTest::addColumn<int>("discount");
+        QTest::addColumn<bool>("credit");
+        QTest::addColumn<double>("cash");
+        QTest::newRow("cash with change, discount") << 10 << false << 100.0;
+        QTest::newRow("non-cash, charge") << -5 << true << 0.0;
+        QTest::newRow("cash, no discount") << 0 << false << 0.0;
+    }
+    void purchasesAreReadBackWithPaymentAndDiscount()
+    {
+        QFETCH(int, discount);
+        QFETCH(bool, credit);
+        QFETCH(double, cash);
+        CheckBase check;
+        QVERIFY(check.addSale({"Хлеб", 30, 2, 2}).ok());
+        QVERIFY(check.addSale({"Молоко", 45.5, 1, 7}).ok());
+        QVERIFY(check.setDiscount(discount, true).ok());
+        QVERIFY(check.setCreditMode(credit ? 1 : 0).ok());
+        QVERIFY(check.setCash(cash).ok());
+        EmulatedRegister device;
+        QVERIFY(device.checkPrintable(check).ok());
+        QVERIFY(device.printCheck(check).ok());
+        const std::vector<device::Purchase> memory = device.purchases();
+        QCOMPARE(int(memory.size()), 2);
+        QCOMPARE(device.nextPurchaseNumber(), 3);
+        QCOMPARE(memory[0].department, 2);
+        QCOMPARE(memory[0].summ, 60.0);
+        QCOMPARE(memory[1].department, 7);
+        QCOMPARE(memory[1].summ, 45.5);
+        for (const device::Purchase &purchase : memory) {
+            QCOMPARE(purchase.paymentType, credit ? 1 : 0);
+            QCOMPARE(int(purchase.percents), discount);
+        }
+        const double total = check.total(true);
+        QCOMPARE(device.cashSum(), credit ? 0.0 : total);
+        QCOMPARE(device.grandTotal(), total);
+        QCOMPARE(device.sectionSales(2), 60.0);
+        QCOMPARE(device.sectionSaleCount(7), 1);
+        QCOMPARE(device.salesWithoutDiscounts(), 105.5);
+        const QString paper = device.paperTape();
+        QVERIFY(paper.contains("Хлеб"));
+        QVERIFY(paper.contains("30.00 x 2.000"));
+        QCOMPARE(paper.contains("СДАЧА"), cash > 0);
+        QCOMPARE(paper.contains("КРЕДИТОМ"), credit);
+    }
+
+    void returnTakesCashOutOfTheDrawer()
+    {
+        EmulatedRegister device;
+        QVERIFY(device.printCheck(bread()).ok());
+        CheckBase back = bread();
+        QVERIFY(back.setReturnMode(1).ok());
+        QVERIFY(device.checkPrintable(back).ok());
+        QVERIFY(device.printCheck(back).ok());
+        QCOMPARE(device.cashSum(), 0.0);
+        QCOMPARE(device.returnedSum(), 60.0);
+        QCOMPARE(device.sectionReturns(2), 60.0);
+        QCOMPARE(device.sectionSales(2), 60.0);
+        QCOMPARE(device.salesWithDiscounts(), 0.0);
+        QCOMPARE(device.grandTotal(), 60.0);
+        QVERIFY(device.purchases().back().isReturn);
+        // Nothing left in the drawer for another return.
+        QCOMPARE(device.checkPrintable(back).error, Error::NotEnoughCash);
     }
 
     void stateSurvivesARestart()
     {
-        CheckBase check;
-        QVERIFY(check.addTitleLine("Магазин").ok());
-        QVERIFY(check.addSale({"Хлеб", 30, 2, 2}).ok());
-        const QString folder
-            = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zelta/vermo100";
         {
             EmulatedRegister device;
-            QVERIFY(device.checkPrintable(check).ok());
-            device.printCheck(check);
+            QVERIFY(device.takeStartProblem().isEmpty());
+            QCOMPARE(device.factoryNumber(), 100123);
+            QCOMPARE(device.firmwareVersion(), 21);
+            QVERIFY(device.printCheck(bread()).ok());
             QVERIFY(device.feed(1).ok());
             QVERIFY(device.printBarcode("210000307345", true).ok());
-            device.setLocked(true);
+            QVERIFY(device.setLocked(true).ok());
             device.setDiscountMode(false);
         }
         EmulatedRegister restarted;
+        QVERIFY(restarted.takeStartProblem().isEmpty());
+        QCOMPARE(restarted.factoryNumber(), 100123);
         QCOMPARE(restarted.cashSum(), 60.0);
         QCOMPARE(restarted.grandTotal(), 60.0);
         QCOMPARE(restarted.sectionSales(2), 60.0);
         QCOMPARE(restarted.sectionSaleCount(2), 1);
         QCOMPARE(restarted.nextPurchaseNumber(), 2);
-        QCOMPARE(restarted.controlMemory().first().sum, 60.0);
+        QCOMPARE(restarted.purchases().front().summ, 60.0);
         QVERIFY(restarted.isLocked());
         QVERIFY(!restarted.discountMode());
-        const QList<TapeEntry> &tape = restarted.paperTape();
-        QCOMPARE(tape.last().kind, TapeEntry::Kind::Barcode);
-        QCOMPARE(tape.last().text, QStringLiteral("2100003073457"));
-        QVERIFY(tape.last().withDigits);
-        QCOMPARE(tape.first().text.trimmed(), QStringLiteral("Магазин"));
+        QStringList paper = restarted.paperTape().split('\n');
+        paper.removeLast();
+        QCOMPARE(paper.last(), QStringLiteral("   2100003073457"));
+        QCOMPARE(device::barcodeInLine(paper.at(paper.size() - 2)), QStringLiteral("2100003073457"));
+        QVERIFY(paper.indexOf("Магазин") >= 0);
+        QVERIFY(paper.indexOf("Магазин") < paper.indexOf("Хлеб"));
         QVERIFY(restarted.repeatLastCheck().ok());
-        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"register.json"});
+        QVERIFY(restarted.paperTape().contains("*** КОПИЯ ЧЕКА ***"));
+    }
+
+    void nothingToRepeatOnANewRegister()
+    {
+        EmulatedRegister device;
+        QCOMPARE(device.repeatLastCheck().error, Error::NoCheckToRepeat);
+        QCOMPARE(device.feed(EmulatedRegister::MaxFeed + 1).error, Error::BadFeed);
+        QCOMPARE(device.printBarcode("2100003073456", false).error, Error::BadBarcode);
+    }
+
+    void damagedStateIsSetAsideAndTold()
+    {
+        {
+            EmulatedRegister device;
+            QVERIFY(device.printCheck(bread()).ok());
+        }
+        const QString stateFile = EmulatedRegister().stateFilePath();
+        QFile file(stateFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a register");
+        file.close();
+
+        EmulatedRegister restarted;
+        const QString problem = restarted.takeStartProblem();
+        QVERIFY2(problem.contains("повреждён"), qPrintable(problem));
+        QVERIFY(restarted.takeStartProblem().isEmpty());
+        // Started afresh, as from the factory, and the damaged file is kept.
+        QCOMPARE(restarted.cashSum(), 0.0);
+        QCOMPARE(restarted.factoryNumber(), 100123);
+        const QStringList aside = QDir(dataFolder()).entryList({"register.state.damaged-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dataFolder() + '/' + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("not a register"));
+        QVERIFY(restarted.printCheck(bread()).ok());
+        QCOMPARE(EmulatedRegister().cashSum(), 60.0);
     }
 };
 
