@@ -42,9 +42,10 @@ Outcome fromRegister(const device::Outcome &outcome)
 
 } // namespace
 
-EmulatedRegister::EmulatedRegister(QObject *parent)
+EmulatedRegister::EmulatedRegister(QObject *parent, device::CashRegister::Clock clock)
     : QObject(parent)
-    , m_register(dataFolder() + QStringLiteral("register.state"), dataFolder() + QStringLiteral("register-paper.txt"))
+    , m_register(dataFolder() + QStringLiteral("register.state"), dataFolder() + QStringLiteral("register-paper.txt"),
+                 std::move(clock))
 {
     loadSettings();
     const device::Outcome loaded = m_register.load();
@@ -71,10 +72,12 @@ void EmulatedRegister::leaveFactory()
     m_register.setIdentity(m_register.model(), factoryRomVersion);
     if (enterMode(5, inspectorPassword).ok())
         m_register.setSerialNumber(factorySerialNumber);
-    // This register's sections are departments.
+    // This register's sections are departments, and the program's title
+    // lines head its checks in place of a greeting of its own.
     if (enterMode(4, administratorPassword).ok()) {
         for (int section = 1; section <= Sections; ++section)
             m_register.setCaption(device::caption::FirstSectionName + section - 1, QStringLiteral("ОТД%1").arg(section));
+        m_register.setCaption(device::caption::FirstHeaderLine, QString());
     }
     enterMode(0, QString());
 }
@@ -199,9 +202,7 @@ Outcome EmulatedRegister::closeShift()
 {
     if (Outcome o = enterMode(3, administratorPassword); !o.ok())
         return o;
-    if (Outcome o = fromRegister(m_register.report(1, {})); !o.ok())
-        return o;
-    return enterMode(1, cashierPassword);
+    return fromRegister(m_register.report(1, {}));
 }
 
 Outcome EmulatedRegister::bookCheck(const CheckBase &check)
@@ -209,27 +210,22 @@ Outcome EmulatedRegister::bookCheck(const CheckBase &check)
     // A check left open when the program ended is not this one.
     if (m_register.checkState() != device::CheckKind::None && m_register.mode() == 1)
         m_register.cancelCheck();
+    // The register takes no check in a shift older than a day: its operator
+    // closes the shift first.
+    if (m_register.sessionOpen() && m_register.sessionOpenedAt().secsTo(m_register.now()) > 24 * 3600) {
+        if (Outcome o = closeShift(); !o.ok())
+            return o;
+    }
     if (Outcome o = enterMode(1, cashierPassword); !o.ok())
         return o;
     for (const QString &line : check.titleLines())
         m_register.printLine(line);
-    bool first = true;
     for (const Sale &sale : check.sales()) {
         const device::CashRegister::Sale item{sale.price, sale.quantity, sale.section, 0,
                                               sale.name.left(check.linesInSale() * CheckBase::LineLength)};
-        const auto book = [&] {
-            return check.isReturn() ? m_register.returnSale(item) : m_register.registration(item);
-        };
-        device::Outcome booked = book();
-        // The operator closes a shift older than a day before the next check.
-        if (first && booked.code == device::code::ShiftTooLong) {
-            if (Outcome o = closeShift(); !o.ok())
-                return o;
-            booked = book();
-        }
+        const device::Outcome booked = check.isReturn() ? m_register.returnSale(item) : m_register.registration(item);
         if (!booked.ok())
             return fromRegister(booked);
-        first = false;
     }
     if (const int percent = check.effectiveDiscount(m_discountMode)) {
         const auto kind = percent > 0 ? device::CashRegister::Adjustment::Discount

@@ -27,7 +27,8 @@ public:
     // The library never clears the control tape, so the first one stays in.
     static constexpr int ControlTapeNumber = 1;
 
-    explicit EmulatedRegister(QObject *parent = nullptr);
+    // Without a clock the computer's clock is used.
+    explicit EmulatedRegister(QObject *parent = nullptr, device::CashRegister::Clock clock = {});
 
     // Settings of the current user's register (written with their defaults
     // when absent, so that they can be found and changed).

@@ -6,6 +6,7 @@
 
 #include "Barcode.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -136,6 +137,23 @@ private slots:
         QVERIFY(device.purchases().back().isReturn);
         // Nothing left in the drawer for another return.
         QCOMPARE(device.checkPrintable(back).error, Error::NotEnoughCash);
+    }
+
+    void aShiftOlderThanADayIsClosedBeforeTheNextCheck()
+    {
+        QDateTime now(QDate(2024, 3, 1), QTime(9, 0));
+        EmulatedRegister device(nullptr, [&now] { return now; });
+        QVERIFY(device.printCheck(bread()).ok());
+        now = now.addSecs(24 * 3600 + 60);
+        const qsizetype before = device.paperTape().size();
+        QVERIFY(device.printCheck(bread()).ok());
+        const QString printed = device.paperTape().mid(before);
+        QVERIFY(printed.contains("Z-ОТЧЁТ"));
+        QVERIFY(printed.contains("СМЕНА 1 ЗАКРЫТА"));
+        QVERIFY(printed.indexOf("СМЕНА 1 ЗАКРЫТА") < printed.indexOf("Магазин"));
+        QVERIFY(printed.contains("СМЕНА 2 ОТКРЫТА"));
+        QCOMPARE(device.cashSum(), 120.0);
+        QCOMPARE(device.nextPurchaseNumber(), 3);
     }
 
     void stateSurvivesARestart()
