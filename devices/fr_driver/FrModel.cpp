@@ -17,7 +17,7 @@ namespace frdriver {
 
 namespace {
 
-constexpr int StateVersion = 1;
+constexpr int StateVersion = 2;
 constexpr qint64 ShiftLimitSeconds = 24 * 60 * 60;
 
 QString money(qint64 kopecks)
@@ -143,7 +143,19 @@ QString FrModel::defaultFolder()
 FrModel::FrModel(const QString &folder)
     : m_folder(folder)
     , m_systemClock([] { return QDateTime::currentDateTime(); })
+    , m_register(folder + QStringLiteral("/register.state"), folder + QStringLiteral("/journal.txt"),
+                 [this] {
+                     // The registrar's clock counts whole seconds.
+                     const QDateTime system = m_systemClock();
+                     return system.addMSecs(-system.time().msec());
+                 })
+    , m_tape(folder + QStringLiteral("/tape.txt"))
 {
+    device::CashRegister::Rules rules;
+    rules.factoryInspectorPassword = QStringLiteral("0");
+    rules.reRegistrationLimit = RegistrationCapacity - 1;
+    rules.shiftsBeforeFiscalization = true;
+    m_register.setRules(rules);
     load();
 }
 
@@ -152,9 +164,14 @@ QString FrModel::statePath() const
     return m_folder + QStringLiteral("/state.json");
 }
 
+QString FrModel::registerStatePath() const
+{
+    return m_register.stateFilePath();
+}
+
 QString FrModel::tapePath() const
 {
-    return m_folder + QStringLiteral("/tape.txt");
+    return m_tape.filePath();
 }
 
 void FrModel::setSystemClock(std::function<QDateTime()> clock)
@@ -164,7 +181,7 @@ void FrModel::setSystemClock(std::function<QDateTime()> clock)
 
 QDateTime FrModel::now() const
 {
-    return m_systemClock().addMSecs(m_clockOffset);
+    return m_register.now();
 }
 
 int FrModel::applySettings(const DeviceSettings &settings)
@@ -177,10 +194,7 @@ int FrModel::applySettings(const DeviceSettings &settings)
 
 QString FrModel::tapeText() const
 {
-    QFile file(tapePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return m_tape.contents();
 }
 
 void FrModel::clearTape()
@@ -206,7 +220,9 @@ int FrModel::checkDevice() const
 
 int FrModel::beep()
 {
-    return checkDevice();
+    if (const int result = checkDevice())
+        return result;
+    return registerResult(m_register.beep());
 }
 
 int FrModel::deviceMetrics()
@@ -214,12 +230,64 @@ int FrModel::deviceMetrics()
     return checkDevice();
 }
 
+// The registrar's answer to what the register refused.
+int FrModel::registerResult(const device::Outcome &outcome) const
+{
+    switch (outcome.code) {
+    case device::code::Ok:
+        return code::Ok;
+    case device::code::WrongPassword:
+        return code::WrongPassword;
+    case device::code::ShiftTooLong:
+        return code::ShiftOver24Hours;
+    case device::code::NotEnoughPayment:
+        return code::PaymentTooSmall;
+    case device::code::SerialNumberMissing:
+        return code::SerialNumberMissing;
+    case device::code::SerialNumberSet:
+        return code::SerialNumberAlreadySet;
+    case device::code::DateBeforeLastRecord:
+        return code::DateBeforeLastRecord;
+    case device::code::FiscalMemoryFull:
+        return code::RegistrationLimit;
+    case device::code::StateNotSaved:
+    case device::code::StateFileDamaged:
+        return code::StateNotSaved;
+    case device::code::WrongMode:
+    case device::code::CheckOpen:
+    case device::code::CheckNotOpen:
+    case device::code::ShiftOpen:
+    case device::code::WrongCheckKind:
+        return code::WrongMode;
+    default:
+        return code::BadParameter;
+    }
+}
+
 std::optional<int> FrModel::operatorOf(qint32 password) const
 {
-    // Factory passwords: operator n has password n.
-    if (password >= 1 && password <= SystemAdministratorNumber)
-        return int(password);
+    // The register keeps a password per operator: cashiers, the administrator
+    // and the system administrator.
+    const QString typed = QString::number(password);
+    for (int number = 1; number <= SystemAdministratorNumber; ++number) {
+        const int purpose = number <= device::kCashierCount ? device::caption::FirstCashierPassword + number - 1
+            : number == AdministratorNumber                 ? device::caption::AdministratorPassword
+                                                            : device::caption::SystemAdministratorPassword;
+        QString text;
+        if (m_register.caption(purpose, text).ok() && text == typed)
+            return number;
+    }
     return std::nullopt;
+}
+
+// Puts the register into the mode a command needs, with the password the
+// command came with. The password has been checked already; a register in
+// that mode (as with a check open) stays in it.
+int FrModel::enterMode(int registerMode, qint32 password)
+{
+    if (m_register.mode() == registerMode)
+        return code::Ok;
+    return registerResult(m_register.setMode(registerMode, QString::number(password)));
 }
 
 int FrModel::checkOperator(qint32 password, bool administratorOnly) const
@@ -238,7 +306,7 @@ int FrModel::checkInspector(qint32 password)
 {
     if (const int result = checkDevice())
         return result;
-    if (password != m_inspectorPassword) {
+    if (QString::number(password) != m_register.inspectorPassword()) {
         if (!m_blocked) {
             m_blocked = true;
             save();
@@ -275,10 +343,10 @@ int FrModel::mode() const
         return 6;
     if (m_blocked)
         return 5;
-    if (m_checkOpen)
+    if (m_register.checkState() != device::CheckKind::None)
         return 8;
-    if (m_shiftOpen)
-        return m_shiftOpenedAt.secsTo(now()) > ShiftLimitSeconds ? 3 : 2;
+    if (m_register.sessionOpen())
+        return m_register.sessionOpenedAt().secsTo(now()) > ShiftLimitSeconds ? 3 : 2;
     return 4;
 }
 
@@ -287,19 +355,48 @@ int FrModel::advancedMode() const
     return m_pendingPrint.isEmpty() ? 0 : 3;
 }
 
+int FrModel::registrationNumber() const
+{
+    int count = 0;
+    for (const device::FiscalRecord &record : m_register.fiscalMemory())
+        count += record.kind != device::FiscalRecord::Shift ? 1 : 0;
+    return count;
+}
+
+const device::FiscalRecord *FrModel::lastRegistration() const
+{
+    const std::vector<device::FiscalRecord> &memory = m_register.fiscalMemory();
+    for (auto it = memory.rbegin(); it != memory.rend(); ++it) {
+        if (it->kind != device::FiscalRecord::Shift)
+            return &*it;
+    }
+    return nullptr;
+}
+
+QList<FrModel::Shift> FrModel::shifts() const
+{
+    QList<Shift> list;
+    for (const device::FiscalRecord &record : m_register.fiscalMemory()) {
+        if (record.kind == device::FiscalRecord::Shift)
+            list.append({record.session, record.date, std::llround(record.total * 100)});
+    }
+    return list;
+}
+
 int FrModel::status(qint32 password, EcrStatus &out)
 {
     if (const int result = checkOperator(password, false))
         return result;
+    const device::FiscalRecord *registration = lastRegistration();
     out.operatorNumber = *operatorOf(password);
     out.mode = mode();
     out.advancedMode = advancedMode();
     out.registrationNumber = registrationNumber();
     out.freeRegistration = RegistrationCapacity - registrationNumber();
-    out.serialNumber = m_serialNumber;
-    out.inn = m_inn;
+    out.serialNumber = serialNumber();
+    out.inn = registration ? registration->inn : QString();
     out.sessionNumber = sessionNumber();
-    out.freeRecordInFM = FiscalMemoryCapacity - int(m_shifts.size());
+    out.freeRecordInFM = FiscalMemoryCapacity - int(shifts().size());
     out.dateTime = now();
     return code::Ok;
 }
@@ -312,13 +409,16 @@ int FrModel::setSerialNumber(qint32 password, const QString &serialNumber)
         return result;
     if (mode() != 4)
         return code::WrongMode;
-    if (!m_serialNumber.isEmpty())
+    if (!this->serialNumber().isEmpty())
         return code::SerialNumberAlreadySet;
     if (!isDigits(serialNumber, 8))
         return code::BadParameter;
-    m_serialNumber = serialNumber;
+    if (const int result = enterMode(5, password))
+        return result;
+    if (const int result = registerResult(m_register.setSerialNumber(serialNumber)))
+        return result;
     return finish(print(documentHeader(QStringLiteral("ВВОД ЗАВОДСКОГО НОМЕРА"))
-                            << QStringLiteral("ЗАВ. НОМЕР %1").arg(m_serialNumber),
+                            << QStringLiteral("ЗАВ. НОМЕР %1").arg(serialNumber),
                         false));
 }
 
@@ -330,29 +430,24 @@ int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, 
         return result;
     if (mode() != 4)
         return code::WrongMode;
-    if (m_serialNumber.isEmpty())
+    if (serialNumber().isEmpty())
         return code::SerialNumberMissing;
     if (registrationNumber() >= RegistrationCapacity)
         return code::RegistrationLimit;
     if (!isDigits(rnm, 10) || !isDigits(inn, 12) || newPassword < 0 || newPassword > 99999999)
         return code::BadParameter;
-    Registration registration;
-    registration.number = registrationNumber() + 1;
-    registration.date = now().date();
-    registration.rnm = rnm;
-    registration.inn = inn;
-    registration.sessionBefore = sessionNumber();
-    m_registrations.append(registration);
-    m_rnm = rnm;
-    m_inn = inn;
-    m_inspectorPassword = newPassword;
-    const QString title = registration.number == 1 ? QStringLiteral("ФИСКАЛИЗАЦИЯ")
-                                                   : QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ %1").arg(registration.number - 1);
+    const int sessionBefore = sessionNumber();
+    if (const int result = enterMode(5, password))
+        return result;
+    if (const int result = registerResult(m_register.fiscalize(rnm, inn, QString::number(newPassword))))
+        return result;
+    const int number = registrationNumber();
+    const QString title = number == 1 ? QStringLiteral("ФИСКАЛИЗАЦИЯ")
+                                      : QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ %1").arg(number - 1);
     return finish(print(documentHeader(title)
                             << QStringLiteral("РНМ %1").arg(rnm) << QStringLiteral("ИНН %1").arg(inn)
-                            << QStringLiteral("ПОСЛЕДНЯЯ СМЕНА %1").arg(padded(registration.sessionBefore, 4))
-                            << QStringLiteral("ОСТАЛОСЬ ПЕРЕРЕГИСТРАЦИЙ %1")
-                                   .arg(RegistrationCapacity - registrationNumber()),
+                            << QStringLiteral("ПОСЛЕДНЯЯ СМЕНА %1").arg(padded(sessionBefore, 4))
+                            << QStringLiteral("ОСТАЛОСЬ ПЕРЕРЕГИСТРАЦИЙ %1").arg(RegistrationCapacity - number),
                         false));
 }
 
@@ -370,31 +465,32 @@ int FrModel::rangeOfShifts(qint32 password, FmRange &out)
 {
     if (const int result = checkInspector(password))
         return result;
-    if (m_serialNumber.isEmpty())
+    if (serialNumber().isEmpty())
         return code::SerialNumberMissing;
-    if (m_shifts.isEmpty())
+    const QList<Shift> all = shifts();
+    if (all.isEmpty())
         return code::NoShifts;
-    out = rangeOf(m_shifts);
+    out = rangeOf(all);
     return code::Ok;
 }
 
 QList<FrModel::Shift> FrModel::shiftsBetween(int first, int last) const
 {
-    QList<Shift> shifts;
-    for (const Shift &shift : m_shifts) {
+    QList<Shift> list;
+    for (const Shift &shift : shifts()) {
         if (shift.number >= first && shift.number <= last)
-            shifts.append(shift);
+            list.append(shift);
     }
-    return shifts;
+    return list;
 }
 
 QStringList FrModel::fiscalReport(bool full, const QString &title, const QList<Shift> &shifts) const
 {
     QStringList lines = documentHeader(title);
     lines << (full ? QStringLiteral("ПОЛНЫЙ") : QStringLiteral("СОКРАЩЕННЫЙ"));
-    lines << QStringLiteral("ЗАВ. НОМЕР %1").arg(m_serialNumber);
-    if (!m_registrations.isEmpty())
-        lines << QStringLiteral("РНМ %1  ИНН %2").arg(m_rnm, m_inn);
+    lines << QStringLiteral("ЗАВ. НОМЕР %1").arg(serialNumber());
+    if (const device::FiscalRecord *registration = lastRegistration())
+        lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
     const FmRange range = rangeOf(shifts);
     lines << QStringLiteral("СМЕНЫ С %1 ПО %2").arg(padded(range.firstSession, 4), padded(range.lastSession, 4));
     lines << QStringLiteral("ДАТЫ С %1 ПО %2").arg(tapeDate(range.firstDate), tapeDate(range.lastDate));
@@ -419,15 +515,15 @@ int FrModel::reportByDates(qint32 password, bool full, const QDate &first, const
         return code::WrongMode;
     if (!first.isValid() || !last.isValid() || first > last)
         return code::BadParameter;
-    QList<Shift> shifts;
-    for (const Shift &shift : m_shifts) {
+    QList<Shift> inside;
+    for (const Shift &shift : shifts()) {
         if (shift.date >= first && shift.date <= last)
-            shifts.append(shift);
+            inside.append(shift);
     }
-    if (shifts.isEmpty())
+    if (inside.isEmpty())
         return code::NoDataInRange;
-    out = rangeOf(shifts);
-    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО ДАТАМ"), shifts), full));
+    out = rangeOf(inside);
+    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО ДАТАМ"), inside), full));
 }
 
 int FrModel::reportBySessions(qint32 password, bool full, int first, int last, FmRange &out)
@@ -440,11 +536,11 @@ int FrModel::reportBySessions(qint32 password, bool full, int first, int last, F
         return code::WrongMode;
     if (first < 1 || first > last)
         return code::BadParameter;
-    const QList<Shift> shifts = shiftsBetween(first, last);
-    if (shifts.isEmpty())
+    const QList<Shift> inside = shiftsBetween(first, last);
+    if (inside.isEmpty())
         return code::NoDataInRange;
-    out = rangeOf(shifts);
-    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО СМЕНАМ"), shifts), full));
+    out = rangeOf(inside);
+    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО СМЕНАМ"), inside), full));
 }
 
 int FrModel::interruptFullReport(qint32 password)
@@ -474,11 +570,12 @@ int FrModel::continuePrint(qint32 password)
 
 QDate FrModel::lastRecordDate() const
 {
+    const std::vector<device::FiscalRecord> &memory = m_register.fiscalMemory();
     QDate last;
-    if (!m_shifts.isEmpty())
-        last = m_shifts.constLast().date;
-    if (!m_registrations.isEmpty() && (!last.isValid() || m_registrations.constLast().date > last))
-        last = m_registrations.constLast().date;
+    for (const device::FiscalRecord &record : memory) {
+        if (!last.isValid() || record.date > last)
+            last = record.date;
+    }
     return last;
 }
 
@@ -507,7 +604,10 @@ int FrModel::confirmDate(qint32 password, const QDate &date)
         return code::WrongMode;
     if (date != *m_pendingDate)
         return code::BadParameter;
-    m_clockOffset += now().date().daysTo(date) * 24 * 60 * 60 * 1000;
+    if (const int result = enterMode(4, password))
+        return result;
+    if (const int result = registerResult(m_register.setDate(date.day(), date.month(), date.year())))
+        return result;
     m_pendingDate.reset();
     return finish(code::Ok);
 }
@@ -522,9 +622,9 @@ int FrModel::setTime(qint32 password, const QTime &time)
         return code::WrongMode;
     if (!time.isValid())
         return code::BadParameter;
-    const QDateTime system = m_systemClock();
-    m_clockOffset = system.msecsTo(QDateTime(now().date(), time));
-    return finish(code::Ok);
+    if (const int result = enterMode(4, password))
+        return result;
+    return finish(registerResult(m_register.setTime(time.hour(), time.minute(), time.second())));
 }
 
 int FrModel::sale(qint32 password, const SaleItem &item)
@@ -543,27 +643,28 @@ int FrModel::sale(qint32 password, const SaleItem &item)
     if (!quantity || *quantity <= 0 || !price || item.department < 1 || item.department > 16 || !taxesValid)
         return code::BadParameter;
     const qint64 amount = std::llround(item.quantity * item.price * 100);
-    if (m_checkTotal + amount > 9999999999LL)
+    if (std::llround(m_register.checkTotal() * 100) + amount > 9999999999LL)
         return code::BadParameter;
 
+    const bool opening = m_register.checkState() == device::CheckKind::None;
+    if (const int result = enterMode(1, password))
+        return result;
+    device::CashRegister::Sale sale;
+    sale.price = item.price;
+    sale.quantity = item.quantity;
+    sale.department = item.department;
+    sale.name = item.text;
+    if (const int result = registerResult(m_register.registration(sale)))
+        return result;
+
     QStringList lines;
-    if (!m_checkOpen) {
-        if (!m_shiftOpen) {
-            m_shiftOpen = true;
-            m_shiftOpenedAt = now();
-            m_shiftTotal = 0;
-        }
-        m_checkOpen = true;
-        m_checkTotal = 0;
-        ++m_documentNumber;
+    if (opening)
         lines << documentHeader(QStringLiteral("КАССОВЫЙ ЧЕК"));
-    }
     if (!item.text.isEmpty())
         lines << item.text;
     const QLocale c = QLocale::c();
     lines << QStringLiteral("%1 X %2").arg(c.toString(item.quantity, 'f', 3), money(*price));
     lines << QStringLiteral("ОТДЕЛ %1  =%2").arg(padded(item.department, 2), money(amount));
-    m_checkTotal += amount;
     return finish(print(lines, false));
 }
 
@@ -573,7 +674,7 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
         return result;
     if (const int result = checkWorkingMode())
         return result;
-    if (!m_checkOpen)
+    if (m_register.checkState() == device::CheckKind::None)
         return code::WrongMode;
     qint64 paid = 0;
     for (double sum : payment.sums) {
@@ -584,10 +685,22 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
     }
     if (payment.discountPercent < 0 || payment.discountPercent > 99)
         return code::BadParameter;
-    const qint64 discount = m_checkTotal * payment.discountPercent / 100;
-    const qint64 total = m_checkTotal - discount;
+    const qint64 checkTotal = std::llround(m_register.checkTotal() * 100);
+    const qint64 discount = checkTotal * payment.discountPercent / 100;
+    const qint64 total = checkTotal - discount;
     if (paid < total)
         return code::PaymentTooSmall;
+
+    if (const int result = enterMode(1, password))
+        return result;
+    // The registrar rounds a discount in percent down to the kopeck.
+    if (discount > 0) {
+        if (const int result = registerResult(m_register.adjust(device::CashRegister::Adjustment::Discount, false,
+                                                                double(discount) / 100, true)))
+            return result;
+    }
+    if (const int result = registerResult(m_register.delivery(double(paid) / 100)))
+        return result;
 
     QStringList lines;
     if (discount > 0)
@@ -603,13 +716,10 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
     lines << QStringLiteral("СДАЧА =%1").arg(money(paid - total));
     if (!payment.text.isEmpty())
         lines << payment.text;
-    if (!m_registrations.isEmpty()) {
-        lines << QStringLiteral("РНМ %1  ИНН %2").arg(m_rnm, m_inn);
-        lines << QStringLiteral("ФП  ЗАВ. НОМЕР %1").arg(m_serialNumber);
+    if (const device::FiscalRecord *registration = lastRegistration()) {
+        lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
+        lines << QStringLiteral("ФП  ЗАВ. НОМЕР %1").arg(serialNumber());
     }
-    m_checkOpen = false;
-    m_shiftTotal += total;
-    m_checkTotal = 0;
     return finish(print(lines, false));
 }
 
@@ -619,24 +729,22 @@ int FrModel::dailyReportWithCleaning(qint32 password)
         return result;
     if (const int result = checkWorkingMode())
         return result;
-    if (m_checkOpen)
+    if (m_register.checkState() != device::CheckKind::None)
         return code::WrongMode;
-    if (m_shifts.size() >= FiscalMemoryCapacity)
+    if (shifts().size() >= FiscalMemoryCapacity)
         return code::FiscalMemoryFull;
     // A closed shift gets a report of an empty shift, as the register does.
-    Shift shift;
-    shift.number = sessionNumber() + 1;
-    shift.date = now().date();
-    shift.total = m_shiftOpen ? m_shiftTotal : 0;
-    m_shifts.append(shift);
-    m_shiftOpen = false;
-    m_shiftTotal = 0;
-    ++m_documentNumber;
+    if (const int result = enterMode(3, password))
+        return result;
+    if (const int result = registerResult(m_register.report(1, {})))
+        return result;
+    const Shift shift = shifts().constLast();
     QStringList lines = documentHeader(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ"));
     lines << QStringLiteral("СМЕНА %1").arg(padded(shift.number, 4));
     lines << QStringLiteral("ПРОДАЖИ =%1").arg(money(shift.total));
-    if (!m_registrations.isEmpty())
-        lines << QStringLiteral("РНМ %1  ИНН %2").arg(m_rnm, m_inn) << QStringLiteral("ФП");
+    if (const device::FiscalRecord *registration = lastRegistration())
+        lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn)
+              << QStringLiteral("ФП");
     return finish(print(lines, false));
 }
 
@@ -665,12 +773,7 @@ int FrModel::print(const QStringList &lines, bool fullReport)
 
 void FrModel::appendToTape(const QStringList &lines)
 {
-    QDir().mkpath(m_folder);
-    QFile file(tapePath());
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return;
-    for (const QString &line : lines)
-        file.write(line.toUtf8() + '\n');
+    m_tape.print(lines);
 }
 
 int FrModel::finish(int resultCode)
@@ -682,6 +785,10 @@ int FrModel::finish(int resultCode)
 
 void FrModel::load()
 {
+    const device::Outcome registerLoaded = m_register.load();
+    if (!registerLoaded.ok())
+        m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.text());
+
     QFile file(statePath());
     if (!file.exists())
         return;
@@ -695,9 +802,10 @@ void FrModel::load()
         const QString aside = statePath() + QStringLiteral(".damaged-")
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         QFile::rename(statePath(), aside);
-        m_loadWarning = QStringLiteral("Файл состояния ФР поврежден и отложен как \"%1\". "
-                                       "ФР начинает работу с заводскими установками.")
-                            .arg(QDir::toNativeSeparators(aside));
+        const QString warning = QStringLiteral("Файл состояния ФР поврежден и отложен как \"%1\". "
+                                               "ФР начинает работу с заводскими установками.")
+                                    .arg(QDir::toNativeSeparators(aside));
+        m_loadWarning = m_loadWarning.isEmpty() ? warning : m_loadWarning + QLatin1Char('\n') + warning;
         return;
     }
     const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
@@ -705,35 +813,10 @@ void FrModel::load()
     m_settings.portNumber = settings.value(QStringLiteral("portNumber")).toInt(1);
     m_settings.logicalNumber = settings.value(QStringLiteral("logicalNumber")).toInt(1);
     m_settings.paperBreakOnNextDocument = settings.value(QStringLiteral("paperBreakOnNextDocument")).toBool();
-    m_inspectorPassword = root.value(QStringLiteral("inspectorPassword")).toInt();
-    m_serialNumber = root.value(QStringLiteral("serialNumber")).toString();
-    m_rnm = root.value(QStringLiteral("rnm")).toString();
-    m_inn = root.value(QStringLiteral("inn")).toString();
-    for (const QJsonValue &value : root.value(QStringLiteral("registrations")).toArray()) {
-        const QJsonObject object = value.toObject();
-        m_registrations.append({object.value(QStringLiteral("number")).toInt(),
-                                QDate::fromString(object.value(QStringLiteral("date")).toString(), Qt::ISODate),
-                                object.value(QStringLiteral("rnm")).toString(),
-                                object.value(QStringLiteral("inn")).toString(),
-                                object.value(QStringLiteral("sessionBefore")).toInt()});
-    }
-    for (const QJsonValue &value : root.value(QStringLiteral("shifts")).toArray()) {
-        const QJsonObject object = value.toObject();
-        m_shifts.append({object.value(QStringLiteral("number")).toInt(),
-                         QDate::fromString(object.value(QStringLiteral("date")).toString(), Qt::ISODate),
-                         qint64(object.value(QStringLiteral("total")).toDouble())});
-    }
     m_blocked = root.value(QStringLiteral("blocked")).toBool();
     const QDate pending = QDate::fromString(root.value(QStringLiteral("pendingDate")).toString(), Qt::ISODate);
     if (pending.isValid())
         m_pendingDate = pending;
-    m_clockOffset = qint64(root.value(QStringLiteral("clockOffsetMs")).toDouble());
-    m_shiftOpen = root.value(QStringLiteral("shiftOpen")).toBool();
-    m_shiftOpenedAt = QDateTime::fromString(root.value(QStringLiteral("shiftOpenedAt")).toString(), Qt::ISODate);
-    m_shiftTotal = qint64(root.value(QStringLiteral("shiftTotal")).toDouble());
-    m_documentNumber = root.value(QStringLiteral("documentNumber")).toInt();
-    m_checkOpen = root.value(QStringLiteral("checkOpen")).toBool();
-    m_checkTotal = qint64(root.value(QStringLiteral("checkTotal")).toDouble());
     for (const QJsonValue &value : root.value(QStringLiteral("pendingPrint")).toArray())
         m_pendingPrint.append(value.toString());
     m_pendingIsFullReport = root.value(QStringLiteral("pendingIsFullReport")).toBool();
@@ -745,35 +828,10 @@ bool FrModel::save()
                          {QStringLiteral("portNumber"), m_settings.portNumber},
                          {QStringLiteral("logicalNumber"), m_settings.logicalNumber},
                          {QStringLiteral("paperBreakOnNextDocument"), m_settings.paperBreakOnNextDocument}};
-    QJsonArray registrations;
-    for (const Registration &r : std::as_const(m_registrations))
-        registrations.append(QJsonObject{{QStringLiteral("number"), r.number},
-                                         {QStringLiteral("date"), r.date.toString(Qt::ISODate)},
-                                         {QStringLiteral("rnm"), r.rnm},
-                                         {QStringLiteral("inn"), r.inn},
-                                         {QStringLiteral("sessionBefore"), r.sessionBefore}});
-    QJsonArray shifts;
-    for (const Shift &s : std::as_const(m_shifts))
-        shifts.append(QJsonObject{{QStringLiteral("number"), s.number},
-                                  {QStringLiteral("date"), s.date.toString(Qt::ISODate)},
-                                  {QStringLiteral("total"), double(s.total)}});
     QJsonObject root{{QStringLiteral("version"), StateVersion},
                      {QStringLiteral("settings"), settings},
-                     {QStringLiteral("inspectorPassword"), m_inspectorPassword},
-                     {QStringLiteral("serialNumber"), m_serialNumber},
-                     {QStringLiteral("rnm"), m_rnm},
-                     {QStringLiteral("inn"), m_inn},
-                     {QStringLiteral("registrations"), registrations},
-                     {QStringLiteral("shifts"), shifts},
                      {QStringLiteral("blocked"), m_blocked},
                      {QStringLiteral("pendingDate"), m_pendingDate ? m_pendingDate->toString(Qt::ISODate) : QString()},
-                     {QStringLiteral("clockOffsetMs"), double(m_clockOffset)},
-                     {QStringLiteral("shiftOpen"), m_shiftOpen},
-                     {QStringLiteral("shiftOpenedAt"), m_shiftOpenedAt.toString(Qt::ISODate)},
-                     {QStringLiteral("shiftTotal"), double(m_shiftTotal)},
-                     {QStringLiteral("documentNumber"), m_documentNumber},
-                     {QStringLiteral("checkOpen"), m_checkOpen},
-                     {QStringLiteral("checkTotal"), double(m_checkTotal)},
                      {QStringLiteral("pendingPrint"), QJsonArray::fromStringList(m_pendingPrint)},
                      {QStringLiteral("pendingIsFullReport"), m_pendingIsFullReport}};
     if (!QDir().mkpath(m_folder))

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CashRegister.h"
+#include "PaperTape.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -89,11 +92,13 @@ struct Payment
     QString text;
 };
 
-// The emulated fiscal registrar: passwords and operators, modes, shifts and
-// fiscal memory, registrations, clock and the paper tape. Its state lives in
-// a per-user folder and is saved after every change; what it prints is
-// appended to a text file there. Free of widgets, so that other surfaces
-// can be put over it.
+// The fiscal registrar: the shared register model keeps the passwords,
+// shifts, checks, fiscal memory, registrations and clock; this layer adds what
+// the registrar's own protocol has: its result codes and modes (a date waiting
+// for confirmation, the block after a wrong inspector password), a paper tape
+// that can break in the middle of a document, and its document layouts.
+// Its state lives in a per-user folder and is saved after every change. Free
+// of widgets, so that other surfaces can be put over it.
 class FrModel
 {
 public:
@@ -108,7 +113,10 @@ public:
     explicit FrModel(const QString &folder = defaultFolder());
 
     QString folder() const { return m_folder; }
+    // The registrar's own settings and modes.
     QString statePath() const;
+    // The register under it.
+    QString registerStatePath() const;
     QString tapePath() const;
     // Why the saved state could not be used (it was set aside), or empty.
     QString loadWarning() const { return m_loadWarning; }
@@ -144,20 +152,12 @@ public:
 
     int mode() const;
     int advancedMode() const;
-    QString serialNumber() const { return m_serialNumber; }
-    int registrationNumber() const { return int(m_registrations.size()); }
-    int sessionNumber() const { return m_shifts.isEmpty() ? 0 : m_shifts.constLast().number; }
-    qint32 inspectorPassword() const { return m_inspectorPassword; }
+    QString serialNumber() const { return m_register.serialNumber(); }
+    int registrationNumber() const;
+    int sessionNumber() const { return m_register.session(); }
+    qint32 inspectorPassword() const { return m_register.inspectorPassword().toInt(); }
 
 private:
-    struct Registration
-    {
-        int number = 0;
-        QDate date;
-        QString rnm;
-        QString inn;
-        int sessionBefore = 0;
-    };
     struct Shift
     {
         int number = 0;
@@ -166,6 +166,9 @@ private:
     };
 
     std::optional<int> operatorOf(qint32 password) const;
+    int enterMode(int registerMode, qint32 password);
+    QList<Shift> shifts() const;
+    const device::FiscalRecord *lastRegistration() const;
     int checkDevice() const;
     int checkOperator(qint32 password, bool administratorOnly) const;
     int checkInspector(qint32 password);
@@ -173,6 +176,7 @@ private:
     int checkWorkingMode() const;
     QDate lastRecordDate() const;
     QList<Shift> shiftsBetween(int first, int last) const;
+    int registerResult(const device::Outcome &outcome) const;
     int finish(int resultCode);
     int print(const QStringList &lines, bool fullReport);
     void appendToTape(const QStringList &lines);
@@ -187,23 +191,12 @@ private:
     QString m_loadWarning;
     std::function<QDateTime()> m_systemClock;
     bool m_connected = false;
+    device::CashRegister m_register;
+    device::PaperTape m_tape;
 
     DeviceSettings m_settings;
-    qint32 m_inspectorPassword = 0;
-    QString m_serialNumber;
-    QString m_rnm;
-    QString m_inn;
-    QList<Registration> m_registrations;
-    QList<Shift> m_shifts;
     bool m_blocked = false;
     std::optional<QDate> m_pendingDate;
-    qint64 m_clockOffset = 0; // milliseconds ahead of the system clock
-    bool m_shiftOpen = false;
-    QDateTime m_shiftOpenedAt;
-    qint64 m_shiftTotal = 0;
-    int m_documentNumber = 0;
-    bool m_checkOpen = false;
-    qint64 m_checkTotal = 0;
     QStringList m_pendingPrint;
     bool m_pendingIsFullReport = false;
 };

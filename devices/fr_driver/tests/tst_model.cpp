@@ -1,10 +1,12 @@
 // The emulated registrar on its own: result codes, fiscal memory,
-// registrations, printing, clock and the saved state.
+// registrations, printing, clock and the saved state, over the shared
+// register model.
 
 #include "FrModel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,11 +47,15 @@ private slots:
     void timeIsSet();
     void stateSurvivesRestart();
     void damagedStateIsSetAside();
+    void damagedSettingsAreSetAside();
 
 private:
     FrModel &model() { return *m_model; }
     void setUpRegister(); // serial number, fiscalized, one closed shift
     void restart();
+    // Writes a damaged file over path and restarts; returns the name the
+    // damaged file was set aside under, with its content kept, or empty.
+    QString damage(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<FrModel> m_model;
@@ -356,30 +362,61 @@ void ModelTest::stateSurvivesRestart()
     QVERIFY(QFile::exists(model().statePath()));
 }
 
+QString ModelTest::damage(const QString &path)
+{
+    m_model.reset();
+    QFile state(path);
+    if (!state.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    state.write("{ \"version\": 2, \"serialNumber\": ");
+    state.close();
+    restart();
+    const QStringList aside = QDir(m_folder->path()).entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")});
+    if (aside.size() != 1)
+        return {};
+    QFile kept(m_folder->filePath(aside.constFirst()));
+    if (!kept.open(QIODevice::ReadOnly) || kept.readAll() != QByteArray("{ \"version\": 2, \"serialNumber\": "))
+        return {};
+    return aside.constFirst();
+}
+
 void ModelTest::damagedStateIsSetAside()
 {
     setUpRegister();
-    m_model.reset();
-    QFile state(m_folder->filePath(QStringLiteral("state.json")));
-    QVERIFY(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    state.write("{ \"version\": 1, \"serialNumber\": ");
-    state.close();
-
-    restart();
+    const QString aside = damage(model().registerStatePath());
+    QVERIFY(!aside.isEmpty());
     QVERIFY(model().loadWarning().contains(QStringLiteral("поврежден")));
+    QVERIFY(model().loadWarning().contains(aside));
     QVERIFY(model().serialNumber().isEmpty());
-    const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("state.json.damaged-*")});
-    QCOMPARE(aside.size(), 1);
-    QVERIFY(model().loadWarning().contains(aside.constFirst()));
-    QFile kept(m_folder->filePath(aside.constFirst()));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("{ \"version\": 1, \"serialNumber\": "));
+    QCOMPARE(model().registrationNumber(), 0);
 
     // The fresh state is saved over the damaged one.
     QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("42")), code::Ok);
     restart();
     QVERIFY(model().loadWarning().isEmpty());
     QCOMPARE(model().serialNumber(), QStringLiteral("42"));
+}
+
+void ModelTest::damagedSettingsAreSetAside()
+{
+    setUpRegister();
+    DeviceSettings settings = model().settings();
+    settings.portNumber = 5;
+    QCOMPARE(model().applySettings(settings), code::Ok);
+    const QString aside = damage(model().statePath());
+    QVERIFY(!aside.isEmpty());
+    QVERIFY(model().loadWarning().contains(QStringLiteral("поврежден")));
+    QVERIFY(model().loadWarning().contains(aside));
+    // The register under the settings is untouched.
+    QCOMPARE(model().settings().portNumber, 1);
+    QCOMPARE(model().serialNumber(), QStringLiteral("1234567"));
+    QCOMPARE(model().inspectorPassword(), 555);
+
+    settings.portNumber = 7;
+    QCOMPARE(model().applySettings(settings), code::Ok);
+    restart();
+    QVERIFY(model().loadWarning().isEmpty());
+    QCOMPARE(model().settings().portNumber, 7);
 }
 
 QTEST_MAIN(ModelTest)
