@@ -429,7 +429,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
     } else {
         sale.pluNumber = 0;
     }
-    if (!(sale.price > 0) || sale.price > kMaxAmount)
+    if (!(sale.price > 0 || (m_rules.zeroPriceSales && sale.price == 0)) || sale.price > kMaxAmount)
         return Outcome::badParam(Param::Price);
     if (!(sale.quantity > 0) || sale.quantity > kMaxQuantity)
         return Outcome::badParam(Param::Quantity);

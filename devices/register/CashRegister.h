@@ -68,6 +68,7 @@ public:
         int reRegistrationLimit = kMaxReRegistrations;
         // Closed shifts go to the fiscal memory even before fiscalization.
         bool shiftsBeforeFiscalization = false;
+        bool zeroPriceSales = false;
     };
 
     // stateFile and paperFile belong to this register alone. Without a clock

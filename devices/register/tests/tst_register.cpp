@@ -273,8 +273,13 @@ void tst_Register::rulesOfAnotherKindOfRegister()
     rules.factoryInspectorPassword = QStringLiteral("0");
     rules.reRegistrationLimit = 1;
     rules.shiftsBeforeFiscalization = true;
+    rules.zeroPriceSales = true;
     f.reg.setRules(rules);
     QVERIFY(f.reg.load().ok());
+    QVERIFY(f.reg.setMode(1, QStringLiteral("1")).ok());
+    QVERIFY(f.reg.registration({0, 1, 1, 0, {}}).ok());
+    QCOMPARE(f.reg.registration({-0.01, 1, 1, 0, {}}).code, code::BadParameter);
+    QVERIFY(f.reg.cancelCheck().ok());
     QCOMPARE(f.reg.setMode(5, QStringLiteral("30")).code, code::WrongPassword);
     QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
