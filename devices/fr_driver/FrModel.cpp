@@ -155,6 +155,7 @@ FrModel::FrModel(const QString &folder)
     rules.factoryInspectorPassword = QStringLiteral("0");
     rules.reRegistrationLimit = RegistrationCapacity - 1;
     rules.shiftsBeforeFiscalization = true;
+    rules.zeroPriceSales = true;
     m_register.setRules(rules);
     load();
 }

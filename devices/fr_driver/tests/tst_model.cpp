@@ -202,6 +202,8 @@ void ModelTest::salesShiftsAndReports()
     setUpRegister();
     QCOMPARE(model().sale(Cashier, {2, 10.5, 1, {0, 0, 0, 0}, QStringLiteral("Товар")}), code::Ok);
     QCOMPARE(model().mode(), 8);
+    // A line at no price adds nothing but is a sale.
+    QCOMPARE(model().sale(Cashier, {1, 0, 2, {0, 0, 0, 0}, {}}), code::Ok);
     QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::WrongMode);
     Payment payment;
     payment.sums[0] = 20.99;
