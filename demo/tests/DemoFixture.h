@@ -88,7 +88,7 @@ inline bool isPlain(const testsupport::FakeDialogs::Prompt &prompt)
 
 inline void setUpDemoApplication()
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Демонстрация vermo100.dll"));
+    QApplication::setApplicationName(QStringLiteral("Демонстрация vermo100.dll"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
@@ -100,4 +100,14 @@ inline void closeLeftoverModal()
         modal->close();
         QFAIL(qPrintable(QStringLiteral("modal window left open: ") + name));
     }
+}
+
+// Ends a test function: closes a modal window left open (failing the test),
+// drops the fixture and tells whether every scripted library answer was used.
+inline bool finishDemoTest(std::unique_ptr<DemoFixture> &fixture)
+{
+    closeLeftoverModal();
+    const bool scriptUsed = fixture->library.allUsed();
+    fixture.reset();
+    return scriptUsed;
 }

@@ -16,13 +16,7 @@ class ConnectionTest : public QObject
 private slots:
     void initTestCase() { setUpDemoApplication(); }
     void init() { fx = std::make_unique<DemoFixture>(); }
-    void cleanup()
-    {
-        closeLeftoverModal();
-        const bool scriptUsed = fx->library.allUsed();
-        fx.reset();
-        QVERIFY2(scriptUsed, "scripted library answers left unused");
-    }
+    void cleanup() { QVERIFY2(finishDemoTest(fx), "scripted library answers left unused"); }
 
     void startRegistersTheHandlersAndCreatesTheWindowsInOrder()
     {

@@ -31,13 +31,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         fx = std::make_unique<DemoFixture>();
     }
-    void cleanup()
-    {
-        closeLeftoverModal();
-        const bool scriptUsed = fx->library.allUsed();
-        fx.reset();
-        QVERIFY2(scriptUsed, "scripted library answers left unused");
-    }
+    void cleanup() { QVERIFY2(finishDemoTest(fx), "scripted library answers left unused"); }
 
     void counters_data()
     {
