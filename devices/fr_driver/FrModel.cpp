@@ -1,14 +1,14 @@
 #include "FrModel.h"
 
+#include "StateFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -800,9 +800,7 @@ void FrModel::load()
     file.close();
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion) {
-        const QString aside = statePath() + QStringLiteral(".damaged-")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QFile::rename(statePath(), aside);
+        const QString aside = device::setDamagedFileAside(statePath());
         const QString warning = QStringLiteral("Файл состояния ФР поврежден и отложен как \"%1\". "
                                                "ФР начинает работу с заводскими установками.")
                                     .arg(QDir::toNativeSeparators(aside));
@@ -835,13 +833,8 @@ bool FrModel::save()
                      {QStringLiteral("pendingDate"), m_pendingDate ? m_pendingDate->toString(Qt::ISODate) : QString()},
                      {QStringLiteral("pendingPrint"), QJsonArray::fromStringList(m_pendingPrint)},
                      {QStringLiteral("pendingIsFullReport"), m_pendingIsFullReport}};
-    if (!QDir().mkpath(m_folder))
-        return false;
-    QSaveFile file(statePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(root).toJson());
-    return file.commit();
+    QString error;
+    return device::writeStateFile(statePath(), QJsonDocument(root).toJson(), &error);
 }
 
 } // namespace frdriver

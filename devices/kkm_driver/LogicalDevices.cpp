@@ -1,13 +1,12 @@
 #include "LogicalDevices.h"
 
-#include <QDateTime>
-#include <QDir>
+#include "StateFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace kkm {
 
@@ -130,10 +129,9 @@ Outcome LogicalDevices::load()
         m_current = current;
         return Outcome::success();
     }
-    const QString aside = file.fileName() + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = device::setDamagedFileAside(file.fileName());
     Outcome outcome = Outcome::fail(device::code::StateFileDamaged);
-    if (QFile::rename(file.fileName(), aside))
+    if (!aside.isEmpty())
         outcome.description = QStringLiteral("Список логических устройств повреждён; он сохранён как %1, "
                                              "список начат заново")
                                   .arg(QFileInfo(aside).fileName());
@@ -149,12 +147,11 @@ Outcome LogicalDevices::save()
         list.append(toJson(d));
     const QByteArray data =
         QJsonDocument(QJsonObject{{QStringLiteral("current"), m_current}, {QStringLiteral("devices"), list}}).toJson();
-    QDir().mkpath(m_folder);
-    QSaveFile file(listFile(m_folder));
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    QString error;
+    if (device::writeStateFile(listFile(m_folder), data, &error))
         return Outcome::success();
     return {device::code::StateNotSaved, device::Param::None,
-            QStringLiteral("Не удалось сохранить список логических устройств: %1").arg(file.errorString())};
+            QStringLiteral("Не удалось сохранить список логических устройств: %1").arg(error)};
 }
 
 int LogicalDevices::count() const

@@ -1,12 +1,10 @@
 #include "RegisterStorage.h"
 
+#include "StateFile.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace device {
 
@@ -300,18 +298,7 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
 
 bool RegisterStorage::save(const RegisterState &state, QString *error) const
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray data = serialize(state);
-    if (file.write(data) != data.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeStateFile(m_filePath, serialize(state), error);
 }
 
 RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state) const
@@ -326,10 +313,8 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state) const
     }
     result.reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
     file.close();
-    const QString aside = m_filePath + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     result.status = LoadStatus::SetAside;
-    result.setAsidePath = QFile::rename(m_filePath, aside) ? aside : QString();
+    result.setAsidePath = setDamagedFileAside(m_filePath);
     return result;
 }
 
