@@ -6,6 +6,7 @@
 
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
+#include "ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -124,7 +125,7 @@ void TfrmAbout::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    centreOnScreen(this);
+    ui::centreOnScreen(this);
     FormShow();
 }
 

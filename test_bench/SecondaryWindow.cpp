@@ -1,9 +1,8 @@
 #include "SecondaryWindow.h"
 
-#include "untUtil.h"
-
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
+#include "ui/WindowPlacement.h"
 
 #include <QShowEvent>
 
@@ -39,6 +38,6 @@ void SecondaryWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    centreOnScreen(this);
+    ui::centreOnScreen(this);
     m_view.guarded([&] { FormShow(); });
 }

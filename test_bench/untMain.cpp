@@ -19,6 +19,7 @@
 #include "automation/Variant.h"
 #include "ui/Dialogs.h"
 #include "ui/LocaleFormat.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
@@ -291,7 +292,7 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     if (!m_centred) {
         m_centred = true;
-        centreOnScreen(this);
+        ui::centreOnScreen(this);
     }
     FormShow();
 }

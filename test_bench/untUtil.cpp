@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPalette>
-#include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
@@ -139,10 +138,4 @@ void applyFont(QWidget *window, const BenchFont &font)
             palette.setColor(role, color);
     }
     window->setPalette(palette);
-}
-
-void centreOnScreen(QWidget *window)
-{
-    if (const QScreen *screen = window->screen())
-        window->move(screen->availableGeometry().center() - window->frameGeometry().center() + window->pos());
 }

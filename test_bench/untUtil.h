@@ -26,5 +26,3 @@ void SaveFont(const BenchFont &font);
 // Gives window the font and its colour.
 void applyFont(QWidget *window, const BenchFont &font);
 
-// Puts window in the middle of its screen's available area.
-void centreOnScreen(QWidget *window);

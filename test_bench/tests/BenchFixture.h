@@ -2,6 +2,7 @@
 
 #include "FakeAutomationObject.h"
 #include "FakeDialogs.h"
+#include "FixtureSupport.h"
 #include "untMain.h"
 #include "untObj.h"
 
@@ -86,7 +87,7 @@ public:
     template <typename T>
     T *find(const QString &name) const
     {
-        return main->findChild<T *>(name);
+        return testsupport::findControl<T>(main.get(), name);
     }
 
 private:
@@ -97,8 +98,5 @@ private:
 // Chooses a list item as the user does.
 void choose(QComboBox *box, int index);
 
-// Runs check on the modal window that the next action opens, then closes it.
-void whenModalShown(std::function<void(QWidget *)> check);
-
-// Fails the test when a modal window was left open, and closes it.
-void closeLeftoverModal();
+using testsupport::closeLeftoverModal;
+using testsupport::whenModalShown;
