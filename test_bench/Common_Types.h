@@ -14,6 +14,29 @@ inline const QString ServerFileName = QStringLiteral("ZeltaLS.exe");
 // start-up is over.
 inline const QString MainCaption = QStringLiteral("Тест: Общий драйвер ККМ");
 
+// Kinds of record written to RecordType before BeginAdd or SetRecord.
+namespace record {
+constexpr int Goods = 0;
+constexpr int Order = 1;
+constexpr int Route = 2;
+} // namespace record
+
+// Kinds of report written to ReportType: the fiscal reports, the control
+// tape (decoded or as a dump), and the record tables read with GetRecord.
+namespace report {
+constexpr int ShortByDates = 3;
+constexpr int ShortBySessions = 4;
+constexpr int FullByDates = 5;
+constexpr int FullBySessions = 6;
+constexpr int WholeTape = 12;
+constexpr int OneCheck = 13;
+constexpr int WholeTapeDump = 14;
+constexpr int OneCheckDump = 15;
+constexpr int Goods = 16;
+constexpr int Order = 17;
+constexpr int Route = 18;
+} // namespace report
+
 // The settings file installed next to the program.
 QString installedSettingsPath();
 

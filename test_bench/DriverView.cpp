@@ -1,5 +1,7 @@
 #include "DriverView.h"
 
+#include "IndexMap.h"
+
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
 #include "ui/Dialogs.h"
@@ -8,9 +10,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
-#include <optional>
+#include <exception>
 
 namespace {
 
@@ -19,13 +22,18 @@ QString resultText(qint32 code, const QString &description)
     return QLatin1Char('(') + ui::formatInteger(code) + QStringLiteral(") ") + description;
 }
 
+// About one frame of the screen.
+constexpr qint64 RepaintIntervalMs = 15;
+
 } // namespace
 
-DriverView::DriverView(QWidget *window, ui::Dialogs &dialogs, std::function<void()> refresh)
+DriverView::DriverView(QWidget *window, ui::Dialogs &dialogs, std::function<void()> readProperties, RefreshGuard guard)
     : m_window(window)
     , m_dialogs(dialogs)
-    , m_refresh(std::move(refresh))
+    , m_readProperties(std::move(readProperties))
+    , m_guard(guard)
 {
+    m_sinceEvents.start();
 }
 
 void DriverView::setDriver(automation::AutomationObject *driver)
@@ -50,9 +58,35 @@ void DriverView::setLockedControls(QList<QWidget *> controls)
     m_lock.setControls(std::move(controls));
 }
 
+void DriverView::setLockedControls(QList<QWidget *> lockOrder, QList<QWidget *> unlockOrder)
+{
+    m_lock.setControls(std::move(lockOrder), std::move(unlockOrder));
+}
+
 void DriverView::refresh()
 {
-    m_refresh();
+    if (m_guard == RefreshGuard::SuspendedFlag)
+        m_refreshSuspended.runRefresh([this] { fillWindow(); });
+    else
+        fillWindow();
+}
+
+void DriverView::fillWindow()
+{
+    showResult();
+    m_readProperties();
+}
+
+void DriverView::withRefreshSuspended(const std::function<void()> &body)
+{
+    Q_ASSERT(m_guard == RefreshGuard::SuspendedFlag);
+    m_refreshSuspended.set();
+    struct Resume
+    {
+        ui::RefreshFlag &flag;
+        ~Resume() { flag.clear(); }
+    } resume{m_refreshSuspended};
+    body();
 }
 
 void DriverView::showResult()
@@ -87,6 +121,12 @@ void DriverView::showIndex(QComboBox *box, const QString &property)
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
+void DriverView::showMapped(QComboBox *box, const QString &property, const IndexMap &map)
+{
+    const qint32 value = automation::toInt32(driver().property(property));
+    box->setCurrentIndex(map.itemOf(value, box->count()));
+}
+
 void DriverView::showFlag(QCheckBox *box, const QString &property)
 {
     box->setChecked(automation::toBool(driver().property(property)));
@@ -94,6 +134,12 @@ void DriverView::showFlag(QCheckBox *box, const QString &property)
 
 void DriverView::onExit(QLineEdit *edit, std::function<void()> handler)
 {
+    ui::onExit(edit, &m_lock, std::move(handler));
+}
+
+void DriverView::onExitOrEnter(QLineEdit *edit, std::function<void()> handler)
+{
+    ui::onEnter(edit, handler);
     ui::onExit(edit, &m_lock, std::move(handler));
 }
 
@@ -134,12 +180,34 @@ void DriverView::exitText(QLineEdit *edit, const QString &property)
     });
 }
 
+void DriverView::exitTextSilently(QLineEdit *edit, const QString &property)
+{
+    guarded([&] {
+        try {
+            driver().setProperty(property, edit->text());
+        } catch (const std::exception &) {
+            // Refused like a number that does not parse.
+        }
+        refresh();
+    });
+}
+
 void DriverView::write(const QString &property, const QVariant &value)
 {
     guarded([&] {
         driver().setProperty(property, value);
         refresh();
     });
+}
+
+void DriverView::writeMapped(QComboBox *box, const QString &property, const IndexMap &map)
+{
+    write(property, map.valueOf(box->currentIndex()));
+}
+
+void DriverView::writeWithoutRefresh(const QString &property, const QVariant &value)
+{
+    guarded([&] { driver().setProperty(property, value); });
 }
 
 void DriverView::command(const std::function<void()> &body)
@@ -167,6 +235,87 @@ void DriverView::command(const QString &method)
     command([&] { driver().call(method); });
 }
 
+void DriverView::locked(const std::function<void()> &body)
+{
+    lockWindow();
+    std::optional<QString> error;
+    try {
+        body();
+    } catch (const std::exception &e) {
+        error = ui::errorText(e);
+    }
+    unlockWindow();
+    if (error)
+        ui::reportError(m_dialogs, m_window, *error);
+}
+
+qint32 DriverView::callMethod(const QString &method)
+{
+    return automation::toInt32(driver().call(method));
+}
+
+bool DriverView::readReport(std::optional<int> reportType, const std::function<void()> &started,
+                            const std::function<void()> &record)
+{
+    if (reportType)
+        driver().setProperty(QStringLiteral("ReportType"), *reportType);
+    if (callMethod(QStringLiteral("BeginReport")) != 0) {
+        refresh();
+        return false;
+    }
+    std::exception_ptr loopError;
+    try {
+        started();
+        while (callMethod(QStringLiteral("GetRecord")) == 0)
+            record();
+    } catch (const std::exception &) {
+        loopError = std::current_exception();
+    }
+    // A report once begun is always ended, also when the refresh fails.
+    try {
+        refresh();
+    } catch (const std::exception &) {
+        if (!loopError)
+            loopError = std::current_exception();
+    }
+    driver().call(QStringLiteral("EndReport"));
+    if (loopError)
+        std::rethrow_exception(loopError);
+    return true;
+}
+
+bool DriverView::addRecords(int recordType, int count, const std::function<bool(int index)> &addRecord)
+{
+    driver().setProperty(QStringLiteral("RecordType"), recordType);
+    if (callMethod(QStringLiteral("BeginAdd")) != 0) {
+        refresh();
+        return false;
+    }
+    bool added = true;
+    try {
+        for (int index = 0; index < count && added; ++index)
+            added = addRecord(index);
+        if (added) {
+            driver().call(QStringLiteral("EndAdd"));
+            refresh();
+            return true;
+        }
+    } catch (const std::exception &) {
+        // The batch is discarded below; the panel tells what the driver said.
+    }
+    refresh();
+    driver().call(QStringLiteral("ClearOutput"));
+    return false;
+}
+
+void DriverView::processPendingEvents()
+{
+    if (m_sinceEvents.elapsed() < RepaintIntervalMs)
+        return;
+    QCoreApplication::processEvents();
+    m_sinceEvents.restart();
+}
+
 bool DriverView::guarded(const std::function<void()> &body)
 {
     return ui::guarded(m_dialogs, m_window, body);
@@ -174,8 +323,10 @@ bool DriverView::guarded(const std::function<void()> &body)
 
 void DriverView::lockWindow()
 {
-    m_resultCode->clear();
-    m_badParam->clear();
+    if (m_lockEmptiesResultPanel) {
+        m_resultCode->clear();
+        m_badParam->clear();
+    }
     m_lock.lock();
 }
 

@@ -3,7 +3,12 @@
 #include "DriverView.h"
 
 #include <QDialog>
+#include <QList>
 
+#include <utility>
+
+class Clock;
+class QComboBox;
 class QLineEdit;
 class QShowEvent;
 
@@ -14,29 +19,50 @@ namespace ui {
 class Dialogs;
 }
 
+struct BenchFont;
+
 // A window that the main window shows modally, created once at start-up
 // and kept for the whole run. Its caption is the driver's description
-// followed by the window's design caption; showing it refreshes it.
+// followed by the window's design caption; showing it refreshes it. A lock
+// disables the controls that lie directly on it, in creation order, unless
+// the window adds its pages' controls or gives its own list. A window adds
+// its form, its read order and its handlers.
 class SecondaryWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    SecondaryWindow(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent);
+    SecondaryWindow(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+                    DriverView::RefreshGuard guard, QWidget *parent);
 
-    // The window refresh: the result panel, then the window's properties.
-    virtual void refreshWindow();
+    // The window refresh: the result panel, then readProperties.
+    void refreshWindow();
+
+    // The bench's font, as the main window hands it on before showing.
+    void applyBenchFont(const BenchFont &font);
 
 protected:
     // For the derived window once its controls exist: binds the result
-    // panel and puts the driver's description before the design caption.
+    // panel, locks the window's direct controls, and puts the driver's
+    // description before the design caption.
     void initWindow(QLineEdit *resultCode, QLineEdit *badParam);
+    // A lock also covers the controls that lie directly on these pages.
+    void lockPagesToo(const QList<QWidget *> &pages);
 
+    // The window's bound properties, in its fixed read order.
+    virtual void readProperties() { }
     virtual void FormShow();
     void showEvent(QShowEvent *event) override;
 
+    // Makes the drop-down part of box pixels wide (never narrower than its
+    // longest item), also after the font changes.
+    void widenDropDown(QComboBox *box, int pixels);
+
     DriverView &view() { return m_view; }
+    const Clock &clock() const { return m_clock; }
 
 private:
     DriverView m_view;
+    const Clock &m_clock;
+    QList<std::pair<QComboBox *, int>> m_widened;
 };

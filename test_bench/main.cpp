@@ -1,13 +1,7 @@
-#include "untDevices.h"
-#include "untFiscal.h"
-#include "untLenta.h"
+#include "BenchWindows.h"
+#include "Clock.h"
 #include "untMain.h"
 #include "untObj.h"
-#include "untOrder.h"
-#include "untPLU.h"
-#include "untProg.h"
-#include "untRoute.h"
-#include "untStat.h"
 
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -22,21 +16,14 @@ int main(int argc, char *argv[])
     ui::installRussianTranslation(application);
     ui::QtDialogs dialogs;
     SystemDriverBinding binding;
+    SystemClock clock;
 
     TfrmMain frmMain(binding, dialogs);
     const TfrmMain::StartUp startUp = frmMain.FormCreate();
     if (startUp == TfrmMain::StartUp::Quit)
         return 0;
-    automation::AutomationObject &driver = frmMain.driver();
-    TfrmStatus frmStatus(driver, dialogs, &frmMain);
-    TfrmDevices frmDevices(driver, dialogs, &frmMain);
-    TfrmProgramming frmProgramming(driver, dialogs, &frmMain);
-    TfrmLenta frmLenta(driver, dialogs, &frmMain);
-    TfrmFiscal frmFiscal(driver, dialogs, &frmMain);
-    TfrmRoute frmRoute(driver, dialogs, &frmMain);
-    TfrmPLU frmPLU(driver, dialogs, &frmMain);
-    TfrmOrder frmOrder(driver, dialogs, &frmMain);
-    frmMain.setWindows({&frmStatus, &frmDevices, &frmProgramming, &frmLenta, &frmFiscal, &frmRoute, &frmPLU, &frmOrder});
+    BenchWindows windows(frmMain.driver(), dialogs, clock, &frmMain);
+    frmMain.setWindows(&windows);
     if (startUp == TfrmMain::StartUp::Refused)
         return 0;
 

@@ -2,14 +2,15 @@
 
 #include "ui_untDevices.h"
 
-TfrmDevices::TfrmDevices(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent)
-    : SecondaryWindow(driver, dialogs, parent)
-    , ui(std::make_unique<Ui::TfrmDevices>())
+TfrmDevices::TfrmDevices(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+                         QWidget *parent)
+    : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::SuspendedFlag, parent)
+    , m_ui(std::make_unique<Ui::TfrmDevices>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // Dialog border with only a close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
 }
 
@@ -17,5 +18,5 @@ TfrmDevices::~TfrmDevices() = default;
 
 void TfrmDevices::FormCreate()
 {
-    initWindow(ui->edtResultCode, ui->edtBadParam);
+    initWindow(m_ui->edtResultCode, m_ui->edtBadParam);
 }

@@ -14,11 +14,12 @@ class TfrmDevices : public SecondaryWindow
     Q_OBJECT
 
 public:
-    TfrmDevices(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmDevices(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+                QWidget *parent = nullptr);
     ~TfrmDevices() override;
 
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmDevices> ui;
+    std::unique_ptr<Ui::TfrmDevices> m_ui;
 };

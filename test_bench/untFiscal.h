@@ -14,11 +14,12 @@ class TfrmFiscal : public SecondaryWindow
     Q_OBJECT
 
 public:
-    TfrmFiscal(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmFiscal(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+               QWidget *parent = nullptr);
     ~TfrmFiscal() override;
 
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmFiscal> ui;
+    std::unique_ptr<Ui::TfrmFiscal> m_ui;
 };

@@ -14,11 +14,12 @@ class TfrmLenta : public SecondaryWindow
     Q_OBJECT
 
 public:
-    TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+              QWidget *parent = nullptr);
     ~TfrmLenta() override;
 
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmLenta> ui;
+    std::unique_ptr<Ui::TfrmLenta> m_ui;
 };

@@ -3,17 +3,11 @@
 #include "ui_untMain.h"
 
 #include "BenchVersion.h"
+#include "BenchWindows.h"
 #include "Common_AboutBox.h"
 #include "Common_Types.h"
-#include "untDevices.h"
-#include "untFiscal.h"
-#include "untLenta.h"
+#include "IndexMap.h"
 #include "untObj.h"
-#include "untOrder.h"
-#include "untPLU.h"
-#include "untProg.h"
-#include "untRoute.h"
-#include "untStat.h"
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
@@ -21,7 +15,6 @@
 #include "ui/LocaleFormat.h"
 #include "ui/WindowPlacement.h"
 
-#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QShowEvent>
 
@@ -33,129 +26,110 @@ constexpr int TaxInspectorMode = 5;
 constexpr int UnofferedMode = 7;
 
 // cbReportType's items write 0, 1, 2, then 7 to 11.
-int reportTypeOfItem(int item)
-{
-    return item < 3 ? item : item + 4;
-}
-
-// The item showing a ReportType, or -1 for a value the list does not offer.
-int itemOfReportType(int reportType)
-{
-    if (reportType >= 0 && reportType <= 2)
-        return reportType;
-    if (reportType >= 7 && reportType <= 11)
-        return reportType - 4;
-    return -1;
-}
-
-// The popup of a list is at least this wide, and never narrower than its
-// longest item.
-void widenDropDown(QComboBox *box, int pixels)
-{
-    QAbstractItemView *view = box->view();
-    const int content = view->sizeHintForColumn(0) + 2 * view->frameWidth() + 4;
-    view->setMinimumWidth(qMax(pixels, content));
-}
+const IndexMap ReportTypeItems = IndexMap::table({0, 1, 2, 7, 8, 9, 10, 11});
+// The item a ReportType the list does not offer is reset to.
+constexpr int DefaultReportTypeItem = 1;
 
 } // namespace
 
 TfrmMain::TfrmMain(DriverBinding &binding, ui::Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TfrmMain>())
+    , m_ui(std::make_unique<Ui::TfrmMain>())
     , m_binding(binding)
     , m_dialogs(dialogs)
-    , m_view(this, dialogs, [this] { refreshWindow(); })
+    , m_view(
+          this, dialogs, [this] { readProperties(); }, DriverView::RefreshGuard::SuspendedFlag)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // Single fixed border with the system menu and the minimize box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    ui->edtPassword->setText(bench::defaultPassword());
+    m_ui->edtPassword->setText(bench::defaultPassword());
 
     // A lock covers the controls on the window and on both pages.
     QList<QWidget *> controls = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    controls += ui->page1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    controls += ui->page2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    controls += m_ui->page1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    controls += m_ui->page2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     m_view.setLockedControls(controls);
-    m_view.setResultPanel(ui->edtResultCode, ui->edtBadParam);
+    m_view.setResultPanel(m_ui->edtResultCode, m_ui->edtBadParam);
 
     connectHandlers();
-    ui->btnProperties->setFocus();
+    m_ui->btnProperties->setFocus();
 }
 
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::connectHandlers()
 {
-    m_view.onExit(ui->edtName, [this] { edtNameExit(); });
-    m_view.onExit(ui->edtCaption, [this] { edtCaptionExit(); });
-    m_view.onExit(ui->edtSumm, [this] { edtSummExit(); });
-    m_view.onExit(ui->edtPercents, [this] { edtPercentsExit(); });
-    m_view.onExit(ui->edtPrice, [this] { edtPriceExit(); });
-    m_view.onExit(ui->edtQuantity, [this] { edtQuantityExit(); });
-    m_view.onExit(ui->edtRouteCode, [this] { edtRouteCodeExit(); });
-    m_view.onExit(ui->edtPassword, [this] { edtPasswordExit(); });
-    m_view.onExit(ui->edtTimeout, [this] { edtTimeoutExit(); });
+    m_view.onExit(m_ui->edtName, [this] { edtNameExit(); });
+    m_view.onExit(m_ui->edtCaption, [this] { edtCaptionExit(); });
+    m_view.onExit(m_ui->edtSumm, [this] { edtSummExit(); });
+    m_view.onExit(m_ui->edtPercents, [this] { edtPercentsExit(); });
+    m_view.onExit(m_ui->edtPrice, [this] { edtPriceExit(); });
+    m_view.onExit(m_ui->edtQuantity, [this] { edtQuantityExit(); });
+    m_view.onExit(m_ui->edtRouteCode, [this] { edtRouteCodeExit(); });
+    m_view.onExit(m_ui->edtPassword, [this] { edtPasswordExit(); });
+    m_view.onExit(m_ui->edtTimeout, [this] { edtTimeoutExit(); });
 
-    connect(ui->cbDepartment, &QComboBox::activated, this, &TfrmMain::cbDepartmentChange);
-    connect(ui->cbTypeClose, &QComboBox::activated, this, &TfrmMain::cbTypeCloseChange);
-    connect(ui->cbDestination, &QComboBox::activated, this, &TfrmMain::cbDestinationChange);
-    connect(ui->cbMode, &QComboBox::activated, this, &TfrmMain::cbModeChange);
-    connect(ui->cbReportType, &QComboBox::activated, this, &TfrmMain::cbReportTypeChange);
-    connect(ui->cbTestMode, &QComboBox::activated, this, &TfrmMain::cbTestModeChange);
-    connect(ui->cbEnableCheckSumm, &QComboBox::activated, this, &TfrmMain::cbEnableCheckSummChange);
-    connect(ui->chkDeviceEnabled, &QCheckBox::clicked, this, &TfrmMain::chkDeviceEnabledClick);
-    connect(ui->chkLockdevices, &QCheckBox::clicked, this, &TfrmMain::chkLockdevicesClick);
-    connect(ui->chkDisableParamWindow, &QCheckBox::clicked, this, &TfrmMain::chkDisableParamWindowClick);
-    connect(ui->chkDisablePasswordSettings, &QCheckBox::clicked, this, &TfrmMain::chkDisablePasswordSettingsClick);
+    connect(m_ui->cbDepartment, &QComboBox::activated, this, &TfrmMain::cbDepartmentChange);
+    connect(m_ui->cbTypeClose, &QComboBox::activated, this, &TfrmMain::cbTypeCloseChange);
+    connect(m_ui->cbDestination, &QComboBox::activated, this, &TfrmMain::cbDestinationChange);
+    connect(m_ui->cbMode, &QComboBox::activated, this, &TfrmMain::cbModeChange);
+    connect(m_ui->cbReportType, &QComboBox::activated, this, &TfrmMain::cbReportTypeChange);
+    connect(m_ui->cbTestMode, &QComboBox::activated, this, &TfrmMain::cbTestModeChange);
+    connect(m_ui->cbEnableCheckSumm, &QComboBox::activated, this, &TfrmMain::cbEnableCheckSummChange);
+    connect(m_ui->chkDeviceEnabled, &QCheckBox::clicked, this, &TfrmMain::chkDeviceEnabledClick);
+    connect(m_ui->chkLockdevices, &QCheckBox::clicked, this, &TfrmMain::chkLockdevicesClick);
+    connect(m_ui->chkDisableParamWindow, &QCheckBox::clicked, this, &TfrmMain::chkDisableParamWindowClick);
+    connect(m_ui->chkDisablePasswordSettings, &QCheckBox::clicked, this, &TfrmMain::chkDisablePasswordSettingsClick);
 
     const std::pair<QPushButton *, void (TfrmMain::*)()> buttons[] = {
-        {ui->btnRegistration, &TfrmMain::btnRegistrationClick},
-        {ui->btnStorno, &TfrmMain::btnStornoClick},
-        {ui->btnAnnulate, &TfrmMain::btnAnnulateClick},
-        {ui->btnReturn, &TfrmMain::btnReturnClick},
-        {ui->btnCashIncome, &TfrmMain::btnCashIncomeClick},
-        {ui->btnCashOutcome, &TfrmMain::btnCashOutcomeClick},
-        {ui->btnPercentsDiscount, &TfrmMain::btnPercentsDiscountClick},
-        {ui->btnPercentsCharge, &TfrmMain::btnPercentsChargeClick},
-        {ui->btnSummDiscount, &TfrmMain::btnSummDiscountClick},
-        {ui->btnSummCharge, &TfrmMain::btnSummChargeClick},
-        {ui->btnPrintString, &TfrmMain::btnPrintStringClick},
-        {ui->btnPrinterWrite, &TfrmMain::btnPrinterWriteClick},
-        {ui->btnCloseCheck, &TfrmMain::btnCloseCheckClick},
-        {ui->btnDelivery, &TfrmMain::btnDeliveryClick},
-        {ui->btnDisplayDraw, &TfrmMain::btnDisplayDrawClick},
-        {ui->btnDisplayWrite, &TfrmMain::btnDisplayWriteClick},
-        {ui->btnCancelCheck, &TfrmMain::btnCancelCheckClick},
-        {ui->btnResetChargeDiscount, &TfrmMain::btnResetChargeDiscountClick},
-        {ui->btnInputRoute, &TfrmMain::btnInputRouteClick},
-        {ui->btnBeep, &TfrmMain::btnBeepClick},
-        {ui->btnSetMode, &TfrmMain::btnSetModeClick},
-        {ui->btnReport, &TfrmMain::btnReportClick},
-        {ui->btnOpenDrawer, &TfrmMain::btnOpenDrawerClick},
-        {ui->btnSubResult, &TfrmMain::btnSubResultClick},
-        {ui->btnLockKeyboard, &TfrmMain::btnLockKeyboardClick},
-        {ui->btnUnlockKeyboard, &TfrmMain::btnUnlockKeyboardClick},
-        {ui->btnPrintHeader, &TfrmMain::btnPrintHeaderClick},
-        {ui->btnPrintFooter, &TfrmMain::btnPrintFooterClick},
-        {ui->btnFullCut, &TfrmMain::btnFullCutClick},
-        {ui->btnPartialCut, &TfrmMain::btnPartialCutClick},
-        {ui->btnTestDevice, &TfrmMain::btnTestDeviceClick},
-        {ui->btnResetSummary, &TfrmMain::btnResetSummaryClick},
-        {ui->btnInitSettings, &TfrmMain::btnInitSettingsClick},
-        {ui->btnResetSettings, &TfrmMain::btnResetSettingsClick},
-        {ui->btnProperties, &TfrmMain::btnPropertiesClick},
-        {ui->btnStatus, &TfrmMain::btnStatusClick},
-        {ui->btnAdvanced, &TfrmMain::btnAdvancedClick},
-        {ui->btnLenta, &TfrmMain::btnLentaClick},
-        {ui->btnProgramming, &TfrmMain::btnProgrammingClick},
-        {ui->btnFiscal, &TfrmMain::btnFiscalClick},
-        {ui->btnRoute, &TfrmMain::btnRouteClick},
-        {ui->btnOrders, &TfrmMain::btnOrdersClick},
-        {ui->btnRecords, &TfrmMain::btnRecordsClick},
-        {ui->btnFont, &TfrmMain::btnFontClick},
-        {ui->btnAbout, &TfrmMain::btnAboutClick},
-        {ui->btnClose, &TfrmMain::btnCloseClick},
+        {m_ui->btnRegistration, &TfrmMain::btnRegistrationClick},
+        {m_ui->btnStorno, &TfrmMain::btnStornoClick},
+        {m_ui->btnAnnulate, &TfrmMain::btnAnnulateClick},
+        {m_ui->btnReturn, &TfrmMain::btnReturnClick},
+        {m_ui->btnCashIncome, &TfrmMain::btnCashIncomeClick},
+        {m_ui->btnCashOutcome, &TfrmMain::btnCashOutcomeClick},
+        {m_ui->btnPercentsDiscount, &TfrmMain::btnPercentsDiscountClick},
+        {m_ui->btnPercentsCharge, &TfrmMain::btnPercentsChargeClick},
+        {m_ui->btnSummDiscount, &TfrmMain::btnSummDiscountClick},
+        {m_ui->btnSummCharge, &TfrmMain::btnSummChargeClick},
+        {m_ui->btnPrintString, &TfrmMain::btnPrintStringClick},
+        {m_ui->btnPrinterWrite, &TfrmMain::btnPrinterWriteClick},
+        {m_ui->btnCloseCheck, &TfrmMain::btnCloseCheckClick},
+        {m_ui->btnDelivery, &TfrmMain::btnDeliveryClick},
+        {m_ui->btnDisplayDraw, &TfrmMain::btnDisplayDrawClick},
+        {m_ui->btnDisplayWrite, &TfrmMain::btnDisplayWriteClick},
+        {m_ui->btnCancelCheck, &TfrmMain::btnCancelCheckClick},
+        {m_ui->btnResetChargeDiscount, &TfrmMain::btnResetChargeDiscountClick},
+        {m_ui->btnInputRoute, &TfrmMain::btnInputRouteClick},
+        {m_ui->btnBeep, &TfrmMain::btnBeepClick},
+        {m_ui->btnSetMode, &TfrmMain::btnSetModeClick},
+        {m_ui->btnReport, &TfrmMain::btnReportClick},
+        {m_ui->btnOpenDrawer, &TfrmMain::btnOpenDrawerClick},
+        {m_ui->btnSubResult, &TfrmMain::btnSubResultClick},
+        {m_ui->btnLockKeyboard, &TfrmMain::btnLockKeyboardClick},
+        {m_ui->btnUnlockKeyboard, &TfrmMain::btnUnlockKeyboardClick},
+        {m_ui->btnPrintHeader, &TfrmMain::btnPrintHeaderClick},
+        {m_ui->btnPrintFooter, &TfrmMain::btnPrintFooterClick},
+        {m_ui->btnFullCut, &TfrmMain::btnFullCutClick},
+        {m_ui->btnPartialCut, &TfrmMain::btnPartialCutClick},
+        {m_ui->btnTestDevice, &TfrmMain::btnTestDeviceClick},
+        {m_ui->btnResetSummary, &TfrmMain::btnResetSummaryClick},
+        {m_ui->btnInitSettings, &TfrmMain::btnInitSettingsClick},
+        {m_ui->btnResetSettings, &TfrmMain::btnResetSettingsClick},
+        {m_ui->btnProperties, &TfrmMain::btnPropertiesClick},
+        {m_ui->btnStatus, &TfrmMain::btnStatusClick},
+        {m_ui->btnAdvanced, &TfrmMain::btnAdvancedClick},
+        {m_ui->btnLenta, &TfrmMain::btnLentaClick},
+        {m_ui->btnProgramming, &TfrmMain::btnProgrammingClick},
+        {m_ui->btnFiscal, &TfrmMain::btnFiscalClick},
+        {m_ui->btnRoute, &TfrmMain::btnRouteClick},
+        {m_ui->btnOrders, &TfrmMain::btnOrdersClick},
+        {m_ui->btnRecords, &TfrmMain::btnRecordsClick},
+        {m_ui->btnFont, &TfrmMain::btnFontClick},
+        {m_ui->btnAbout, &TfrmMain::btnAboutClick},
+        {m_ui->btnClose, &TfrmMain::btnCloseClick},
     };
     for (const auto &[button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
@@ -165,9 +139,8 @@ TfrmMain::StartUp TfrmMain::FormCreate()
 {
     // The design texts 12 and 43 become 12.1 and 43.2 in the user's notation.
     const QChar separator = ui::decimalSeparator();
-    ui->edtPercents->setText(QStringLiteral("12") + separator + QLatin1Char('1'));
-    ui->edtPrice->setText(QStringLiteral("43") + separator + QLatin1Char('2'));
-    m_refreshSuspended.clear();
+    m_ui->edtPercents->setText(QStringLiteral("12") + separator + QLatin1Char('1'));
+    m_ui->edtPrice->setText(QStringLiteral("43") + separator + QLatin1Char('2'));
 
     BenchFont font;
     LoadFont(font);
@@ -192,19 +165,19 @@ TfrmMain::StartUp TfrmMain::FormCreate()
     }
 
     // Push the defaults under one refresh.
-    m_refreshSuspended.set();
-    ui->cbReportType->setCurrentIndex(1);
-    edtTimeoutExit();
-    edtRouteCodeExit();
-    edtNameExit();
-    edtCaptionExit();
-    edtSummExit();
-    edtPercentsExit();
-    edtPriceExit();
-    edtQuantityExit();
-    edtPasswordExit();
-    cbReportTypeChange();
-    m_refreshSuspended.clear();
+    m_view.withRefreshSuspended([this] {
+        m_ui->cbReportType->setCurrentIndex(DefaultReportTypeItem);
+        edtTimeoutExit();
+        edtRouteCodeExit();
+        edtNameExit();
+        edtCaptionExit();
+        edtSummExit();
+        edtPercentsExit();
+        edtPriceExit();
+        edtQuantityExit();
+        edtPasswordExit();
+        cbReportTypeChange();
+    });
     m_view.guarded([this] { refreshWindow(); });
 
     m_view.guarded([this] { Driver->setProperty(QStringLiteral("ApplicationHandle"), applicationHandle()); });
@@ -219,7 +192,7 @@ automation::AutomationObject &TfrmMain::driver() const
     return m_view.driver();
 }
 
-void TfrmMain::setWindows(const Windows &windows)
+void TfrmMain::setWindows(BenchWindows *windows)
 {
     m_windows = windows;
 }
@@ -241,48 +214,47 @@ void TfrmMain::setBenchFont(const BenchFont &font)
 
 void TfrmMain::widenDropDowns()
 {
-    widenDropDown(ui->cbMode, 220);
-    widenDropDown(ui->cbReportType, 180);
+    widenDropDown(m_ui->cbMode, 220);
+    widenDropDown(m_ui->cbReportType, 180);
 }
 
 void TfrmMain::refreshWindow()
 {
-    m_refreshSuspended.runRefresh([this] {
-        automation::AutomationObject &d = driver();
-        m_view.showResult();
-        m_view.showText(ui->edtName, QStringLiteral("Name"));
-        m_view.showText(ui->edtCaption, QStringLiteral("Caption"));
-        m_view.showWholeNumber(ui->edtRouteCode, QStringLiteral("RouteCode"));
-        m_view.showDecimal(ui->edtSumm, QStringLiteral("Summ"));
-        m_view.showDecimal(ui->edtPercents, QStringLiteral("Percents"));
-        m_view.showIndex(ui->cbDepartment, QStringLiteral("Department"));
-        m_view.showDecimal(ui->edtPrice, QStringLiteral("Price"));
-        m_view.showDecimal(ui->edtQuantity, QStringLiteral("Quantity"));
-        m_view.showIndex(ui->cbTypeClose, QStringLiteral("TypeClose"));
-        m_view.showIndex(ui->cbDestination, QStringLiteral("Destination"));
+    m_view.refresh();
+}
 
-        if (automation::toInt32(d.property(QStringLiteral("Mode"))) == UnofferedMode)
-            d.setProperty(QStringLiteral("Mode"), 0);
-        m_view.showIndex(ui->cbMode, QStringLiteral("Mode"));
+void TfrmMain::readProperties()
+{
+    automation::AutomationObject &d = driver();
+    m_view.showText(m_ui->edtName, QStringLiteral("Name"));
+    m_view.showText(m_ui->edtCaption, QStringLiteral("Caption"));
+    m_view.showWholeNumber(m_ui->edtRouteCode, QStringLiteral("RouteCode"));
+    m_view.showDecimal(m_ui->edtSumm, QStringLiteral("Summ"));
+    m_view.showDecimal(m_ui->edtPercents, QStringLiteral("Percents"));
+    m_view.showIndex(m_ui->cbDepartment, QStringLiteral("Department"));
+    m_view.showDecimal(m_ui->edtPrice, QStringLiteral("Price"));
+    m_view.showDecimal(m_ui->edtQuantity, QStringLiteral("Quantity"));
+    m_view.showIndex(m_ui->cbTypeClose, QStringLiteral("TypeClose"));
+    m_view.showIndex(m_ui->cbDestination, QStringLiteral("Destination"));
 
-        m_view.showText(ui->edtPassword, QStringLiteral("Password"));
-        m_view.showFlag(ui->chkDisableParamWindow, QStringLiteral("DisableParamWindow"));
-        m_view.showFlag(ui->chkDisablePasswordSettings, QStringLiteral("DisablePasswordSettings"));
-        m_view.showFlag(ui->chkLockdevices, QStringLiteral("LockDevices"));
-        m_view.showFlag(ui->chkDeviceEnabled, QStringLiteral("DeviceEnabled"));
+    if (automation::toInt32(d.property(QStringLiteral("Mode"))) == UnofferedMode)
+        d.setProperty(QStringLiteral("Mode"), 0);
+    m_view.showIndex(m_ui->cbMode, QStringLiteral("Mode"));
 
-        const int item = itemOfReportType(automation::toInt32(d.property(QStringLiteral("ReportType"))));
-        if (item >= 0) {
-            ui->cbReportType->setCurrentIndex(item);
-        } else {
-            ui->cbReportType->setCurrentIndex(1);
-            d.setProperty(QStringLiteral("ReportType"), reportTypeOfItem(1));
-        }
+    m_view.showText(m_ui->edtPassword, QStringLiteral("Password"));
+    m_view.showFlag(m_ui->chkDisableParamWindow, QStringLiteral("DisableParamWindow"));
+    m_view.showFlag(m_ui->chkDisablePasswordSettings, QStringLiteral("DisablePasswordSettings"));
+    m_view.showFlag(m_ui->chkLockdevices, QStringLiteral("LockDevices"));
+    m_view.showFlag(m_ui->chkDeviceEnabled, QStringLiteral("DeviceEnabled"));
 
-        ui->cbTestMode->setCurrentIndex(automation::toBool(d.property(QStringLiteral("TestMode"))) ? 1 : 0);
-        ui->cbEnableCheckSumm->setCurrentIndex(automation::toBool(d.property(QStringLiteral("EnableCheckSumm"))) ? 0
-                                                                                                                 : 1);
-    });
+    m_view.showMapped(m_ui->cbReportType, QStringLiteral("ReportType"), ReportTypeItems);
+    if (m_ui->cbReportType->currentIndex() < 0) {
+        m_ui->cbReportType->setCurrentIndex(DefaultReportTypeItem);
+        d.setProperty(QStringLiteral("ReportType"), ReportTypeItems.valueOf(DefaultReportTypeItem));
+    }
+
+    m_ui->cbTestMode->setCurrentIndex(automation::toBool(d.property(QStringLiteral("TestMode"))) ? 1 : 0);
+    m_ui->cbEnableCheckSumm->setCurrentIndex(automation::toBool(d.property(QStringLiteral("EnableCheckSumm"))) ? 0 : 1);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -306,13 +278,13 @@ bool TfrmMain::confirm(const QString &text)
 {
     return m_dialogs.message(this, QGuiApplication::applicationDisplayName(), text, QMessageBox::Warning,
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
 void TfrmMain::showWindow(SecondaryWindow *window)
 {
     m_view.guarded([&] {
-        applyFont(window, m_font);
+        window->applyBenchFont(m_font);
         window->exec();
         refreshWindow();
     });
@@ -322,102 +294,102 @@ void TfrmMain::showWindow(SecondaryWindow *window)
 
 void TfrmMain::edtNameExit()
 {
-    m_view.exitText(ui->edtName, QStringLiteral("Name"));
+    m_view.exitText(m_ui->edtName, QStringLiteral("Name"));
 }
 
 void TfrmMain::edtCaptionExit()
 {
-    m_view.exitText(ui->edtCaption, QStringLiteral("Caption"));
+    m_view.exitText(m_ui->edtCaption, QStringLiteral("Caption"));
 }
 
 void TfrmMain::edtSummExit()
 {
-    m_view.exitDecimal(ui->edtSumm, QStringLiteral("Summ"));
+    m_view.exitDecimal(m_ui->edtSumm, QStringLiteral("Summ"));
 }
 
 void TfrmMain::edtPercentsExit()
 {
-    m_view.exitDecimal(ui->edtPercents, QStringLiteral("Percents"));
+    m_view.exitDecimal(m_ui->edtPercents, QStringLiteral("Percents"));
 }
 
 void TfrmMain::edtPriceExit()
 {
-    m_view.exitDecimal(ui->edtPrice, QStringLiteral("Price"));
+    m_view.exitDecimal(m_ui->edtPrice, QStringLiteral("Price"));
 }
 
 void TfrmMain::edtQuantityExit()
 {
-    m_view.exitDecimal(ui->edtQuantity, QStringLiteral("Quantity"));
+    m_view.exitDecimal(m_ui->edtQuantity, QStringLiteral("Quantity"));
 }
 
 void TfrmMain::edtRouteCodeExit()
 {
-    m_view.exitWholeNumber(ui->edtRouteCode, QStringLiteral("RouteCode"));
+    m_view.exitWholeNumber(m_ui->edtRouteCode, QStringLiteral("RouteCode"));
 }
 
 void TfrmMain::edtPasswordExit()
 {
-    m_view.exitText(ui->edtPassword, QStringLiteral("Password"));
+    m_view.exitText(m_ui->edtPassword, QStringLiteral("Password"));
 }
 
 void TfrmMain::edtTimeoutExit()
 {
-    m_view.exitWholeNumber(ui->edtTimeout, QStringLiteral("Timeout"));
+    m_view.exitWholeNumber(m_ui->edtTimeout, QStringLiteral("Timeout"));
 }
 
 void TfrmMain::cbDepartmentChange()
 {
-    m_view.write(QStringLiteral("Department"), ui->cbDepartment->currentIndex());
+    m_view.write(QStringLiteral("Department"), m_ui->cbDepartment->currentIndex());
 }
 
 void TfrmMain::cbTypeCloseChange()
 {
-    m_view.write(QStringLiteral("TypeClose"), ui->cbTypeClose->currentIndex());
+    m_view.write(QStringLiteral("TypeClose"), m_ui->cbTypeClose->currentIndex());
 }
 
 void TfrmMain::cbDestinationChange()
 {
-    m_view.write(QStringLiteral("Destination"), ui->cbDestination->currentIndex());
+    m_view.write(QStringLiteral("Destination"), m_ui->cbDestination->currentIndex());
 }
 
 void TfrmMain::cbModeChange()
 {
-    m_view.write(QStringLiteral("Mode"), ui->cbMode->currentIndex());
+    m_view.write(QStringLiteral("Mode"), m_ui->cbMode->currentIndex());
 }
 
 void TfrmMain::cbReportTypeChange()
 {
-    m_view.write(QStringLiteral("ReportType"), reportTypeOfItem(ui->cbReportType->currentIndex()));
+    m_view.writeMapped(m_ui->cbReportType, QStringLiteral("ReportType"), ReportTypeItems);
 }
 
 void TfrmMain::cbTestModeChange()
 {
-    m_view.write(QStringLiteral("TestMode"), ui->cbTestMode->currentIndex() != 0);
+    m_view.write(QStringLiteral("TestMode"), m_ui->cbTestMode->currentIndex() != 0);
 }
 
 void TfrmMain::cbEnableCheckSummChange()
 {
-    m_view.write(QStringLiteral("EnableCheckSumm"), ui->cbEnableCheckSumm->currentIndex() == 0);
+    m_view.write(QStringLiteral("EnableCheckSumm"), m_ui->cbEnableCheckSumm->currentIndex() == 0);
 }
 
 void TfrmMain::chkDeviceEnabledClick()
 {
-    m_view.write(QStringLiteral("DeviceEnabled"), ui->chkDeviceEnabled->isChecked());
+    m_view.write(QStringLiteral("DeviceEnabled"), m_ui->chkDeviceEnabled->isChecked());
 }
 
 void TfrmMain::chkLockdevicesClick()
 {
-    m_view.write(QStringLiteral("LockDevices"), ui->chkLockdevices->isChecked());
+    m_view.write(QStringLiteral("LockDevices"), m_ui->chkLockdevices->isChecked());
 }
 
 void TfrmMain::chkDisableParamWindowClick()
 {
-    m_view.write(QStringLiteral("DisableParamWindow"), ui->chkDisableParamWindow->isChecked());
+    m_view.write(QStringLiteral("DisableParamWindow"), m_ui->chkDisableParamWindow->isChecked());
 }
 
 void TfrmMain::chkDisablePasswordSettingsClick()
 {
-    m_view.write(QStringLiteral("DisablePasswordSettings"), ui->chkDisablePasswordSettings->isChecked());
+    m_view.write(QStringLiteral("DisablePasswordSettings"), m_ui->chkDisablePasswordSettings->isChecked());
 }
 
 // Check operations.
@@ -617,42 +589,42 @@ void TfrmMain::btnPropertiesClick()
 
 void TfrmMain::btnStatusClick()
 {
-    showWindow(m_windows.status);
+    showWindow(&m_windows->status);
 }
 
 void TfrmMain::btnAdvancedClick()
 {
-    showWindow(m_windows.devices);
+    showWindow(&m_windows->devices);
 }
 
 void TfrmMain::btnLentaClick()
 {
-    showWindow(m_windows.lenta);
+    showWindow(&m_windows->lenta);
 }
 
 void TfrmMain::btnProgrammingClick()
 {
-    showWindow(m_windows.programming);
+    showWindow(&m_windows->programming);
 }
 
 void TfrmMain::btnFiscalClick()
 {
-    showWindow(m_windows.fiscal);
+    showWindow(&m_windows->fiscal);
 }
 
 void TfrmMain::btnRouteClick()
 {
-    showWindow(m_windows.route);
+    showWindow(&m_windows->route);
 }
 
 void TfrmMain::btnOrdersClick()
 {
-    showWindow(m_windows.order);
+    showWindow(&m_windows->order);
 }
 
 void TfrmMain::btnRecordsClick()
 {
-    showWindow(m_windows.plu);
+    showWindow(&m_windows->plu);
 }
 
 void TfrmMain::btnFontClick()
@@ -676,7 +648,7 @@ void TfrmMain::btnAboutClick()
         lines << QStringLiteral("Версия теста: ") + fileVersion(QStringLiteral(ZELTA_T_VERSION));
         lines << QStringLiteral("Версия драйвера: ") + automation::toString(d.property(QStringLiteral("Version")));
         lines << QStringLiteral("Версия сервера оборудования: ")
-                     + automation::toString(d.property(QStringLiteral("ServerVersion")));
+                + automation::toString(d.property(QStringLiteral("ServerVersion")));
         const QString description = automation::toString(d.property(QStringLiteral("DeviceDescription")));
         ShowAboutBox(this, description, m_font, lines, m_dialogs);
     });

@@ -3,8 +3,6 @@
 #include "DriverView.h"
 #include "untUtil.h"
 
-#include "ui/FieldHooks.h"
-
 #include <QWidget>
 
 #include <memory>
@@ -22,16 +20,9 @@ namespace ui {
 class Dialogs;
 }
 
+class BenchWindows;
 class DriverBinding;
 class SecondaryWindow;
-class TfrmStatus;
-class TfrmDevices;
-class TfrmProgramming;
-class TfrmLenta;
-class TfrmFiscal;
-class TfrmRoute;
-class TfrmPLU;
-class TfrmOrder;
 
 // The main window: check operations, modes, reports and service commands,
 // and the doors to the other windows. It binds the driver when it is
@@ -42,19 +33,6 @@ class TfrmMain : public QWidget
 
 public:
     enum class StartUp { Run, Quit, Refused };
-
-    // The windows it opens, created after it (they need the driver).
-    struct Windows
-    {
-        TfrmStatus *status = nullptr;
-        TfrmDevices *devices = nullptr;
-        TfrmProgramming *programming = nullptr;
-        TfrmLenta *lenta = nullptr;
-        TfrmFiscal *fiscal = nullptr;
-        TfrmRoute *route = nullptr;
-        TfrmPLU *plu = nullptr;
-        TfrmOrder *order = nullptr;
-    };
 
     TfrmMain(DriverBinding &binding, ui::Dialogs &dialogs, QWidget *parent = nullptr);
     ~TfrmMain() override;
@@ -67,7 +45,8 @@ public:
 
     // The one driver instance, bound by FormCreate.
     automation::AutomationObject &driver() const;
-    void setWindows(const Windows &windows);
+    // The windows it opens, created after it (they need the driver).
+    void setWindows(BenchWindows *windows);
 
     void refreshWindow();
 
@@ -76,6 +55,7 @@ protected:
 
 private:
     void FormShow();
+    void readProperties();
     void connectHandlers();
     bool confirm(const QString &text);
     void showWindow(SecondaryWindow *window);
@@ -157,13 +137,12 @@ private:
     void btnAboutClick();
     void btnCloseClick();
 
-    std::unique_ptr<Ui::TfrmMain> ui;
+    std::unique_ptr<Ui::TfrmMain> m_ui;
     DriverBinding &m_binding;
     ui::Dialogs &m_dialogs;
     DriverView m_view;
-    ui::RefreshFlag m_refreshSuspended;
     std::unique_ptr<automation::AutomationObject> Driver;
-    Windows m_windows;
+    BenchWindows *m_windows = nullptr;
     BenchFont m_font;
     bool m_centred = false;
 };

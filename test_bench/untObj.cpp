@@ -20,8 +20,8 @@ enum class Outcome { Retry, GoOn, Quit };
 Outcome registerDriverLibrary(DriverBinding &binding, ui::Dialogs &dialogs, QWidget *parent,
                               const QString &driverFileName)
 {
-    const QString text = QStringLiteral("Необходимо зарегистрировать драйвер.\nУкажите местоположение файла ")
-                         + driverFileName;
+    const QString text
+        = QStringLiteral("Необходимо зарегистрировать драйвер.\nУкажите местоположение файла ") + driverFileName;
     if (dialogs.message(parent, bench::MainCaption, text, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel,
                         QMessageBox::Ok)
         != QMessageBox::Ok)
@@ -51,9 +51,9 @@ Outcome registerEquipmentServer(DriverBinding &binding, ui::Dialogs &dialogs, QW
                                         "\"Да\"\tзарегистрировать сервер оборудования\n"
                                         "\"Нет\"\tпродолжить выполнение программы без регистрации\n"
                                         "\"Отмена\"\tпрервать выполнение программы");
-    const QMessageBox::StandardButton answer =
-        dialogs.message(parent, bench::MainCaption, text, QMessageBox::Warning,
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const QMessageBox::StandardButton answer
+        = dialogs.message(parent, bench::MainCaption, text, QMessageBox::Warning,
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Yes) {
         ui::FileDialogOptions options;
         options.filter = QStringLiteral("Сервер оборудования (*.exe)");
@@ -87,9 +87,9 @@ bool SystemDriverBinding::registerServerExe(const QString &executablePath)
     return RegisterServerExe(executablePath);
 }
 
-std::unique_ptr<automation::AutomationObject> CreateDriver(DriverBinding &binding, ui::Dialogs &dialogs, QWidget *parent,
-                                                           const QString &progId, const QString &driverFileName,
-                                                           const QString &serverFileName)
+std::unique_ptr<automation::AutomationObject> CreateDriver(DriverBinding &binding, ui::Dialogs &dialogs,
+                                                           QWidget *parent, const QString &progId,
+                                                           const QString &driverFileName, const QString &serverFileName)
 {
     for (;;) {
         std::unique_ptr<automation::AutomationObject> driver;
@@ -112,12 +112,9 @@ std::unique_ptr<automation::AutomationObject> CreateDriver(DriverBinding &bindin
         });
         if (answered && resultCode == ServerUnavailable) {
             switch (registerEquipmentServer(binding, dialogs, parent, serverFileName)) {
-            case Outcome::Retry:
-                continue;
-            case Outcome::Quit:
-                return nullptr;
-            case Outcome::GoOn:
-                break;
+            case Outcome::Retry: continue;
+            case Outcome::Quit: return nullptr;
+            case Outcome::GoOn: break;
             }
         }
         return driver;

@@ -38,8 +38,9 @@ public:
 // Creates the driver, offering to register its library (when it cannot be
 // created) or its equipment server (when the driver reports -13), until it
 // exists. Returns nothing when the user ends the program in a dialog.
-std::unique_ptr<automation::AutomationObject> CreateDriver(DriverBinding &binding, ui::Dialogs &dialogs, QWidget *parent,
-                                                           const QString &progId, const QString &driverFileName,
+std::unique_ptr<automation::AutomationObject> CreateDriver(DriverBinding &binding, ui::Dialogs &dialogs,
+                                                           QWidget *parent, const QString &progId,
+                                                           const QString &driverFileName,
                                                            const QString &serverFileName);
 
 // Starts the equipment server with "/RegServer" and waits for it to end.

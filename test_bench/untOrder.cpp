@@ -2,14 +2,14 @@
 
 #include "ui_untOrder.h"
 
-TfrmOrder::TfrmOrder(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent)
-    : SecondaryWindow(driver, dialogs, parent)
-    , ui(std::make_unique<Ui::TfrmOrder>())
+TfrmOrder::TfrmOrder(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock, QWidget *parent)
+    : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::None, parent)
+    , m_ui(std::make_unique<Ui::TfrmOrder>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // Dialog border without system menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
 }
 
@@ -17,5 +17,5 @@ TfrmOrder::~TfrmOrder() = default;
 
 void TfrmOrder::FormCreate()
 {
-    initWindow(ui->edtResultCode, ui->edtBadParam);
+    initWindow(m_ui->edtResultCode, m_ui->edtBadParam);
 }

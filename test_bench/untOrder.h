@@ -14,11 +14,12 @@ class TfrmOrder : public SecondaryWindow
     Q_OBJECT
 
 public:
-    TfrmOrder(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmOrder(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+              QWidget *parent = nullptr);
     ~TfrmOrder() override;
 
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmOrder> ui;
+    std::unique_ptr<Ui::TfrmOrder> m_ui;
 };

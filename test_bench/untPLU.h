@@ -14,11 +14,11 @@ class TfrmPLU : public SecondaryWindow
     Q_OBJECT
 
 public:
-    TfrmPLU(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmPLU(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock, QWidget *parent = nullptr);
     ~TfrmPLU() override;
 
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmPLU> ui;
+    std::unique_ptr<Ui::TfrmPLU> m_ui;
 };

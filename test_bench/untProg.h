@@ -14,11 +14,12 @@ class TfrmProgramming : public SecondaryWindow
     Q_OBJECT
 
 public:
-    TfrmProgramming(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmProgramming(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+                    QWidget *parent = nullptr);
     ~TfrmProgramming() override;
 
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmProgramming> ui;
+    std::unique_ptr<Ui::TfrmProgramming> m_ui;
 };

@@ -14,11 +14,12 @@ class TfrmRoute : public SecondaryWindow
     Q_OBJECT
 
 public:
-    TfrmRoute(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmRoute(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+              QWidget *parent = nullptr);
     ~TfrmRoute() override;
 
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmRoute> ui;
+    std::unique_ptr<Ui::TfrmRoute> m_ui;
 };

@@ -14,11 +14,12 @@ class TfrmStatus : public SecondaryWindow
     Q_OBJECT
 
 public:
-    TfrmStatus(automation::AutomationObject &driver, ui::Dialogs &dialogs, QWidget *parent = nullptr);
+    TfrmStatus(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
+               QWidget *parent = nullptr);
     ~TfrmStatus() override;
 
 private:
     void FormCreate();
 
-    std::unique_ptr<Ui::TfrmStatus> ui;
+    std::unique_ptr<Ui::TfrmStatus> m_ui;
 };

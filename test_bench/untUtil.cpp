@@ -1,11 +1,15 @@
 #include "untUtil.h"
 
+#include <QAbstractItemView>
 #include <QColor>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QSettings>
+#include <QStyle>
 #include <QWidget>
 
 #include <limits>
@@ -55,8 +59,7 @@ std::optional<qint64> storedInteger(const QSettings &settings, const QString &na
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
+    case QMetaType::ULongLong: return value.toLongLong();
     case QMetaType::QString: {
         bool ok = false;
         const qint64 number = value.toString().trimmed().toLongLong(&ok);
@@ -64,8 +67,7 @@ std::optional<qint64> storedInteger(const QSettings &settings, const QString &na
             return number;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return std::nullopt;
 }
@@ -94,9 +96,9 @@ void LoadFont(BenchFont &font)
     font.font.setFamily(name.typeId() == QMetaType::QString ? name.toString() : DefaultName);
     font.font.setPointSize(
         int(storedInRange(*settings, FontSize, 1, std::numeric_limits<int>::max()).value_or(DefaultSize)));
-    font.color = quint32(storedInRange(*settings, FontColor, std::numeric_limits<qint32>::min(),
-                                       std::numeric_limits<quint32>::max())
-                             .value_or(BenchFont::WindowTextColor));
+    font.color = quint32(
+        storedInRange(*settings, FontColor, std::numeric_limits<qint32>::min(), std::numeric_limits<quint32>::max())
+            .value_or(BenchFont::WindowTextColor));
     font.charset = int(storedInRange(*settings, FontCharset, 0, 255).value_or(204));
 
     font.font.setBold(storedFlag(*settings, FontBold));
@@ -138,4 +140,17 @@ void applyFont(QWidget *window, const BenchFont &font)
             palette.setColor(role, color);
     }
     window->setPalette(palette);
+}
+
+void widenDropDown(QComboBox *box, int pixels)
+{
+    // Measured over every item: the view's own size hint only looks at the
+    // rows it shows, and a closed drop-down shows none.
+    QAbstractItemView *view = box->view();
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    for (int item = 0; item < box->count(); ++item)
+        widest = qMax(widest, metrics.horizontalAdvance(box->itemText(item)));
+    const int itemPadding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+    view->setMinimumWidth(qMax(pixels, widest + itemPadding + 2 * view->frameWidth()));
 }

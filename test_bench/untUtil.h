@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QtGlobal>
 
+class QComboBox;
 class QWidget;
 
 // The bench's font as the user keeps it: the face, size and styles, plus
@@ -26,3 +27,6 @@ void SaveFont(const BenchFont &font);
 // Gives window the font and its colour.
 void applyFont(QWidget *window, const BenchFont &font);
 
+// Makes the drop-down part of box pixels wide, wider than the box, and never
+// narrower than its longest item in the box's current font.
+void widenDropDown(QComboBox *box, int pixels);

@@ -17,8 +17,8 @@ T *findControl(const QObject *root, const QString &name)
 {
     T *control = root->findChild<T *>(name);
     if (!control)
-        qFatal("no control named \"%s\" of type %s under %s", qPrintable(name),
-               T::staticMetaObject.className(), qPrintable(root->objectName()));
+        qFatal("no control named \"%s\" of type %s under %s", qPrintable(name), T::staticMetaObject.className(),
+               qPrintable(root->objectName()));
     return control;
 }
 

@@ -80,20 +80,27 @@ void onEnter(QWidget *widget, std::function<void()> handler)
 
 void WindowLock::setControls(QList<QWidget *> controls)
 {
-    m_controls = std::move(controls);
+    m_unlockOrder = controls;
+    m_lockOrder = std::move(controls);
+}
+
+void WindowLock::setControls(QList<QWidget *> lockOrder, QList<QWidget *> unlockOrder)
+{
+    m_lockOrder = std::move(lockOrder);
+    m_unlockOrder = std::move(unlockOrder);
 }
 
 void WindowLock::lock()
 {
     // Set first: disabling the focused control moves the focus.
     m_locked = true;
-    for (QWidget *control : std::as_const(m_controls))
+    for (QWidget *control : std::as_const(m_lockOrder))
         control->setEnabled(false);
 }
 
 void WindowLock::unlock()
 {
-    for (QWidget *control : std::as_const(m_controls))
+    for (QWidget *control : std::as_const(m_unlockOrder))
         control->setEnabled(true);
     m_locked = false;
 }

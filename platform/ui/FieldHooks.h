@@ -21,17 +21,21 @@ void onExit(QWidget *widget, const WindowLock *lock, std::function<void()> handl
 void onEnter(QWidget *widget, std::function<void()> handler);
 
 // Lock and unlock of a window: disables the given controls (and through
-// them their children) in order, enables the same ones in the same order.
+// them their children) in order, enables them again in the unlock order,
+// which is the lock order unless a window gives its own.
 class WindowLock
 {
 public:
     void setControls(QList<QWidget *> controls);
+    void setControls(QList<QWidget *> lockOrder, QList<QWidget *> unlockOrder);
+    const QList<QWidget *> &controls() const { return m_lockOrder; }
     void lock();
     void unlock();
     bool isLocked() const { return m_locked; }
 
 private:
-    QList<QWidget *> m_controls;
+    QList<QWidget *> m_lockOrder;
+    QList<QWidget *> m_unlockOrder;
     bool m_locked = false;
 };
 

@@ -1,14 +1,7 @@
 #include "BenchFixture.h"
 
-#include "untDevices.h"
-#include "untFiscal.h"
-#include "untLenta.h"
+#include "BenchWindows.h"
 #include "untMain.h"
-#include "untOrder.h"
-#include "untPLU.h"
-#include "untProg.h"
-#include "untRoute.h"
-#include "untStat.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,30 +85,6 @@ QMessageBox::StandardButton ObservedDialogs::message(QWidget *parent, const QStr
     return FakeDialogs::message(parent, caption, text, icon, buttons, defaultButton);
 }
 
-struct Bench::Windows
-{
-    Windows(automation::AutomationObject &driver, ui::Dialogs &dialogs, TfrmMain *main)
-        : status(driver, dialogs, main)
-        , devices(driver, dialogs, main)
-        , programming(driver, dialogs, main)
-        , lenta(driver, dialogs, main)
-        , fiscal(driver, dialogs, main)
-        , route(driver, dialogs, main)
-        , plu(driver, dialogs, main)
-        , order(driver, dialogs, main)
-    {
-    }
-
-    TfrmStatus status;
-    TfrmDevices devices;
-    TfrmProgramming programming;
-    TfrmLenta lenta;
-    TfrmFiscal fiscal;
-    TfrmRoute route;
-    TfrmPLU plu;
-    TfrmOrder order;
-};
-
 Bench::Bench(int failedCreations)
 {
     QApplication::setApplicationName(QStringLiteral("Zelta_T"));
@@ -127,7 +96,7 @@ Bench::Bench(int failedCreations)
 
 Bench::~Bench()
 {
-    m_windows.reset();
+    windows.reset();
     main.reset();
 }
 
@@ -136,9 +105,8 @@ bool Bench::start()
     const TfrmMain::StartUp startUp = main->FormCreate();
     if (startUp == TfrmMain::StartUp::Quit)
         return false;
-    m_windows = std::make_unique<Windows>(main->driver(), dialogs, main.get());
-    main->setWindows({&m_windows->status, &m_windows->devices, &m_windows->programming, &m_windows->lenta,
-                      &m_windows->fiscal, &m_windows->route, &m_windows->plu, &m_windows->order});
+    windows = std::make_unique<BenchWindows>(main->driver(), dialogs, clock, main.get());
+    main->setWindows(windows.get());
     return startUp == TfrmMain::StartUp::Run;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "FakeAutomationObject.h"
 #include "FakeDialogs.h"
 #include "FixtureSupport.h"
@@ -14,16 +15,9 @@
 #include <memory>
 #include <vector>
 
+class BenchWindows;
 class QComboBox;
 class QWidget;
-class TfrmStatus;
-class TfrmDevices;
-class TfrmProgramming;
-class TfrmLenta;
-class TfrmFiscal;
-class TfrmRoute;
-class TfrmPLU;
-class TfrmOrder;
 
 // A class registry from a script: each creation hands out the next queued
 // object, or fails when the next entry is a failure. The binding keeps the
@@ -65,6 +59,15 @@ public:
                                         QMessageBox::StandardButton defaultButton) override;
 };
 
+// A clock that shows what the test sets.
+class FixedClock : public Clock
+{
+public:
+    QDateTime now() const override { return time; }
+
+    QDateTime time{QDate(2026, 3, 14), QTime(9, 26, 53)};
+};
+
 // The bench as main() builds it, over a fake driver and scripted dialogs.
 class Bench
 {
@@ -81,18 +84,16 @@ public:
 
     ObservedDialogs dialogs;
     ScriptedBinding binding;
+    FixedClock clock;
     testsupport::FakeAutomationObject *driver = nullptr; // the first object the binding creates
     std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<BenchWindows> windows; // once started
 
     template <typename T>
     T *find(const QString &name) const
     {
         return testsupport::findControl<T>(main.get(), name);
     }
-
-private:
-    struct Windows;
-    std::unique_ptr<Windows> m_windows;
 };
 
 // Chooses a list item as the user does.

@@ -7,8 +7,8 @@
 
 #include "ui/Application.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -194,15 +194,12 @@ void MainWindowTest::badNumbersAreDroppedSilently_data()
 
     const QLocale comma(QLocale::Russian, QLocale::Russia);
     const QLocale point(QLocale::English, QLocale::UnitedStates);
-    QTest::newRow("digit and letter in a whole number")
-        << QStringLiteral("edtRouteCode") << QStringLiteral("RouteCode") << comma << QStringLiteral("1a")
-        << QStringLiteral("24");
-    QTest::newRow("comma under a point locale")
-        << QStringLiteral("edtQuantity") << QStringLiteral("Quantity") << point << QStringLiteral("1,5")
-        << QStringLiteral("2");
-    QTest::newRow("point under a comma locale")
-        << QStringLiteral("edtPrice") << QStringLiteral("Price") << comma << QStringLiteral("4.5")
-        << QStringLiteral("43,2");
+    QTest::newRow("digit and letter in a whole number") << QStringLiteral("edtRouteCode") << QStringLiteral("RouteCode")
+                                                        << comma << QStringLiteral("1a") << QStringLiteral("24");
+    QTest::newRow("comma under a point locale") << QStringLiteral("edtQuantity") << QStringLiteral("Quantity") << point
+                                                << QStringLiteral("1,5") << QStringLiteral("2");
+    QTest::newRow("point under a comma locale") << QStringLiteral("edtPrice") << QStringLiteral("Price") << comma
+                                                << QStringLiteral("4.5") << QStringLiteral("43,2");
     QTest::newRow("group separator") << QStringLiteral("edtSumm") << QStringLiteral("Summ") << point
                                      << QStringLiteral("1,000") << QStringLiteral("102");
     QTest::newRow("timeout is not read back, the text stays")
@@ -257,11 +254,11 @@ void MainWindowTest::commandLocksWithoutRunningExitHandlers()
     bool lockedDuringCall = false;
     driver().onCall(QStringLiteral("Beep"), [&](FakeAutomationObject &) {
         lockedDuringCall = !find<QTabWidget>(QStringLiteral("pcMain"))->isEnabled()
-                           && !find<QPushButton>(QStringLiteral("btnOpenDrawer"))->isEnabled()
-                           && !find<QPushButton>(QStringLiteral("btnClose"))->isEnabled()
-                           && !find<QComboBox>(QStringLiteral("cbMode"))->isEnabled()
-                           && find<QLineEdit>(QStringLiteral("edtResultCode"))->text().isEmpty()
-                           && find<QLineEdit>(QStringLiteral("edtBadParam"))->text().isEmpty();
+            && !find<QPushButton>(QStringLiteral("btnOpenDrawer"))->isEnabled()
+            && !find<QPushButton>(QStringLiteral("btnClose"))->isEnabled()
+            && !find<QComboBox>(QStringLiteral("cbMode"))->isEnabled()
+            && find<QLineEdit>(QStringLiteral("edtResultCode"))->text().isEmpty()
+            && find<QLineEdit>(QStringLiteral("edtBadParam"))->text().isEmpty();
     });
 
     // A click that does not take the focus: the lock itself moves it away
@@ -270,8 +267,8 @@ void MainWindowTest::commandLocksWithoutRunningExitHandlers()
 
     QVERIFY(lockedDuringCall);
     QCOMPARE(driver().logLines(WritesAndCalls), QStringList{QStringLiteral("call Beep")});
-    const QList<QWidget *> controls = m_bench->main->findChildren<QWidget *>(
-        QRegularExpression(QStringLiteral("^(btn|edt|cb|chk|pc|lbl)")));
+    const QList<QWidget *> controls
+        = m_bench->main->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^(btn|edt|cb|chk|pc|lbl)")));
     QVERIFY(controls.size() > 80);
     for (QWidget *control : controls)
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
@@ -285,7 +282,7 @@ void MainWindowTest::errorInCommandLeavesWindowRefreshedAndUnlocked()
     m_bench->dialogs.whileMessageShown = [&](const QString &) {
         logAtBox = driver().logLines();
         enabledAtBox = find<QPushButton>(QStringLiteral("btnBeep"))->isEnabled()
-                       && find<QTabWidget>(QStringLiteral("pcMain"))->isEnabled();
+            && find<QTabWidget>(QStringLiteral("pcMain"))->isEnabled();
     };
     m_bench->dialogs.answerMessage(QMessageBox::Ok);
 
@@ -339,16 +336,11 @@ void MainWindowTest::plainCommands_data()
         {"btnReport", "Report"},
     };
     const std::pair<const char *, const char *> page2[] = {
-        {"btnOpenDrawer", "OpenDrawer"},
-        {"btnSubResult", "SubResult"},
-        {"btnLockKeyboard", "LockKeyboard"},
-        {"btnUnlockKeyboard", "UnlockKeyboard"},
-        {"btnPrintHeader", "PrintHeader"},
-        {"btnPrintFooter", "PrintFooter"},
-        {"btnFullCut", "FullCut"},
-        {"btnPartialCut", "PartialCut"},
-        {"btnTestDevice", "TestDevice"},
-        {"btnResetSummary", "ResetSummary"},
+        {"btnOpenDrawer", "OpenDrawer"},     {"btnSubResult", "SubResult"},
+        {"btnLockKeyboard", "LockKeyboard"}, {"btnUnlockKeyboard", "UnlockKeyboard"},
+        {"btnPrintHeader", "PrintHeader"},   {"btnPrintFooter", "PrintFooter"},
+        {"btnFullCut", "FullCut"},           {"btnPartialCut", "PartialCut"},
+        {"btnTestDevice", "TestDevice"},     {"btnResetSummary", "ResetSummary"},
     };
     for (const auto &[button, method] : page1)
         QTest::newRow(button) << QString::fromLatin1(button) << QString::fromLatin1(method) << 0;
@@ -363,9 +355,8 @@ void MainWindowTest::plainCommands()
     QFETCH(int, page);
     find<QTabWidget>(QStringLiteral("pcMain"))->setCurrentIndex(page);
     bool lockedDuringCall = false;
-    driver().onCall(method, [&](FakeAutomationObject &) {
-        lockedDuringCall = !find<QPushButton>(button)->isEnabled();
-    });
+    driver().onCall(method,
+                    [&](FakeAutomationObject &) { lockedDuringCall = !find<QPushButton>(button)->isEnabled(); });
 
     QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
 
@@ -544,8 +535,8 @@ void MainWindowTest::switchesAndFlags_data()
                                        << QStringLiteral("set EnableCheckSumm=false");
     QTest::newRow("department") << QStringLiteral("cbDepartment") << 16 << QStringLiteral("set Department=16");
     QTest::newRow("payment type") << QStringLiteral("cbTypeClose") << 3 << QStringLiteral("set TypeClose=3");
-    QTest::newRow("discount on the last") << QStringLiteral("cbDestination") << 1
-                                          << QStringLiteral("set Destination=1");
+    QTest::newRow("discount on the last")
+        << QStringLiteral("cbDestination") << 1 << QStringLiteral("set Destination=1");
     QTest::newRow("device enabled") << QStringLiteral("chkDeviceEnabled") << -1
                                     << QStringLiteral("set DeviceEnabled=true");
     QTest::newRow("lock devices") << QStringLiteral("chkLockdevices") << -1 << QStringLiteral("set LockDevices=true");

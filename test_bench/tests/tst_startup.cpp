@@ -104,8 +104,9 @@ void StartUpTest::wrongDriverFileAsksAgain()
 
     QVERIFY(bench.start());
 
-    QCOMPARE(bench.binding.calls(), QStringList({Create, QStringLiteral("register library /opt/wrong/readme.txt"), Create,
-                                                 QStringLiteral("register library /opt/zelta/Zelta1C.dll"), Create}));
+    QCOMPARE(bench.binding.calls(),
+             QStringList({Create, QStringLiteral("register library /opt/wrong/readme.txt"), Create,
+                          QStringLiteral("register library /opt/zelta/Zelta1C.dll"), Create}));
     const QList<FakeDialogs::Prompt> &prompts = bench.dialogs.prompts();
     QCOMPARE(prompts.size(), 4);
     verifyDriverPrompt(prompts.at(0));
@@ -195,7 +196,8 @@ void StartUpTest::equipmentServerUnavailable()
     FakeAutomationObject *used = keepsFirstDriver ? bench.driver : second;
     QCOMPARE(ScriptedBinding::fakeBehind(bench.main->driver()), used);
     // CreateDriver asked in this order before deciding.
-    QCOMPARE(used->logLines().mid(0, 2), QStringList({QStringLiteral("get ServerVersion"), QStringLiteral("get ResultCode")}));
+    QCOMPARE(used->logLines().mid(0, 2),
+             QStringList({QStringLiteral("get ServerVersion"), QStringLiteral("get ResultCode")}));
 }
 
 void StartUpTest::driverTooOld()
@@ -213,8 +215,9 @@ void StartUpTest::driverTooOld()
                  + QStringList(8, QStringLiteral("get DeviceDescription")));
     QCOMPARE(bench.dialogs.prompts().size(), 1);
     const FakeDialogs::Prompt &prompt = bench.dialogs.prompts().constFirst();
-    QCOMPARE(prompt.text, QStringLiteral("Этот тест предназначен для более поздней версии драйвера. Запуск невозможен. "
-                                         "Обновите драйвер."));
+    QCOMPARE(prompt.text,
+             QStringLiteral("Этот тест предназначен для более поздней версии драйвера. Запуск невозможен. "
+                            "Обновите драйвер."));
     QCOMPARE(prompt.caption, QStringLiteral("Zelta_T"));
     QCOMPARE(prompt.icon, QMessageBox::Information);
     QCOMPARE(prompt.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

@@ -1,0 +1,36 @@
+#include "IndexMap.h"
+
+IndexMap::IndexMap(int firstValue, QList<int> values)
+    : m_firstValue(firstValue)
+    , m_values(std::move(values))
+{
+}
+
+IndexMap IndexMap::offset(int firstValue)
+{
+    return IndexMap(firstValue, {});
+}
+
+IndexMap IndexMap::table(QList<int> values)
+{
+    return IndexMap(0, std::move(values));
+}
+
+int IndexMap::valueOf(int item) const
+{
+    if (m_values.isEmpty())
+        return m_firstValue + item;
+    return m_values.value(item, -1);
+}
+
+int IndexMap::itemOf(int value, int itemCount) const
+{
+    int item = -1;
+    if (m_values.isEmpty()) {
+        const qint64 offsetItem = qint64(value) - m_firstValue;
+        item = offsetItem >= 0 && offsetItem < itemCount ? int(offsetItem) : -1;
+    } else {
+        item = int(m_values.indexOf(value));
+    }
+    return item < itemCount ? item : -1;
+}
