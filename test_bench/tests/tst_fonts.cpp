@@ -27,7 +27,7 @@ void removeSettings()
 
 } // namespace
 
-class FontTest : public QObject
+class FontsTest : public QObject
 {
     Q_OBJECT
 
@@ -44,19 +44,19 @@ private slots:
     void fontThatCannotBeStoredIsReported();
 };
 
-void FontTest::init()
+void FontsTest::init()
 {
     removeSettings();
 }
 
-void FontTest::cleanup()
+void FontsTest::cleanup()
 {
     closeLeftoverModal();
     QDir().rmdir(ordis().fileName());
     removeSettings();
 }
 
-void FontTest::freshAccountGetsDefaultsAndTheKey()
+void FontsTest::freshAccountGetsDefaultsAndTheKey()
 {
     Bench bench;
     QVERIFY(bench.start());
@@ -72,7 +72,7 @@ void FontTest::freshAccountGetsDefaultsAndTheKey()
     QVERIFY(QFile::exists(ordis().fileName()));
 }
 
-void FontTest::roundTrip()
+void FontsTest::roundTrip()
 {
     BenchFont saved;
     saved.font = QFont(QStringLiteral("Face That Is Not Installed"), 11);
@@ -108,7 +108,7 @@ void FontTest::roundTrip()
     QCOMPARE(loaded.color, BenchFont::WindowTextColor);
 }
 
-void FontTest::unusableValuesKeepDefaults_data()
+void FontsTest::unusableValuesKeepDefaults_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("stored");
@@ -123,7 +123,7 @@ void FontTest::unusableValuesKeepDefaults_data()
     QTest::newRow("bold as text") << QStringLiteral("FontfsBold") << QVariant(QStringLiteral("yes"));
 }
 
-void FontTest::unusableValuesKeepDefaults()
+void FontsTest::unusableValuesKeepDefaults()
 {
     QFETCH(QString, name);
     QFETCH(QVariant, stored);
@@ -142,7 +142,7 @@ void FontTest::unusableValuesKeepDefaults()
     QVERIFY(!loaded.font.bold());
 }
 
-void FontTest::chosenFontIsSavedAndComesBack()
+void FontsTest::chosenFontIsSavedAndComesBack()
 {
     QFont chosen(QStringLiteral("DejaVu Sans"), 10);
     chosen.setBold(true);
@@ -171,7 +171,7 @@ void FontTest::chosenFontIsSavedAndComesBack()
     QVERIFY(font.bold() && font.italic() && !font.underline() && !font.strikeOut());
 }
 
-void FontTest::cancelledFontDialogChangesNothing()
+void FontsTest::cancelledFontDialogChangesNothing()
 {
     Bench bench;
     QVERIFY(bench.startShown());
@@ -183,7 +183,7 @@ void FontTest::cancelledFontDialogChangesNothing()
     QVERIFY(!ordis().contains(QStringLiteral("FontName")));
 }
 
-void FontTest::fontThatCannotBeStoredIsReported()
+void FontsTest::fontThatCannotBeStoredIsReported()
 {
     Bench bench;
     QVERIFY(bench.startShown());
@@ -202,5 +202,5 @@ void FontTest::fontThatCannotBeStoredIsReported()
     QCOMPARE(report.icon, QMessageBox::Critical);
 }
 
-QTEST_MAIN(FontTest)
+QTEST_MAIN(FontsTest)
 #include "tst_fonts.moc"

@@ -56,7 +56,7 @@ void verifyDriverFileDialog(const FakeDialogs::Prompt &prompt)
 
 } // namespace
 
-class StartUpTest : public QObject
+class StartupTest : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private slots:
     void defaultPasswordIsASetting();
 };
 
-void StartUpTest::defaultPasswordIsASetting()
+void StartupTest::defaultPasswordIsASetting()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Zelta_T.ini"));
@@ -88,13 +88,13 @@ void StartUpTest::defaultPasswordIsASetting()
     QCOMPARE(bench::defaultPassword(QFINDTESTDATA("../Zelta_T.ini")), QStringLiteral("30"));
 }
 
-void StartUpTest::cleanup()
+void StartupTest::cleanup()
 {
     QLocale::setDefault(QLocale::c());
     closeLeftoverModal();
 }
 
-void StartUpTest::wrongDriverFileAsksAgain()
+void StartupTest::wrongDriverFileAsksAgain()
 {
     Bench bench(2);
     bench.dialogs.answerMessage(QMessageBox::Ok);
@@ -116,7 +116,7 @@ void StartUpTest::wrongDriverFileAsksAgain()
     QCOMPARE(ScriptedBinding::fakeBehind(bench.main->driver()), bench.driver);
 }
 
-void StartUpTest::cancelEndsBeforeAnyWindow_data()
+void StartupTest::cancelEndsBeforeAnyWindow_data()
 {
     QTest::addColumn<int>("failedCreations");
     QTest::addColumn<int>("serverCode");
@@ -128,7 +128,7 @@ void StartUpTest::cancelEndsBeforeAnyWindow_data()
     QTest::newRow("equipment server dialog") << 0 << -13 << QList<int>{QMessageBox::Cancel} << QStringList{Create};
 }
 
-void StartUpTest::cancelEndsBeforeAnyWindow()
+void StartupTest::cancelEndsBeforeAnyWindow()
 {
     QFETCH(int, failedCreations);
     QFETCH(int, serverCode);
@@ -151,7 +151,7 @@ void StartUpTest::cancelEndsBeforeAnyWindow()
     QVERIFY(bench.driver->logLines({Access::Set, Access::Call}).isEmpty());
 }
 
-void StartUpTest::equipmentServerUnavailable_data()
+void StartupTest::equipmentServerUnavailable_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("serverFile"); // empty: the file dialog is cancelled
@@ -165,7 +165,7 @@ void StartUpTest::equipmentServerUnavailable_data()
     QTest::newRow("no") << int(QMessageBox::No) << QString() << QStringList{Create} << true;
 }
 
-void StartUpTest::equipmentServerUnavailable()
+void StartupTest::equipmentServerUnavailable()
 {
     QFETCH(int, answer);
     QFETCH(QString, serverFile);
@@ -200,7 +200,7 @@ void StartUpTest::equipmentServerUnavailable()
              QStringList({QStringLiteral("get ServerVersion"), QStringLiteral("get ResultCode")}));
 }
 
-void StartUpTest::driverTooOld()
+void StartupTest::driverTooOld()
 {
     Bench bench;
     bench.driver->throwOn(Access::Set, QStringLiteral("OutboundStream"), QStringLiteral("Неизвестное имя"));
@@ -225,7 +225,7 @@ void StartUpTest::driverTooOld()
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Zelta_T"));
 }
 
-void StartUpTest::failingServerVersionIsReportedAndStartUpGoesOn()
+void StartupTest::failingServerVersionIsReportedAndStartUpGoesOn()
 {
     Bench bench;
     bench.driver->throwOn(Access::Get, QStringLiteral("ServerVersion"), QStringLiteral("Сервер не отвечает"));
@@ -239,7 +239,7 @@ void StartUpTest::failingServerVersionIsReportedAndStartUpGoesOn()
     QCOMPARE(bench.driver->lastWritten(QStringLiteral("Summ")), QVariant(102.0));
 }
 
-void StartUpTest::defaultsReachTheDriver_data()
+void StartupTest::defaultsReachTheDriver_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("price");
@@ -248,7 +248,7 @@ void StartUpTest::defaultsReachTheDriver_data()
     QTest::newRow("decimal point") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("43.2");
 }
 
-void StartUpTest::defaultsReachTheDriver()
+void StartupTest::defaultsReachTheDriver()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, price);
@@ -284,5 +284,5 @@ void StartUpTest::defaultsReachTheDriver()
     QVERIFY(!anyWindowVisible());
 }
 
-QTEST_MAIN(StartUpTest)
+QTEST_MAIN(StartupTest)
 #include "tst_startup.moc"

@@ -680,4 +680,4 @@ void MainWindowTest::messageBoxSpeaksRussian()
 }
 
 QTEST_MAIN(MainWindowTest)
-#include "tst_mainwindow.moc"
+#include "tst_main_window.moc"
