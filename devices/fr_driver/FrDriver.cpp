@@ -117,7 +117,8 @@ void FrDriver::declareMembers()
     });
     addIntProperty(QStringLiteral("Password"), m_password);
     addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return QVariant(m_resultCode); });
-    addReadOnlyProperty(QStringLiteral("ResultCodeDescription"), [this] { return QVariant(resultCodeDescription(m_resultCode)); });
+    addReadOnlyProperty(QStringLiteral("ResultCodeDescription"),
+                        [this] { return QVariant(resultCodeDescription(m_resultCode)); });
 
     // State.
     addMethod(QStringLiteral("GetDeviceMetrics"), [this] {
@@ -146,7 +147,8 @@ void FrDriver::declareMembers()
     addReadOnlyProperty(QStringLiteral("ECRMode"), [this] { return QVariant(m_ecrMode); });
     addReadOnlyProperty(QStringLiteral("ECRAdvancedMode"), [this] { return QVariant(m_ecrAdvancedMode); });
     addReadOnlyProperty(QStringLiteral("ECRModeDescription"), [this] { return QVariant(m_ecrModeDescription); });
-    addReadOnlyProperty(QStringLiteral("ECRAdvancedModeDescription"), [this] { return QVariant(m_ecrAdvancedModeDescription); });
+    addReadOnlyProperty(QStringLiteral("ECRAdvancedModeDescription"),
+                        [this] { return QVariant(m_ecrAdvancedModeDescription); });
     addReadOnlyProperty(QStringLiteral("RegistrationNumber"), [this] { return QVariant(m_registrationNumber); });
     addReadOnlyProperty(QStringLiteral("FreeRegistration"), [this] { return QVariant(m_freeRegistration); });
     addTextProperty(QStringLiteral("SerialNumber"), m_serialNumber);

@@ -23,8 +23,8 @@ DeviceSettingsDialog::DeviceSettingsDialog(const DeviceSettings &settings, const
     m_ui->cbBaudRate->setCurrentIndex(m_ui->cbBaudRate->findData(settings.baudRate));
     m_ui->edtMachineName->setText(settings.machineName);
     for (int model = 0; model <= 14; ++model)
-        m_ui->cbModel->addItem(QStringLiteral("%1 - %2").arg(ui::formatInteger(model), device::CashRegister::modelName(model)),
-                             model);
+        m_ui->cbModel->addItem(
+            QStringLiteral("%1 - %2").arg(ui::formatInteger(model), device::CashRegister::modelName(model)), model);
     m_ui->cbModel->setCurrentIndex(m_ui->cbModel->findData(settings.model));
     m_ui->cbRomVersion->addItems(LogicalDevices::romVersions());
     m_ui->cbRomVersion->setCurrentText(settings.romVersion);

@@ -9,6 +9,10 @@
 
 #include <QStandardPaths>
 
+#include <optional>
+#include <type_traits>
+#include <variant>
+
 namespace kkm {
 
 using device::CashRegister;
@@ -22,6 +26,7 @@ namespace {
 
 // The driver's name for each input the register may blame, in the order of
 // device::Param.
+// clang-format off
 const char *const kParamProperties[] = {
     "",           "Password",   "Mode",          "Price",        "Quantity",     "Department",  "Percents",
     "Summ",       "TypeClose",  "Destination",   "RouteCode",    "ReportType",   "CaptionPurpose", "Caption",
@@ -31,6 +36,7 @@ const char *const kParamProperties[] = {
     "RateType",   "FirstZone",  "LastZone",      "SerialNumber", "MachineNumber", "INN",        "Session",
     "EndSession", "EndDay",     "EndMonth",      "EndYear",      "FirstRecord",  "LastRecord",  "RecordType",
     "UMode"};
+// clang-format on
 static_assert(std::size(kParamProperties) == size_t(Param::UMode) + 1);
 
 constexpr double kMaxAmount = 9999999999.0;
@@ -159,7 +165,8 @@ void KkmDriver::declareMembers()
     addReadOnlyProperty(QStringLiteral("ResultDescription"), [this] { return QVariant(m_resultDescription); });
     addReadOnlyProperty(QStringLiteral("BadParam"), [this] { return QVariant(m_badParam); });
     addReadOnlyProperty(QStringLiteral("BadParamDescription"), [this] { return QVariant(m_badParamDescription); });
-    addReadOnlyProperty(QStringLiteral("DeviceDescription"), [] { return QVariant(QStringLiteral("Общий драйвер ККМ")); });
+    addReadOnlyProperty(QStringLiteral("DeviceDescription"),
+                        [] { return QVariant(QStringLiteral("Общий драйвер ККМ")); });
 
     // Binding and versions.
     addProperty(QStringLiteral("OutboundStream"), nullptr, [this](const QVariant &v) {
@@ -213,32 +220,38 @@ void KkmDriver::declareMembers()
     });
     addDeviceMethod("PrintString", [this](CashRegister &r) { return r.printLine(m_in.caption); });
     addDeviceMethod("PrinterWrite", [this](CashRegister &r) { return r.printOnSlip(m_in.caption); });
-    addDeviceMethod("CloseCheck", [this](CashRegister &r) { return r.closeCheck(m_in.typeClose, m_in.enableCheckSumm); });
+    addDeviceMethod("CloseCheck",
+                    [this](CashRegister &r) { return r.closeCheck(m_in.typeClose, m_in.enableCheckSumm); });
     addDeviceMethod("Delivery", [this](CashRegister &r) { return r.delivery(m_in.summ); });
     addDeviceMethod("DisplayDraw", [this](CashRegister &r) { return r.display(m_in.caption, true); });
     addDeviceMethod("DisplayWrite", [this](CashRegister &r) { return r.display(m_in.caption, false); });
     addDeviceMethod("CancelCheck", [](CashRegister &r) { return r.cancelCheck(); });
-    addDeviceMethod("ResetChargeDiscount", [this](CashRegister &r) { return r.resetAdjustments(m_in.destination == 0); });
+    addDeviceMethod("ResetChargeDiscount",
+                    [this](CashRegister &r) { return r.resetAdjustments(m_in.destination == 0); });
     addDeviceMethod("InputRoute", [this](CashRegister &r) { return r.inputRoute(m_in.routeCode); });
     addDeviceMethod("Beep", [](CashRegister &r) { return r.beep(); });
 
     // Modes, reports, service commands and switches.
-    addProperty(QStringLiteral("Mode"), [this] { return QVariant(m_in.mode); }, [this](const QVariant &v) {
-        const int mode = automation::toInt32(v);
-        if (mode < 0 || mode > 7 || mode == 6) {
-            fail(code::BadParameter, QStringLiteral("Mode"));
-            return;
-        }
-        m_in.mode = mode;
-        succeed();
-    });
+    addProperty(
+        QStringLiteral("Mode"), [this] { return QVariant(m_in.mode); },
+        [this](const QVariant &v) {
+            const int mode = automation::toInt32(v);
+            if (mode < 0 || mode > 7 || mode == 6) {
+                fail(code::BadParameter, QStringLiteral("Mode"));
+                return;
+            }
+            m_in.mode = mode;
+            succeed();
+        });
     addTextProperty(QStringLiteral("Password"), in.password, 8, Characters::DigitsOnly);
     addIntProperty(QStringLiteral("ReportType"), in.reportType, 0, report::Routes);
-    addProperty(QStringLiteral("TestMode"), [this] { return QVariant(m_in.testMode); }, [this](const QVariant &v) {
-        m_in.testMode = automation::toBool(v);
-        reg().setTestMode(m_in.testMode);
-        succeed();
-    });
+    addProperty(
+        QStringLiteral("TestMode"), [this] { return QVariant(m_in.testMode); },
+        [this](const QVariant &v) {
+            m_in.testMode = automation::toBool(v);
+            reg().setTestMode(m_in.testMode);
+            succeed();
+        });
     addFlagProperty(QStringLiteral("EnableCheckSumm"), in.enableCheckSumm);
     addProperty(
         QStringLiteral("DeviceEnabled"), [this] { return QVariant(m_devices.current().enabled); },
@@ -503,9 +516,8 @@ void KkmDriver::declareMembers()
     addIntProperty(QStringLiteral("EndDay"), in.endDay, 1, 31);
     addIntProperty(QStringLiteral("EndMonth"), in.endMonth, 1, 12);
     addIntProperty(QStringLiteral("EndYear"), in.endYear, 1990, 2099);
-    addDeviceMethod("Fiscalization", [this](CashRegister &r) {
-        return r.fiscalize(m_in.machineNumber, m_in.inn, m_in.password);
-    });
+    addDeviceMethod("Fiscalization",
+                    [this](CashRegister &r) { return r.fiscalize(m_in.machineNumber, m_in.inn, m_in.password); });
     addDeviceMethod("SetSerialNumber", [this](CashRegister &r) { return r.setSerialNumber(m_in.serialNumber); });
     addDeviceMethod("GetRange", [this](CashRegister &r) {
         CashRegister::FiscalQuery range;
@@ -551,13 +563,12 @@ CashRegister::Record KkmDriver::currentRecord() const
 {
     switch (m_in.recordType) {
     case record::Goods:
-        return device::PluRecord{m_in.pluNumber, m_in.name, m_in.price, m_in.department, m_in.tax, m_in.barcode,
-                                 m_in.quantity};
+        return device::PluRecord{m_in.pluNumber, m_in.name,    m_in.price,   m_in.department,
+                                 m_in.tax,       m_in.barcode, m_in.quantity};
     case record::Order:
         return device::OrderRecord{m_in.orderNumber, m_in.orderCode, m_in.price, m_in.checkNumber, m_in.day,
-                                   m_in.month, m_in.year, m_in.hour, m_in.minute, m_in.typeClose};
-    default:
-        return device::RouteFare{m_in.routeNumber, m_in.rateType, m_in.firstZone, m_in.lastZone, m_in.price};
+                                   m_in.month,       m_in.year,      m_in.hour,  m_in.minute,      m_in.typeClose};
+    default: return device::RouteFare{m_in.routeNumber, m_in.rateType, m_in.firstZone, m_in.lastZone, m_in.price};
     }
 }
 
@@ -721,8 +732,7 @@ int KkmDriver::readSingleRecord()
                 m_in.price = fare.price;
             return outcome;
         });
-    default:
-        return fail(code::ReportNotStarted, {});
+    default: return fail(code::ReportNotStarted, {});
     }
 }
 

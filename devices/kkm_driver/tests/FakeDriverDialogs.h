@@ -15,8 +15,8 @@ class FakeDriverDialogs : public kkm::DriverDialogs
 public:
     bool canShowWindows() const override { return windowsAvailable; }
 
-    std::optional<kkm::DeviceSettings> editDeviceSettings(const kkm::DeviceSettings &settings,
-                                                          const QString &paperFile, qint64 applicationHandle) override
+    std::optional<kkm::DeviceSettings> editDeviceSettings(const kkm::DeviceSettings &settings, const QString &paperFile,
+                                                          qint64 applicationHandle) override
     {
         calls << QStringLiteral("settings %1 %2").arg(settings.number).arg(applicationHandle);
         shownSettings = settings;

@@ -71,7 +71,8 @@ public:
 
     QString paperTape()
     {
-        QFile file(dataFolder() + QStringLiteral("/device-%1-paper.txt").arg(get(QStringLiteral("CurrentDeviceNumber")).toInt()));
+        QFile file(dataFolder()
+                   + QStringLiteral("/device-%1-paper.txt").arg(get(QStringLiteral("CurrentDeviceNumber")).toInt()));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -92,7 +93,7 @@ public:
         return records;
     }
 
-    int lastRecordCode = 0; // what the last GetRecord of readReport returned
+    int lastRecordCode = 0;               // what the last GetRecord of readReport returned
     FakeDriverDialogs *dialogs = nullptr; // owned by the driver
 
 private:
@@ -157,42 +158,42 @@ void AutomationTest::init()
 void AutomationTest::membersResolveCaseInsensitively_data()
 {
     QTest::addColumn<QString>("name");
-    const char *const members[] = {
-        // results, binding, versions
-        "ResultCode", "ResultDescription", "BadParam", "BadParamDescription", "DeviceDescription", "OutboundStream",
-        "ApplicationHandle", "ServerVersion", "Version",
-        // check operations
-        "Name", "Caption", "Summ", "Percents", "Department", "Price", "Quantity", "TypeClose", "Destination",
-        "RouteCode", "Registration", "Storno", "Annulate", "Return", "CashIncome", "CashOutcome", "PercentsDiscount",
-        "PercentsCharge", "SummDiscount", "SummCharge", "PrintString", "PrinterWrite", "CloseCheck", "Delivery",
-        "DisplayDraw", "DisplayWrite", "CancelCheck", "ResetChargeDiscount", "InputRoute", "Beep",
-        // modes, reports, service
-        "SetMode", "Report", "OpenDrawer", "SubResult", "LockKeyboard", "UnlockKeyboard", "PrintHeader",
-        "PrintFooter", "FullCut", "PartialCut", "TestDevice", "ResetSummary", "InitSettings", "ResetSettings",
-        "ShowProperties", "Mode", "Password", "ReportType", "TestMode", "EnableCheckSumm", "DeviceEnabled",
-        "LockDevices", "DisableParamWindow", "DisablePasswordSettings", "Timeout",
-        // status
-        "GetStatus", "GetDeviceMetrics", "GetCurrentMode", "GetSupportedMode", "GetLastError", "GetSumm",
-        "GetLastSummary", "UMode", "Operator", "LogicalNumber", "Fiscal", "Hour", "Minute", "Second", "Day", "Month",
-        "Year", "SerialNumber", "ROMVersion", "AdvancedMode", "SlotNumber", "Model", "DrawerOpened",
-        "SessionOpened", "CheckPaperPresent", "ControlPaperPresent", "CoverOpened", "PasswordEntered", "CheckNumber",
-        "Session", "PointPosition", "CheckState", "ECRError", "ECRErrorDescription", "UCodePage", "UType",
-        "UMajorVersion", "UMinorVersion", "UBuild", "UProtocolVersion", "UModel", "UDescription", "OutOfPaper",
-        "PrinterConnectionFailed",
-        // logical devices
-        "AddDevice", "DeleteDevice", "CurrentDeviceIndex", "CurrentDeviceNumber", "CurrentDeviceName", "PortNumber",
-        "BaudRate", "MachineName", "DeviceCount",
-        // record tables
-        "BeginReport", "GetRecord", "EndReport", "BeginAdd", "SetRecord", "EndAdd", "ClearOutput", "CacheReport",
-        "ShowProgress", "FirstRecord", "LastRecord", "RecordType", "TransactionType", "PLUNumber", "Barcode", "Tax",
-        "OrderNumber", "OrderCode", "RouteNumber", "RateType", "FirstZone", "LastZone",
-        // programming
-        "GetCaption", "SetCaption", "GetValue", "SetValue", "GetSettings", "SetSettings", "SetDate", "SetTime",
-        "SetPointPosition", "GetPassword", "SetPassword", "Table", "Row", "Field", "FieldType", "CaptionPurpose",
-        "Value", "ValuePurpose",
-        // tax inspector
-        "Fiscalization", "SetSerialNumber", "GetRange", "MachineNumber", "INN", "EndSession", "EndDay", "EndMonth",
-        "EndYear"};
+    const char *const members[]
+        = {// results, binding, versions
+           "ResultCode", "ResultDescription", "BadParam", "BadParamDescription", "DeviceDescription", "OutboundStream",
+           "ApplicationHandle", "ServerVersion", "Version",
+           // check operations
+           "Name", "Caption", "Summ", "Percents", "Department", "Price", "Quantity", "TypeClose", "Destination",
+           "RouteCode", "Registration", "Storno", "Annulate", "Return", "CashIncome", "CashOutcome", "PercentsDiscount",
+           "PercentsCharge", "SummDiscount", "SummCharge", "PrintString", "PrinterWrite", "CloseCheck", "Delivery",
+           "DisplayDraw", "DisplayWrite", "CancelCheck", "ResetChargeDiscount", "InputRoute", "Beep",
+           // modes, reports, service
+           "SetMode", "Report", "OpenDrawer", "SubResult", "LockKeyboard", "UnlockKeyboard", "PrintHeader",
+           "PrintFooter", "FullCut", "PartialCut", "TestDevice", "ResetSummary", "InitSettings", "ResetSettings",
+           "ShowProperties", "Mode", "Password", "ReportType", "TestMode", "EnableCheckSumm", "DeviceEnabled",
+           "LockDevices", "DisableParamWindow", "DisablePasswordSettings", "Timeout",
+           // status
+           "GetStatus", "GetDeviceMetrics", "GetCurrentMode", "GetSupportedMode", "GetLastError", "GetSumm",
+           "GetLastSummary", "UMode", "Operator", "LogicalNumber", "Fiscal", "Hour", "Minute", "Second", "Day", "Month",
+           "Year", "SerialNumber", "ROMVersion", "AdvancedMode", "SlotNumber", "Model", "DrawerOpened", "SessionOpened",
+           "CheckPaperPresent", "ControlPaperPresent", "CoverOpened", "PasswordEntered", "CheckNumber", "Session",
+           "PointPosition", "CheckState", "ECRError", "ECRErrorDescription", "UCodePage", "UType", "UMajorVersion",
+           "UMinorVersion", "UBuild", "UProtocolVersion", "UModel", "UDescription", "OutOfPaper",
+           "PrinterConnectionFailed",
+           // logical devices
+           "AddDevice", "DeleteDevice", "CurrentDeviceIndex", "CurrentDeviceNumber", "CurrentDeviceName", "PortNumber",
+           "BaudRate", "MachineName", "DeviceCount",
+           // record tables
+           "BeginReport", "GetRecord", "EndReport", "BeginAdd", "SetRecord", "EndAdd", "ClearOutput", "CacheReport",
+           "ShowProgress", "FirstRecord", "LastRecord", "RecordType", "TransactionType", "PLUNumber", "Barcode", "Tax",
+           "OrderNumber", "OrderCode", "RouteNumber", "RateType", "FirstZone", "LastZone",
+           // programming
+           "GetCaption", "SetCaption", "GetValue", "SetValue", "GetSettings", "SetSettings", "SetDate", "SetTime",
+           "SetPointPosition", "GetPassword", "SetPassword", "Table", "Row", "Field", "FieldType", "CaptionPurpose",
+           "Value", "ValuePurpose",
+           // tax inspector
+           "Fiscalization", "SetSerialNumber", "GetRange", "MachineNumber", "INN", "EndSession", "EndDay", "EndMonth",
+           "EndYear"};
     for (const char *member : members)
         QTest::newRow(member) << QString::fromLatin1(member);
 }
@@ -227,13 +228,15 @@ void AutomationTest::badPropertyValuesAreRefusedAndNamed_data()
     QTest::newRow("negative price") << "Price" << QVariant(43.2) << QVariant(-1.0);
     QTest::newRow("type close 4") << "TypeClose" << QVariant(3) << QVariant(4);
     QTest::newRow("mode 6") << "Mode" << QVariant(7) << QVariant(6);
-    QTest::newRow("password with letters") << "Password" << QVariant(QStringLiteral("30")) << QVariant(QStringLiteral("3a"));
+    QTest::newRow("password with letters")
+        << "Password" << QVariant(QStringLiteral("30")) << QVariant(QStringLiteral("3a"));
     QTest::newRow("zone 20") << "LastZone" << QVariant(19) << QVariant(20);
     QTest::newRow("route 11") << "RouteNumber" << QVariant(10) << QVariant(11);
     QTest::newRow("device name of 21") << "CurrentDeviceName" << QVariant(QString(20, QLatin1Char('N')))
                                        << QVariant(QString(21, QLatin1Char('N')));
     QTest::newRow("unknown speed code") << "BaudRate" << QVariant(18) << QVariant(6);
-    QTest::newRow("barcode letters") << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("46x"));
+    QTest::newRow("barcode letters") << "Barcode" << QVariant(QStringLiteral("4600000000001"))
+                                     << QVariant(QStringLiteral("46x"));
 }
 
 void AutomationTest::badPropertyValuesAreRefusedAndNamed()
@@ -412,7 +415,7 @@ void AutomationTest::controlTapeDecodedAndDumped()
                               QStringLiteral("Department"), QStringLiteral("Operator")};
     const QList<QVariantList> all = kkm.readReport(12, columns);
     QCOMPARE(kkm.lastRecordCode, -16); // the loop ended at the end of the tape
-    QCOMPARE(all.size(), 5);   // sale, payment, closing; sale, cancellation
+    QCOMPARE(all.size(), 5);           // sale, payment, closing; sale, cancellation
 
     kkm.set(QStringLiteral("CheckNumber"), check);
     const QList<QVariantList> one = kkm.readReport(13, columns);
@@ -469,8 +472,8 @@ void AutomationTest::disabledDeviceRefusesOperations()
 void AutomationTest::clearOutputDiscardsBatchEndAddApplies()
 {
     Kkm kkm;
-    const QStringList columns{QStringLiteral("PLUNumber"), QStringLiteral("Name"), QStringLiteral("Price"),
-                              QStringLiteral("Department"), QStringLiteral("Tax"), QStringLiteral("Barcode"),
+    const QStringList columns{QStringLiteral("PLUNumber"),  QStringLiteral("Name"), QStringLiteral("Price"),
+                              QStringLiteral("Department"), QStringLiteral("Tax"),  QStringLiteral("Barcode"),
                               QStringLiteral("Quantity")};
     auto addGoods = [&kkm](int count) {
         kkm.set(QStringLiteral("RecordType"), 0);
@@ -571,8 +574,7 @@ void AutomationTest::rangesHonourFirstAndLastRecord()
     }
     kkm.set(QStringLiteral("FirstRecord"), 5);
     kkm.set(QStringLiteral("LastRecord"), 10);
-    QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}),
-             (QList<QVariantList>{{6}, {8}, {10}}));
+    QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}), (QList<QVariantList>{{6}, {8}, {10}}));
     kkm.set(QStringLiteral("CacheReport"), true);
     QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}).size(), 3);
 
@@ -896,8 +898,9 @@ void AutomationTest::progressWindowFollowsTheReport()
     QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
     QCOMPARE(kkm.call(QStringLiteral("EndReport")), 0);
     QCOMPARE(kkm.call(QStringLiteral("EndReport")), 0);
-    QCOMPARE(kkm.dialogs->takeCalls(), (QStringList{QStringLiteral("start 9 5"), QStringLiteral("stop"),
-                                                    QStringLiteral("start 9 5"), QStringLiteral("stop")}));
+    QCOMPARE(kkm.dialogs->takeCalls(),
+             (QStringList{QStringLiteral("start 9 5"), QStringLiteral("stop"), QStringLiteral("start 9 5"),
+                          QStringLiteral("stop")}));
 
     // One check: its three records. A refused report shows no window.
     kkm.set(QStringLiteral("ReportType"), 13);

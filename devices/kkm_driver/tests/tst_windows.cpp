@@ -191,9 +191,8 @@ void WindowsTest::showPropertiesAppliesTheAcceptedDialog()
     QCOMPARE(driver.property(QStringLiteral("PortNumber")).toInt(), 7);
 
     // Cancel leaves the device as it was.
-    testsupport::whenModalShown([](QWidget *modal) {
-        findControl<QSpinBox>(modal, QStringLiteral("spnPort"))->setValue(2);
-    });
+    testsupport::whenModalShown(
+        [](QWidget *modal) { findControl<QSpinBox>(modal, QStringLiteral("spnPort"))->setValue(2); });
     QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
     QCOMPARE(driver.property(QStringLiteral("PortNumber")).toInt(), 7);
 }

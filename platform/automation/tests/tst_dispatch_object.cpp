@@ -90,12 +90,12 @@ void DispatchObjectTest::boundedValues_data()
     QTest::newRow("text empty") << "Name" << QVariant(QString()) << true << QVariant(QString());
     QTest::newRow("digits") << "Serial" << QVariant(QStringLiteral("042")) << true << QVariant(QStringLiteral("042"));
     QTest::newRow("digits empty") << "Serial" << QVariant(QString()) << true << QVariant(QString());
-    QTest::newRow("digits with a letter") << "Serial" << QVariant(QStringLiteral("4a")) << false
-                                          << QVariant(QStringLiteral("1"));
+    QTest::newRow("digits with a letter")
+        << "Serial" << QVariant(QStringLiteral("4a")) << false << QVariant(QStringLiteral("1"));
     QTest::newRow("digits with a space") << "Serial" << QVariant(QStringLiteral(" 4")) << false
                                          << QVariant(QStringLiteral("1"));
-    QTest::newRow("digits of another script") << "Serial" << QVariant(QStringLiteral("٤")) << false
-                                              << QVariant(QStringLiteral("1"));
+    QTest::newRow("digits of another script")
+        << "Serial" << QVariant(QStringLiteral("٤")) << false << QVariant(QStringLiteral("1"));
     QTest::newRow("digits too long") << "Serial" << QVariant(QStringLiteral("1234")) << false
                                      << QVariant(QStringLiteral("1"));
     QTest::newRow("number as digits") << "Serial" << QVariant(12) << true << QVariant(QStringLiteral("12"));
