@@ -265,6 +265,13 @@ void AutomationTest::versionStreamAccepted()
     QCOMPARE(kkm.code(), 0);
     kkm.set(QStringLiteral("OutboundStream"), QStringLiteral("0651"));
     QCOMPARE(kkm.code(), -2);
+    kkm.set(QStringLiteral("OutboundStream"), QStringLiteral("256"));
+    QCOMPARE(kkm.code(), -2);
+    kkm.set(QStringLiteral("OutboundStream"), QString());
+    QCOMPARE(kkm.code(), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("OutboundStream"));
+    kkm.set(QStringLiteral("Barcode"), QString()); // a digits-only property may be cleared
+    QCOMPARE(kkm.code(), 0);
     kkm.set(QStringLiteral("ApplicationHandle"), 12345);
     QCOMPARE(kkm.code(), 0);
     QVERIFY(!kkm.get(QStringLiteral("Version")).toString().isEmpty());
