@@ -1,20 +1,17 @@
 // ZeltaLS.exe, the equipment server of the KKM driver. "/RegServer" enters
 // it in the per-user class registry as the executable server of its ProgID,
 // "/UnregServer" removes it; without them it says what it is.
+#include "KkmProgIds.h"
+
 #include "automation/ClassRegistry.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-namespace {
-
-const QString kProgId = QStringLiteral("ZeltaLS.Application");
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QString progId = QString::fromLatin1(kkm::EquipmentServerProgId);
     const QStringList arguments = app.arguments().mid(1);
     QTextStream out(stdout);
     const auto has = [&arguments](const QString &option) {
@@ -22,17 +19,17 @@ int main(int argc, char *argv[])
             || arguments.contains(QLatin1Char('-') + option.mid(1), Qt::CaseInsensitive);
     };
     if (has(QStringLiteral("/RegServer"))) {
-        automation::ClassRegistry().registerClass(kProgId, automation::ServerEntry::Kind::Executable,
+        automation::ClassRegistry().registerClass(progId, automation::ServerEntry::Kind::Executable,
                                                   QCoreApplication::applicationFilePath());
         return 0;
     }
     if (has(QStringLiteral("/UnregServer"))) {
-        automation::ClassRegistry().unregisterClass(kProgId);
+        automation::ClassRegistry().unregisterClass(progId);
         return 0;
     }
     out << QStringLiteral("ZeltaLS — сервер оборудования драйвера ККМ (%1).\n"
                           "  /RegServer    зарегистрировать сервер для текущего пользователя\n"
                           "  /UnregServer  отменить регистрацию\n")
-               .arg(kProgId);
+               .arg(progId);
     return 0;
 }

@@ -104,25 +104,6 @@ void FrDriver::takeRange(const FmRange &range)
 
 void FrDriver::declareMembers()
 {
-    using automation::toDateTime;
-    using automation::toDouble;
-    using automation::toInt32;
-    using automation::toString;
-    const auto readOnly = [this](const QString &name, Getter getter) { addProperty(name, std::move(getter), {}); };
-    const auto intField = [this](const QString &name, auto *field) {
-        addProperty(name, [field] { return QVariant(*field); }, [field](const QVariant &v) { *field = toInt32(v); });
-    };
-    const auto doubleField = [this](const QString &name, double *field) {
-        addProperty(name, [field] { return QVariant(*field); }, [field](const QVariant &v) { *field = toDouble(v); });
-    };
-    const auto textField = [this](const QString &name, QString *field) {
-        addProperty(name, [field] { return QVariant(*field); }, [field](const QVariant &v) { *field = toString(v); });
-    };
-    const auto dateField = [this](const QString &name, QDateTime *field) {
-        addProperty(name, [field] { return QVariant(*field); },
-                    [field](const QVariant &v) { *field = toDateTime(v); });
-    };
-
     // Connection.
     addMethod(QStringLiteral("Connect"), [this] { return done(m_model->connect()); });
     addMethod(QStringLiteral("Disconnect"), [this] {
@@ -134,9 +115,10 @@ void FrDriver::declareMembers()
         m_propertiesDialog(*m_model);
         return done(code::Ok);
     });
-    intField(QStringLiteral("Password"), &m_password);
-    readOnly(QStringLiteral("ResultCode"), [this] { return QVariant(m_resultCode); });
-    readOnly(QStringLiteral("ResultCodeDescription"), [this] { return QVariant(resultCodeDescription(m_resultCode)); });
+    addIntProperty(QStringLiteral("Password"), m_password);
+    addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return QVariant(m_resultCode); });
+    addReadOnlyProperty(QStringLiteral("ResultCodeDescription"),
+                        [this] { return QVariant(resultCodeDescription(m_resultCode)); });
 
     // State.
     addMethod(QStringLiteral("GetDeviceMetrics"), [this] {
@@ -152,34 +134,35 @@ void FrDriver::declareMembers()
             takeStatus(status);
         return done(result);
     });
-    readOnly(QStringLiteral("UDescription"), [this] { return QVariant(m_uDescription); });
-    readOnly(QStringLiteral("ECRSoftVersion"), [this] { return QVariant(m_ecrSoftVersion); });
-    readOnly(QStringLiteral("ECRBuild"), [this] { return QVariant(m_ecrBuild); });
-    readOnly(QStringLiteral("ECRSoftDate"), [this] { return QVariant(m_ecrSoftDate); });
-    readOnly(QStringLiteral("FMSoftVersion"), [this] { return QVariant(m_fmSoftVersion); });
-    readOnly(QStringLiteral("FMBuild"), [this] { return QVariant(m_fmBuild); });
-    readOnly(QStringLiteral("FMSoftDate"), [this] { return QVariant(m_fmSoftDate); });
-    readOnly(QStringLiteral("OperatorNumber"), [this] { return QVariant(m_operatorNumber); });
-    readOnly(QStringLiteral("LogicalNumber"), [this] { return QVariant(m_logicalNumber); });
-    readOnly(QStringLiteral("PortNumber"), [this] { return QVariant(m_portNumber); });
-    readOnly(QStringLiteral("ECRMode"), [this] { return QVariant(m_ecrMode); });
-    readOnly(QStringLiteral("ECRAdvancedMode"), [this] { return QVariant(m_ecrAdvancedMode); });
-    readOnly(QStringLiteral("ECRModeDescription"), [this] { return QVariant(m_ecrModeDescription); });
-    readOnly(QStringLiteral("ECRAdvancedModeDescription"), [this] { return QVariant(m_ecrAdvancedModeDescription); });
-    readOnly(QStringLiteral("RegistrationNumber"), [this] { return QVariant(m_registrationNumber); });
-    readOnly(QStringLiteral("FreeRegistration"), [this] { return QVariant(m_freeRegistration); });
-    textField(QStringLiteral("SerialNumber"), &m_serialNumber);
-    textField(QStringLiteral("INN"), &m_inn);
-    readOnly(QStringLiteral("SessionNumber"), [this] { return QVariant(m_sessionNumber); });
-    readOnly(QStringLiteral("FreeRecordInFM"), [this] { return QVariant(m_freeRecordInFM); });
-    dateField(QStringLiteral("Date"), &m_date);
-    dateField(QStringLiteral("Time"), &m_time);
+    addReadOnlyProperty(QStringLiteral("UDescription"), [this] { return QVariant(m_uDescription); });
+    addReadOnlyProperty(QStringLiteral("ECRSoftVersion"), [this] { return QVariant(m_ecrSoftVersion); });
+    addReadOnlyProperty(QStringLiteral("ECRBuild"), [this] { return QVariant(m_ecrBuild); });
+    addReadOnlyProperty(QStringLiteral("ECRSoftDate"), [this] { return QVariant(m_ecrSoftDate); });
+    addReadOnlyProperty(QStringLiteral("FMSoftVersion"), [this] { return QVariant(m_fmSoftVersion); });
+    addReadOnlyProperty(QStringLiteral("FMBuild"), [this] { return QVariant(m_fmBuild); });
+    addReadOnlyProperty(QStringLiteral("FMSoftDate"), [this] { return QVariant(m_fmSoftDate); });
+    addReadOnlyProperty(QStringLiteral("OperatorNumber"), [this] { return QVariant(m_operatorNumber); });
+    addReadOnlyProperty(QStringLiteral("LogicalNumber"), [this] { return QVariant(m_logicalNumber); });
+    addReadOnlyProperty(QStringLiteral("PortNumber"), [this] { return QVariant(m_portNumber); });
+    addReadOnlyProperty(QStringLiteral("ECRMode"), [this] { return QVariant(m_ecrMode); });
+    addReadOnlyProperty(QStringLiteral("ECRAdvancedMode"), [this] { return QVariant(m_ecrAdvancedMode); });
+    addReadOnlyProperty(QStringLiteral("ECRModeDescription"), [this] { return QVariant(m_ecrModeDescription); });
+    addReadOnlyProperty(QStringLiteral("ECRAdvancedModeDescription"),
+                        [this] { return QVariant(m_ecrAdvancedModeDescription); });
+    addReadOnlyProperty(QStringLiteral("RegistrationNumber"), [this] { return QVariant(m_registrationNumber); });
+    addReadOnlyProperty(QStringLiteral("FreeRegistration"), [this] { return QVariant(m_freeRegistration); });
+    addTextProperty(QStringLiteral("SerialNumber"), m_serialNumber);
+    addTextProperty(QStringLiteral("INN"), m_inn);
+    addReadOnlyProperty(QStringLiteral("SessionNumber"), [this] { return QVariant(m_sessionNumber); });
+    addReadOnlyProperty(QStringLiteral("FreeRecordInFM"), [this] { return QVariant(m_freeRecordInFM); });
+    addDateTimeProperty(QStringLiteral("Date"), m_date);
+    addDateTimeProperty(QStringLiteral("Time"), m_time);
 
     // Serial number and fiscalization.
     addMethod(QStringLiteral("SetSerialNumber"),
               [this] { return done(m_model->setSerialNumber(m_password, m_serialNumber)); });
-    intField(QStringLiteral("NewPasswordTI"), &m_newPasswordTI);
-    textField(QStringLiteral("RNM"), &m_rnm);
+    addIntProperty(QStringLiteral("NewPasswordTI"), m_newPasswordTI);
+    addTextProperty(QStringLiteral("RNM"), m_rnm);
     addMethod(QStringLiteral("Fiscalization"), [this] {
         const int result = m_model->fiscalize(m_password, m_newPasswordTI, m_rnm, m_inn);
         if (result == code::Ok) {
@@ -194,11 +177,11 @@ void FrDriver::declareMembers()
     });
 
     // Fiscal memory.
-    intField(QStringLiteral("ReportType"), &m_reportType);
-    dateField(QStringLiteral("FirstSessionDate"), &m_firstSessionDate);
-    dateField(QStringLiteral("LastSessionDate"), &m_lastSessionDate);
-    intField(QStringLiteral("FirstSessionNumber"), &m_firstSessionNumber);
-    intField(QStringLiteral("LastSessionNumber"), &m_lastSessionNumber);
+    addIntProperty(QStringLiteral("ReportType"), m_reportType);
+    addDateTimeProperty(QStringLiteral("FirstSessionDate"), m_firstSessionDate);
+    addDateTimeProperty(QStringLiteral("LastSessionDate"), m_lastSessionDate);
+    addIntProperty(QStringLiteral("FirstSessionNumber"), m_firstSessionNumber);
+    addIntProperty(QStringLiteral("LastSessionNumber"), m_lastSessionNumber);
     addMethod(QStringLiteral("GetRangeDatesAndSessions"), [this] {
         FmRange range;
         const int result = m_model->rangeOfShifts(m_password, range);
@@ -231,15 +214,15 @@ void FrDriver::declareMembers()
     addMethod(QStringLiteral("SetTime"), [this] { return done(m_model->setTime(m_password, m_time.time())); });
 
     // Sale and reports.
-    doubleField(QStringLiteral("Quantity"), &m_quantity);
-    doubleField(QStringLiteral("Price"), &m_price);
+    addRealProperty(QStringLiteral("Quantity"), m_quantity);
+    addRealProperty(QStringLiteral("Price"), m_price);
     for (int i = 0; i < 4; ++i)
-        intField(QStringLiteral("Tax%1").arg(i + 1), &m_taxes[i]);
-    intField(QStringLiteral("Department"), &m_department);
+        addIntProperty(QStringLiteral("Tax%1").arg(i + 1), m_taxes[i]);
+    addIntProperty(QStringLiteral("Department"), m_department);
     for (int i = 0; i < 4; ++i)
-        doubleField(QStringLiteral("Summ%1").arg(i + 1), &m_summs[i]);
-    intField(QStringLiteral("DiscountOnCheck"), &m_discountOnCheck);
-    textField(QStringLiteral("StringForPrinting"), &m_stringForPrinting);
+        addRealProperty(QStringLiteral("Summ%1").arg(i + 1), m_summs[i]);
+    addIntProperty(QStringLiteral("DiscountOnCheck"), m_discountOnCheck);
+    addTextProperty(QStringLiteral("StringForPrinting"), m_stringForPrinting);
     addMethod(QStringLiteral("Sale"), [this] {
         SaleItem item;
         item.quantity = m_quantity;

@@ -11,27 +11,27 @@ namespace kkm {
 
 DeviceSettingsDialog::DeviceSettingsDialog(const DeviceSettings &settings, const QString &paperFile, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::DeviceSettingsDialog>())
+    , m_ui(std::make_unique<Ui::DeviceSettingsDialog>())
     , m_settings(settings)
 {
-    ui->setupUi(this);
-    ui->lblNumberValue->setText(ui::formatInteger(settings.number));
-    ui->edtName->setText(settings.name);
-    ui->spnPort->setValue(settings.port);
+    m_ui->setupUi(this);
+    m_ui->lblNumberValue->setText(ui::formatInteger(settings.number));
+    m_ui->edtName->setText(settings.name);
+    m_ui->spnPort->setValue(settings.port);
     for (const auto &[code, speed] : LogicalDevices::baudRates())
-        ui->cbBaudRate->addItem(tr("%1 бод").arg(ui::formatInteger(speed)), code);
-    ui->cbBaudRate->setCurrentIndex(ui->cbBaudRate->findData(settings.baudRate));
-    ui->edtMachineName->setText(settings.machineName);
+        m_ui->cbBaudRate->addItem(tr("%1 бод").arg(ui::formatInteger(speed)), code);
+    m_ui->cbBaudRate->setCurrentIndex(m_ui->cbBaudRate->findData(settings.baudRate));
+    m_ui->edtMachineName->setText(settings.machineName);
     for (int model = 0; model <= 14; ++model)
-        ui->cbModel->addItem(QStringLiteral("%1 - %2").arg(ui::formatInteger(model), device::CashRegister::modelName(model)),
-                             model);
-    ui->cbModel->setCurrentIndex(ui->cbModel->findData(settings.model));
-    ui->cbRomVersion->addItems(LogicalDevices::romVersions());
-    ui->cbRomVersion->setCurrentText(settings.romVersion);
-    ui->chkEnabled->setChecked(settings.enabled);
-    ui->lblPaperFile->setText(paperFile);
-    ui->memoPaper->setPlainText(device::PaperTape(paperFile).contents());
-    ui->memoPaper->verticalScrollBar()->setValue(ui->memoPaper->verticalScrollBar()->maximum());
+        m_ui->cbModel->addItem(
+            QStringLiteral("%1 - %2").arg(ui::formatInteger(model), device::CashRegister::modelName(model)), model);
+    m_ui->cbModel->setCurrentIndex(m_ui->cbModel->findData(settings.model));
+    m_ui->cbRomVersion->addItems(LogicalDevices::romVersions());
+    m_ui->cbRomVersion->setCurrentText(settings.romVersion);
+    m_ui->chkEnabled->setChecked(settings.enabled);
+    m_ui->lblPaperFile->setText(paperFile);
+    m_ui->memoPaper->setPlainText(device::PaperTape(paperFile).contents());
+    m_ui->memoPaper->verticalScrollBar()->setValue(m_ui->memoPaper->verticalScrollBar()->maximum());
 }
 
 DeviceSettingsDialog::~DeviceSettingsDialog() = default;
@@ -39,13 +39,13 @@ DeviceSettingsDialog::~DeviceSettingsDialog() = default;
 DeviceSettings DeviceSettingsDialog::settings() const
 {
     DeviceSettings s = m_settings;
-    s.name = ui->edtName->text();
-    s.port = ui->spnPort->value();
-    s.baudRate = ui->cbBaudRate->currentData().toInt();
-    s.machineName = ui->edtMachineName->text();
-    s.model = ui->cbModel->currentData().toInt();
-    s.romVersion = ui->cbRomVersion->currentText();
-    s.enabled = ui->chkEnabled->isChecked();
+    s.name = m_ui->edtName->text();
+    s.port = m_ui->spnPort->value();
+    s.baudRate = m_ui->cbBaudRate->currentData().toInt();
+    s.machineName = m_ui->edtMachineName->text();
+    s.model = m_ui->cbModel->currentData().toInt();
+    s.romVersion = m_ui->cbRomVersion->currentText();
+    s.enabled = m_ui->chkEnabled->isChecked();
     return s;
 }
 

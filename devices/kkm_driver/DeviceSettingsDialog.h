@@ -27,7 +27,7 @@ public:
     DeviceSettings settings() const;
 
 private:
-    std::unique_ptr<Ui::DeviceSettingsDialog> ui;
+    std::unique_ptr<Ui::DeviceSettingsDialog> m_ui;
     DeviceSettings m_settings;
 };
 

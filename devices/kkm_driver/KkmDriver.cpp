@@ -1,13 +1,17 @@
 #include "KkmDriver.h"
 
-#include "DeviceSettingsDialog.h"
+#include "KkmProgIds.h"
+#include "RecordCodes.h"
 
 #include "automation/ClassRegistry.h"
 #include "automation/Variant.h"
+#include "text/Digits.h"
 
-#include <QApplication>
-#include <QProgressDialog>
 #include <QStandardPaths>
+
+#include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace kkm {
 
@@ -15,11 +19,14 @@ using device::CashRegister;
 using device::Outcome;
 using device::Param;
 namespace code = device::code;
+namespace record = device::record;
+namespace report = device::report;
 
 namespace {
 
 // The driver's name for each input the register may blame, in the order of
 // device::Param.
+// clang-format off
 const char *const kParamProperties[] = {
     "",           "Password",   "Mode",          "Price",        "Quantity",     "Department",  "Percents",
     "Summ",       "TypeClose",  "Destination",   "RouteCode",    "ReportType",   "CaptionPurpose", "Caption",
@@ -29,22 +36,15 @@ const char *const kParamProperties[] = {
     "RateType",   "FirstZone",  "LastZone",      "SerialNumber", "MachineNumber", "INN",        "Session",
     "EndSession", "EndDay",     "EndMonth",      "EndYear",      "FirstRecord",  "LastRecord",  "RecordType",
     "UMode"};
+// clang-format on
 static_assert(std::size(kParamProperties) == size_t(Param::UMode) + 1);
 
 constexpr double kMaxAmount = 9999999999.0;
 
-bool isDigits(const QString &text)
-{
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // Data sent to the device: decimal digits, three per byte.
 bool isByteStream(const QString &text)
 {
-    if (text.isEmpty() || text.size() % 3 != 0 || !isDigits(text))
+    if (text.size() % 3 != 0 || !platform::isDigits(text))
         return false;
     for (qsizetype i = 0; i < text.size(); i += 3)
         if (QStringView(text).mid(i, 3).toInt() > 255)
@@ -54,8 +54,9 @@ bool isByteStream(const QString &text)
 
 } // namespace
 
-KkmDriver::KkmDriver(const QString &folder)
+KkmDriver::KkmDriver(const QString &folder, std::unique_ptr<DriverDialogs> dialogs)
     : m_devices(folder)
+    , m_dialogs(std::move(dialogs))
 {
     declareMembers();
     m_pendingListOutcome = m_devices.load();
@@ -69,16 +70,6 @@ KkmDriver::~KkmDriver()
 QString KkmDriver::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ZeltaDevices/kkm");
-}
-
-const char *KkmDriver::progId()
-{
-    return "AddIn.Zelta45";
-}
-
-const char *KkmDriver::equipmentServerProgId()
-{
-    return "ZeltaLS.Application";
 }
 
 // Results ------------------------------------------------------------------------
@@ -148,71 +139,14 @@ int KkmDriver::onDevice(Body &&body)
 
 // Member declarations ------------------------------------------------------------
 
-void KkmDriver::addInt(const char *name, int &field, int lowest, int highest)
+void KkmDriver::valueAccepted(const QString &)
 {
-    const QString property = QString::fromLatin1(name);
-    addProperty(
-        property, [&field] { return QVariant(field); },
-        [this, &field, lowest, highest, property](const QVariant &v) {
-            const int number = automation::toInt32(v);
-            if (number < lowest || number > highest) {
-                fail(code::BadParameter, property);
-                return;
-            }
-            field = number;
-            succeed();
-        });
-}
-
-void KkmDriver::addDouble(const char *name, double &field, double lowest, double highest)
-{
-    const QString property = QString::fromLatin1(name);
-    addProperty(
-        property, [&field] { return QVariant(field); },
-        [this, &field, lowest, highest, property](const QVariant &v) {
-            assign(field, automation::toDouble(v), lowest, highest, property);
-        });
-}
-
-void KkmDriver::assign(double &field, double number, double lowest, double highest, const QString &property)
-{
-    if (!(number >= lowest && number <= highest)) {
-        fail(code::BadParameter, property);
-        return;
-    }
-    field = number;
     succeed();
 }
 
-void KkmDriver::addText(const char *name, QString &field, int maxLength, bool digitsOnly)
+void KkmDriver::valueRefused(const QString &property)
 {
-    const QString property = QString::fromLatin1(name);
-    addProperty(
-        property, [&field] { return QVariant(field); },
-        [this, &field, maxLength, digitsOnly, property](const QVariant &v) {
-            const QString text = automation::toString(v);
-            if (text.size() > maxLength || (digitsOnly && !isDigits(text))) {
-                fail(code::BadParameter, property);
-                return;
-            }
-            field = text;
-            succeed();
-        });
-}
-
-void KkmDriver::addFlag(const char *name, bool &field)
-{
-    addProperty(
-        QString::fromLatin1(name), [&field] { return QVariant(field); },
-        [this, &field](const QVariant &v) {
-            field = automation::toBool(v);
-            succeed();
-        });
-}
-
-void KkmDriver::addReadOnly(const char *name, Getter getter)
-{
-    addProperty(QString::fromLatin1(name), std::move(getter), nullptr);
+    fail(code::BadParameter, property);
 }
 
 void KkmDriver::addDeviceMethod(const char *name, std::function<Outcome(CashRegister &)> body)
@@ -227,11 +161,12 @@ void KkmDriver::declareMembers()
     Outputs &out = m_out;
 
     // Outcome of the last call.
-    addReadOnly("ResultCode", [this] { return QVariant(m_resultCode); });
-    addReadOnly("ResultDescription", [this] { return QVariant(m_resultDescription); });
-    addReadOnly("BadParam", [this] { return QVariant(m_badParam); });
-    addReadOnly("BadParamDescription", [this] { return QVariant(m_badParamDescription); });
-    addReadOnly("DeviceDescription", [] { return QVariant(QStringLiteral("Общий драйвер ККМ")); });
+    addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return QVariant(m_resultCode); });
+    addReadOnlyProperty(QStringLiteral("ResultDescription"), [this] { return QVariant(m_resultDescription); });
+    addReadOnlyProperty(QStringLiteral("BadParam"), [this] { return QVariant(m_badParam); });
+    addReadOnlyProperty(QStringLiteral("BadParamDescription"), [this] { return QVariant(m_badParamDescription); });
+    addReadOnlyProperty(QStringLiteral("DeviceDescription"),
+                        [] { return QVariant(QStringLiteral("Общий драйвер ККМ")); });
 
     // Binding and versions.
     addProperty(QStringLiteral("OutboundStream"), nullptr, [this](const QVariant &v) {
@@ -247,22 +182,22 @@ void KkmDriver::declareMembers()
         m_in.applicationHandle = qint64(automation::toDouble(v));
         succeed();
     });
-    addReadOnly("ServerVersion", [this] {
+    addReadOnlyProperty(QStringLiteral("ServerVersion"), [this] {
         return QVariant(serverVersionCheck() == code::Ok ? QStringLiteral(KKM_DRIVER_VERSION) : QString());
     });
-    addReadOnly("Version", [] { return QVariant(QStringLiteral(KKM_DRIVER_VERSION)); });
+    addReadOnlyProperty(QStringLiteral("Version"), [] { return QVariant(QStringLiteral(KKM_DRIVER_VERSION)); });
 
     // Check inputs.
-    addText("Name", in.name, 60, false);
-    addText("Caption", in.caption, 255, false);
-    addDouble("Summ", in.summ, 0, kMaxAmount);
-    addDouble("Percents", in.percents, 0, 100);
-    addInt("Department", in.department, 0, device::kSectionCount);
-    addDouble("Price", in.price, 0, kMaxAmount);
-    addDouble("Quantity", in.quantity, 0, 99999.999);
-    addInt("TypeClose", in.typeClose, 0, device::kPaymentTypeCount - 1);
-    addInt("Destination", in.destination, 0, 1);
-    addInt("RouteCode", in.routeCode, 0, 9999);
+    addTextProperty(QStringLiteral("Name"), in.name, 60);
+    addTextProperty(QStringLiteral("Caption"), in.caption, 255);
+    addRealProperty(QStringLiteral("Summ"), in.summ, 0, kMaxAmount);
+    addRealProperty(QStringLiteral("Percents"), in.percents, 0, 100);
+    addIntProperty(QStringLiteral("Department"), in.department, 0, device::kSectionCount);
+    addRealProperty(QStringLiteral("Price"), in.price, 0, kMaxAmount);
+    addRealProperty(QStringLiteral("Quantity"), in.quantity, 0, 99999.999);
+    addIntProperty(QStringLiteral("TypeClose"), in.typeClose, 0, device::kPaymentTypeCount - 1);
+    addIntProperty(QStringLiteral("Destination"), in.destination, 0, 1);
+    addIntProperty(QStringLiteral("RouteCode"), in.routeCode, 0, 9999);
 
     // Check operations.
     addDeviceMethod("Registration", [this](CashRegister &r) { return r.registration(sale()); });
@@ -285,33 +220,39 @@ void KkmDriver::declareMembers()
     });
     addDeviceMethod("PrintString", [this](CashRegister &r) { return r.printLine(m_in.caption); });
     addDeviceMethod("PrinterWrite", [this](CashRegister &r) { return r.printOnSlip(m_in.caption); });
-    addDeviceMethod("CloseCheck", [this](CashRegister &r) { return r.closeCheck(m_in.typeClose, m_in.enableCheckSumm); });
+    addDeviceMethod("CloseCheck",
+                    [this](CashRegister &r) { return r.closeCheck(m_in.typeClose, m_in.enableCheckSumm); });
     addDeviceMethod("Delivery", [this](CashRegister &r) { return r.delivery(m_in.summ); });
     addDeviceMethod("DisplayDraw", [this](CashRegister &r) { return r.display(m_in.caption, true); });
     addDeviceMethod("DisplayWrite", [this](CashRegister &r) { return r.display(m_in.caption, false); });
     addDeviceMethod("CancelCheck", [](CashRegister &r) { return r.cancelCheck(); });
-    addDeviceMethod("ResetChargeDiscount", [this](CashRegister &r) { return r.resetAdjustments(m_in.destination == 0); });
+    addDeviceMethod("ResetChargeDiscount",
+                    [this](CashRegister &r) { return r.resetAdjustments(m_in.destination == 0); });
     addDeviceMethod("InputRoute", [this](CashRegister &r) { return r.inputRoute(m_in.routeCode); });
     addDeviceMethod("Beep", [](CashRegister &r) { return r.beep(); });
 
     // Modes, reports, service commands and switches.
-    addProperty(QStringLiteral("Mode"), [this] { return QVariant(m_in.mode); }, [this](const QVariant &v) {
-        const int mode = automation::toInt32(v);
-        if (mode < 0 || mode > 7 || mode == 6) {
-            fail(code::BadParameter, QStringLiteral("Mode"));
-            return;
-        }
-        m_in.mode = mode;
-        succeed();
-    });
-    addText("Password", in.password, 8, true);
-    addInt("ReportType", in.reportType, 0, 18);
-    addProperty(QStringLiteral("TestMode"), [this] { return QVariant(m_in.testMode); }, [this](const QVariant &v) {
-        m_in.testMode = automation::toBool(v);
-        reg().setTestMode(m_in.testMode);
-        succeed();
-    });
-    addFlag("EnableCheckSumm", in.enableCheckSumm);
+    addProperty(
+        QStringLiteral("Mode"), [this] { return QVariant(m_in.mode); },
+        [this](const QVariant &v) {
+            const int mode = automation::toInt32(v);
+            if (mode < 0 || mode > 7 || mode == 6) {
+                fail(code::BadParameter, QStringLiteral("Mode"));
+                return;
+            }
+            m_in.mode = mode;
+            succeed();
+        });
+    addTextProperty(QStringLiteral("Password"), in.password, 8, Characters::DigitsOnly);
+    addIntProperty(QStringLiteral("ReportType"), in.reportType, 0, report::Routes);
+    addProperty(
+        QStringLiteral("TestMode"), [this] { return QVariant(m_in.testMode); },
+        [this](const QVariant &v) {
+            m_in.testMode = automation::toBool(v);
+            reg().setTestMode(m_in.testMode);
+            succeed();
+        });
+    addFlagProperty(QStringLiteral("EnableCheckSumm"), in.enableCheckSumm);
     addProperty(
         QStringLiteral("DeviceEnabled"), [this] { return QVariant(m_devices.current().enabled); },
         [this](const QVariant &v) {
@@ -319,18 +260,10 @@ void KkmDriver::declareMembers()
             settings.enabled = automation::toBool(v);
             report(m_devices.update(settings));
         });
-    addFlag("LockDevices", in.lockDevices);
-    addFlag("DisableParamWindow", in.disableParamWindow);
-    addFlag("DisablePasswordSettings", in.disablePasswordSettings);
-    addProperty(QStringLiteral("Timeout"), nullptr, [this](const QVariant &v) {
-        const int seconds = automation::toInt32(v);
-        if (seconds < 0 || seconds > 99) {
-            fail(code::BadParameter, QStringLiteral("Timeout"));
-            return;
-        }
-        m_in.timeout = seconds;
-        succeed();
-    });
+    addFlagProperty(QStringLiteral("LockDevices"), in.lockDevices);
+    addFlagProperty(QStringLiteral("DisableParamWindow"), in.disableParamWindow);
+    addFlagProperty(QStringLiteral("DisablePasswordSettings"), in.disablePasswordSettings);
+    addIntProperty(QStringLiteral("Timeout"), in.timeout, 0, 99, Access::WriteOnly);
     addDeviceMethod("SetMode", [this](CashRegister &r) {
         const Outcome outcome = r.setMode(m_in.mode, m_in.password);
         if (outcome.ok())
@@ -409,44 +342,44 @@ void KkmDriver::declareMembers()
         m_in.summ = r.lastShiftTotal();
         return Outcome::success();
     });
-    addInt("UMode", in.uMode, 0, 0xFFFF);
-    addReadOnly("Operator", [&out] { return QVariant(out.operatorNumber); });
-    addReadOnly("LogicalNumber", [&out] { return QVariant(out.logicalNumber); });
-    addReadOnly("Fiscal", [&out] { return QVariant(out.fiscal); });
-    addInt("Day", in.day, 1, 31);
-    addInt("Month", in.month, 1, 12);
-    addInt("Year", in.year, 1990, 2099);
-    addInt("Hour", in.hour, 0, 23);
-    addInt("Minute", in.minute, 0, 59);
-    addInt("Second", in.second, 0, 59);
-    addText("SerialNumber", in.serialNumber, 8, true);
-    addReadOnly("ROMVersion", [&out] { return QVariant(out.romVersion); });
-    addReadOnly("AdvancedMode", [&out] { return QVariant(out.advancedMode); });
-    addReadOnly("SlotNumber", [this] { return QVariant(m_devices.current().port); });
-    addReadOnly("Model", [&out] { return QVariant(out.model); });
-    addReadOnly("DrawerOpened", [&out] { return QVariant(out.drawerOpened); });
-    addReadOnly("SessionOpened", [&out] { return QVariant(out.sessionOpened); });
+    addIntProperty(QStringLiteral("UMode"), in.uMode, 0, 0xFFFF);
+    addReadOnlyProperty(QStringLiteral("Operator"), [&out] { return QVariant(out.operatorNumber); });
+    addReadOnlyProperty(QStringLiteral("LogicalNumber"), [&out] { return QVariant(out.logicalNumber); });
+    addReadOnlyProperty(QStringLiteral("Fiscal"), [&out] { return QVariant(out.fiscal); });
+    addIntProperty(QStringLiteral("Day"), in.day, 1, 31);
+    addIntProperty(QStringLiteral("Month"), in.month, 1, 12);
+    addIntProperty(QStringLiteral("Year"), in.year, 1990, 2099);
+    addIntProperty(QStringLiteral("Hour"), in.hour, 0, 23);
+    addIntProperty(QStringLiteral("Minute"), in.minute, 0, 59);
+    addIntProperty(QStringLiteral("Second"), in.second, 0, 59);
+    addTextProperty(QStringLiteral("SerialNumber"), in.serialNumber, 8, Characters::DigitsOnly);
+    addReadOnlyProperty(QStringLiteral("ROMVersion"), [&out] { return QVariant(out.romVersion); });
+    addReadOnlyProperty(QStringLiteral("AdvancedMode"), [&out] { return QVariant(out.advancedMode); });
+    addReadOnlyProperty(QStringLiteral("SlotNumber"), [this] { return QVariant(m_devices.current().port); });
+    addReadOnlyProperty(QStringLiteral("Model"), [&out] { return QVariant(out.model); });
+    addReadOnlyProperty(QStringLiteral("DrawerOpened"), [&out] { return QVariant(out.drawerOpened); });
+    addReadOnlyProperty(QStringLiteral("SessionOpened"), [&out] { return QVariant(out.sessionOpened); });
     // The emulated printers never run out of paper, lose their link or stand open.
-    addReadOnly("CheckPaperPresent", [] { return QVariant(true); });
-    addReadOnly("ControlPaperPresent", [] { return QVariant(true); });
-    addReadOnly("CoverOpened", [] { return QVariant(false); });
-    addReadOnly("OutOfPaper", [] { return QVariant(false); });
-    addReadOnly("PrinterConnectionFailed", [] { return QVariant(false); });
-    addReadOnly("PasswordEntered", [&out] { return QVariant(out.passwordEntered); });
-    addInt("CheckNumber", in.checkNumber, 0, 9999);
-    addInt("Session", in.session, 0, 9999);
-    addInt("PointPosition", in.pointPosition, 0, 3);
-    addReadOnly("CheckState", [&out] { return QVariant(out.checkState); });
-    addReadOnly("ECRError", [&out] { return QVariant(out.ecrError); });
-    addReadOnly("ECRErrorDescription", [&out] { return QVariant(out.ecrErrorDescription); });
-    addReadOnly("UCodePage", [&out] { return QVariant(out.metrics.codePage); });
-    addReadOnly("UType", [&out] { return QVariant(out.metrics.type); });
-    addReadOnly("UMajorVersion", [&out] { return QVariant(out.metrics.majorVersion); });
-    addReadOnly("UMinorVersion", [&out] { return QVariant(out.metrics.minorVersion); });
-    addReadOnly("UBuild", [&out] { return QVariant(out.metrics.build); });
-    addReadOnly("UProtocolVersion", [&out] { return QVariant(out.metrics.protocolVersion); });
-    addReadOnly("UModel", [&out] { return QVariant(out.metrics.model); });
-    addReadOnly("UDescription", [&out] { return QVariant(out.metrics.description); });
+    addReadOnlyProperty(QStringLiteral("CheckPaperPresent"), [] { return QVariant(true); });
+    addReadOnlyProperty(QStringLiteral("ControlPaperPresent"), [] { return QVariant(true); });
+    addReadOnlyProperty(QStringLiteral("CoverOpened"), [] { return QVariant(false); });
+    addReadOnlyProperty(QStringLiteral("OutOfPaper"), [] { return QVariant(false); });
+    addReadOnlyProperty(QStringLiteral("PrinterConnectionFailed"), [] { return QVariant(false); });
+    addReadOnlyProperty(QStringLiteral("PasswordEntered"), [&out] { return QVariant(out.passwordEntered); });
+    addIntProperty(QStringLiteral("CheckNumber"), in.checkNumber, 0, 9999);
+    addIntProperty(QStringLiteral("Session"), in.session, 0, 9999);
+    addIntProperty(QStringLiteral("PointPosition"), in.pointPosition, 0, 3);
+    addReadOnlyProperty(QStringLiteral("CheckState"), [&out] { return QVariant(out.checkState); });
+    addReadOnlyProperty(QStringLiteral("ECRError"), [&out] { return QVariant(out.ecrError); });
+    addReadOnlyProperty(QStringLiteral("ECRErrorDescription"), [&out] { return QVariant(out.ecrErrorDescription); });
+    addReadOnlyProperty(QStringLiteral("UCodePage"), [&out] { return QVariant(out.metrics.codePage); });
+    addReadOnlyProperty(QStringLiteral("UType"), [&out] { return QVariant(out.metrics.type); });
+    addReadOnlyProperty(QStringLiteral("UMajorVersion"), [&out] { return QVariant(out.metrics.majorVersion); });
+    addReadOnlyProperty(QStringLiteral("UMinorVersion"), [&out] { return QVariant(out.metrics.minorVersion); });
+    addReadOnlyProperty(QStringLiteral("UBuild"), [&out] { return QVariant(out.metrics.build); });
+    addReadOnlyProperty(QStringLiteral("UProtocolVersion"), [&out] { return QVariant(out.metrics.protocolVersion); });
+    addReadOnlyProperty(QStringLiteral("UModel"), [&out] { return QVariant(out.metrics.model); });
+    addReadOnlyProperty(QStringLiteral("UDescription"), [&out] { return QVariant(out.metrics.description); });
 
     // Logical devices.
     addMethod(QStringLiteral("AddDevice"), [this] {
@@ -479,7 +412,7 @@ void KkmDriver::declareMembers()
             }
             deviceListChange(m_devices.setCurrentNumber(number), QStringLiteral("CurrentDeviceNumber"));
         });
-    addReadOnly("DeviceCount", [this] { return QVariant(m_devices.count()); });
+    addReadOnlyProperty(QStringLiteral("DeviceCount"), [this] { return QVariant(m_devices.count()); });
     const auto deviceParameter = [this](const char *name, auto read, auto write) {
         const QString property = QString::fromLatin1(name);
         addProperty(
@@ -513,24 +446,16 @@ void KkmDriver::declareMembers()
         [](DeviceSettings &d, const QVariant &v) { d.machineName = automation::toString(v); });
 
     // Record tables: control tape, goods, orders, route fares.
-    addFlag("CacheReport", in.cacheReport);
-    addFlag("ShowProgress", in.showProgress);
-    addInt("FirstRecord", in.firstRecord, 0, 9999);
-    addInt("LastRecord", in.lastRecord, 0, 9999);
-    addProperty(QStringLiteral("RecordType"), nullptr, [this](const QVariant &v) {
-        const int type = automation::toInt32(v);
-        if (type < 0 || type > 2) {
-            fail(code::BadParameter, QStringLiteral("RecordType"));
-            return;
-        }
-        m_in.recordType = type;
-        succeed();
-    });
-    addReadOnly("TransactionType", [&out] { return QVariant(out.transactionType); });
+    addFlagProperty(QStringLiteral("CacheReport"), in.cacheReport);
+    addFlagProperty(QStringLiteral("ShowProgress"), in.showProgress);
+    addIntProperty(QStringLiteral("FirstRecord"), in.firstRecord, 0, 9999);
+    addIntProperty(QStringLiteral("LastRecord"), in.lastRecord, 0, 9999);
+    addIntProperty(QStringLiteral("RecordType"), in.recordType, record::Goods, record::Route, Access::WriteOnly);
+    addReadOnlyProperty(QStringLiteral("TransactionType"), [&out] { return QVariant(out.transactionType); });
     addMethod(QStringLiteral("BeginReport"), [this] { return beginReport(); });
     addMethod(QStringLiteral("GetRecord"), [this] { return getRecord(); });
     addMethod(QStringLiteral("EndReport"), [this] {
-        m_reader = {};
+        m_reader.clear();
         stopProgress();
         succeed();
         return code::Ok;
@@ -546,24 +471,24 @@ void KkmDriver::declareMembers()
         succeed();
         return code::Ok;
     });
-    addInt("PLUNumber", in.pluNumber, 1, device::kMaxPluNumber);
-    addText("Barcode", in.barcode, 13, true);
-    addInt("Tax", in.tax, 0, 4);
-    addInt("OrderNumber", in.orderNumber, 1, device::kMaxOrderNumber);
-    addText("OrderCode", in.orderCode, 8, false);
-    addInt("RouteNumber", in.routeNumber, 1, device::kRouteCount);
-    addInt("RateType", in.rateType, 0, device::kRateTypeCount - 1);
-    addInt("FirstZone", in.firstZone, 0, device::kZoneCount - 1);
-    addInt("LastZone", in.lastZone, 0, device::kZoneCount - 1);
+    addIntProperty(QStringLiteral("PLUNumber"), in.pluNumber, 1, device::kMaxPluNumber);
+    addTextProperty(QStringLiteral("Barcode"), in.barcode, 13, Characters::DigitsOnly);
+    addIntProperty(QStringLiteral("Tax"), in.tax, 0, 4);
+    addIntProperty(QStringLiteral("OrderNumber"), in.orderNumber, 1, device::kMaxOrderNumber);
+    addTextProperty(QStringLiteral("OrderCode"), in.orderCode, 8);
+    addIntProperty(QStringLiteral("RouteNumber"), in.routeNumber, 1, device::kRouteCount);
+    addIntProperty(QStringLiteral("RateType"), in.rateType, 0, device::kRateTypeCount - 1);
+    addIntProperty(QStringLiteral("FirstZone"), in.firstZone, 0, device::kZoneCount - 1);
+    addIntProperty(QStringLiteral("LastZone"), in.lastZone, 0, device::kZoneCount - 1);
 
     // Programming.
-    addInt("Table", in.table, 0, 99);
-    addInt("Row", in.row, 0, 9999);
-    addInt("Field", in.field, 0, 9999);
-    addInt("FieldType", in.fieldType, 0, 2);
-    addInt("CaptionPurpose", in.captionPurpose, 0, device::kCaptionCount - 1);
-    addInt("Value", in.value, 0, 99999);
-    addInt("ValuePurpose", in.valuePurpose, 0, device::kValueCount - 1);
+    addIntProperty(QStringLiteral("Table"), in.table, 0, 99);
+    addIntProperty(QStringLiteral("Row"), in.row, 0, 9999);
+    addIntProperty(QStringLiteral("Field"), in.field, 0, 9999);
+    addIntProperty(QStringLiteral("FieldType"), in.fieldType, 0, 2);
+    addIntProperty(QStringLiteral("CaptionPurpose"), in.captionPurpose, 0, device::kCaptionCount - 1);
+    addIntProperty(QStringLiteral("Value"), in.value, 0, 99999);
+    addIntProperty(QStringLiteral("ValuePurpose"), in.valuePurpose, 0, device::kValueCount - 1);
     addDeviceMethod("GetCaption", [this](CashRegister &r) { return r.caption(m_in.captionPurpose, m_in.caption); });
     addDeviceMethod("SetCaption", [this](CashRegister &r) { return r.setCaption(m_in.captionPurpose, m_in.caption); });
     addDeviceMethod("GetValue", [this](CashRegister &r) { return r.value(m_in.valuePurpose, m_in.value); });
@@ -585,15 +510,14 @@ void KkmDriver::declareMembers()
     });
 
     // Tax inspector.
-    addText("MachineNumber", in.machineNumber, 10, true);
-    addText("INN", in.inn, 12, true);
-    addInt("EndSession", in.endSession, 0, 9999);
-    addInt("EndDay", in.endDay, 1, 31);
-    addInt("EndMonth", in.endMonth, 1, 12);
-    addInt("EndYear", in.endYear, 1990, 2099);
-    addDeviceMethod("Fiscalization", [this](CashRegister &r) {
-        return r.fiscalize(m_in.machineNumber, m_in.inn, m_in.password);
-    });
+    addTextProperty(QStringLiteral("MachineNumber"), in.machineNumber, 10, Characters::DigitsOnly);
+    addTextProperty(QStringLiteral("INN"), in.inn, 12, Characters::DigitsOnly);
+    addIntProperty(QStringLiteral("EndSession"), in.endSession, 0, 9999);
+    addIntProperty(QStringLiteral("EndDay"), in.endDay, 1, 31);
+    addIntProperty(QStringLiteral("EndMonth"), in.endMonth, 1, 12);
+    addIntProperty(QStringLiteral("EndYear"), in.endYear, 1990, 2099);
+    addDeviceMethod("Fiscalization",
+                    [this](CashRegister &r) { return r.fiscalize(m_in.machineNumber, m_in.inn, m_in.password); });
     addDeviceMethod("SetSerialNumber", [this](CashRegister &r) { return r.setSerialNumber(m_in.serialNumber); });
     addDeviceMethod("GetRange", [this](CashRegister &r) {
         CashRegister::FiscalQuery range;
@@ -638,14 +562,13 @@ CashRegister::FiscalQuery KkmDriver::fiscalQuery() const
 CashRegister::Record KkmDriver::currentRecord() const
 {
     switch (m_in.recordType) {
-    case 0:
-        return device::PluRecord{m_in.pluNumber, m_in.name, m_in.price, m_in.department, m_in.tax, m_in.barcode,
-                                 m_in.quantity};
-    case 1:
+    case record::Goods:
+        return device::PluRecord{m_in.pluNumber, m_in.name,    m_in.price,   m_in.department,
+                                 m_in.tax,       m_in.barcode, m_in.quantity};
+    case record::Order:
         return device::OrderRecord{m_in.orderNumber, m_in.orderCode, m_in.price, m_in.checkNumber, m_in.day,
-                                   m_in.month, m_in.year, m_in.hour, m_in.minute, m_in.typeClose};
-    default:
-        return device::RouteFare{m_in.routeNumber, m_in.rateType, m_in.firstZone, m_in.lastZone, m_in.price};
+                                   m_in.month,       m_in.year,      m_in.hour,  m_in.minute,      m_in.typeClose};
+    default: return device::RouteFare{m_in.routeNumber, m_in.rateType, m_in.firstZone, m_in.lastZone, m_in.price};
     }
 }
 
@@ -653,7 +576,7 @@ CashRegister::Record KkmDriver::currentRecord() const
 
 int KkmDriver::serverVersionCheck()
 {
-    if (!automation::ClassRegistry().isAvailable(QString::fromLatin1(equipmentServerProgId())))
+    if (!automation::ClassRegistry().isAvailable(QString::fromLatin1(EquipmentServerProgId)))
         return fail(code::ServerUnavailable, {});
     succeed();
     return code::Ok;
@@ -663,101 +586,35 @@ int KkmDriver::serverVersionCheck()
 
 int KkmDriver::beginReport()
 {
-    m_reader = {};
+    m_reader.clear();
     stopProgress();
     if (!deviceReady())
         return m_resultCode;
-    const int type = m_in.reportType;
-    if (type < 12 || type > 18)
-        return fail(code::BadParameter, QStringLiteral("ReportType"));
-    const CashRegister &r = reg();
-    Reader reader;
-    reader.type = type;
-    reader.source = &r;
-    const bool cache = m_in.cacheReport;
-    if (type <= 15) {
-        const auto &tape = r.controlTape();
-        if (type == 13 || type == 15) {
-            reader.checkNumber = m_in.checkNumber;
-            reader.end = size_t(std::count_if(tape.begin(), tape.end(), [&](const device::TapeRecord &rec) {
-                return rec.checkNumber == reader.checkNumber;
-            }));
-            if (reader.end == 0)
-                return fail(code::RecordNotFound, QStringLiteral("CheckNumber"));
-        } else {
-            reader.end = tape.size();
-        }
-        reader.cached = cache;
-        if (cache) {
-            for (const device::TapeRecord &rec : tape)
-                if (reader.checkNumber < 0 || rec.checkNumber == reader.checkNumber)
-                    reader.tape.push_back(rec);
-            reader.end = reader.tape.size();
-        }
-    } else {
-        if (m_in.firstRecord > m_in.lastRecord)
-            return fail(code::BadParameter, QStringLiteral("LastRecord"));
-        if (type == 16) {
-            for (auto it = r.pluTable().lower_bound(m_in.firstRecord);
-                 it != r.pluTable().end() && it->first <= m_in.lastRecord; ++it) {
-                reader.keys.push_back(it->first);
-                if (cache)
-                    reader.plu.push_back(it->second);
-            }
-        } else if (type == 17) {
-            for (auto it = r.orderTable().lower_bound(m_in.firstRecord);
-                 it != r.orderTable().end() && it->first <= m_in.lastRecord; ++it) {
-                reader.keys.push_back(it->first);
-                if (cache)
-                    reader.orders.push_back(it->second);
-            }
-        } else {
-            // Route fares are numbered 1 to 210 in the order first zone, then last zone.
-            for (int n = qMax(1, m_in.firstRecord); n <= qMin(device::kZonePairCount, m_in.lastRecord); ++n) {
-                reader.keys.push_back(n - 1);
-                if (cache) {
-                    device::RouteFare fare{m_in.routeNumber, m_in.rateType, 0, 0, 0};
-                    device::zonePair(n - 1, fare.firstZone, fare.lastZone);
-                    r.routeFare(fare);
-                    reader.fares.push_back(fare.price);
-                }
-            }
-        }
-        reader.end = reader.keys.size();
+    RecordReader::Query query;
+    query.type = m_in.reportType;
+    query.checkNumber = m_in.checkNumber;
+    query.firstRecord = m_in.firstRecord;
+    query.lastRecord = m_in.lastRecord;
+    query.routeNumber = m_in.routeNumber;
+    query.rateType = m_in.rateType;
+    query.cache = m_in.cacheReport;
+    const Outcome outcome = m_reader.begin(reg(), query);
+    if (!outcome.ok())
+        return report(outcome);
+    if (m_in.showProgress) {
+        m_dialogs->startProgress(m_reader.size(), m_in.applicationHandle);
+        m_progressShown = true;
     }
-    reader.active = true;
-    m_reader = std::move(reader);
-    if (m_in.showProgress)
-        startProgress(m_reader.end);
     succeed();
     return code::Ok;
 }
 
-QWidget *KkmDriver::dialogParent() const
-{
-    // The application's window as handed over in ApplicationHandle, else the active one.
-    QWidget *window = m_in.applicationHandle != 0 ? QWidget::find(WId(m_in.applicationHandle)) : nullptr;
-    return window ? window->window() : QApplication::activeWindow();
-}
-
-void KkmDriver::startProgress(size_t total)
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    m_progress = new QProgressDialog(QStringLiteral("Получение записей"), QString(), 0, int(total), dialogParent());
-    m_progress->setWindowTitle(QStringLiteral("Общий драйвер ККМ"));
-    m_progress->setCancelButton(nullptr);
-    m_progress->setAutoClose(false);
-    m_progress->setAutoReset(false);
-    m_progress->setMinimumDuration(0);
-    m_progress->show();
-    m_progressStep = qMax<size_t>(1, total / 100);
-    m_progressCount = 0;
-}
-
 void KkmDriver::stopProgress()
 {
-    delete m_progress.data();
+    if (!m_progressShown)
+        return;
+    m_progressShown = false;
+    m_dialogs->stopProgress();
 }
 
 void KkmDriver::showTape(const device::TapeRecord &r, bool dump)
@@ -804,73 +661,46 @@ void KkmDriver::showOrder(const device::OrderRecord &r)
     m_in.typeClose = r.typeClose;
 }
 
+void KkmDriver::showFare(const device::RouteFare &fare)
+{
+    m_in.firstZone = fare.firstZone;
+    m_in.lastZone = fare.lastZone;
+    m_in.price = fare.price;
+}
+
 int KkmDriver::getRecord()
 {
     // A read of another kind than the running report is a single read.
-    if (!m_reader.active || m_reader.type != m_in.reportType)
+    if (!m_reader.active() || m_reader.type() != m_in.reportType)
         return readSingleRecord();
     if (!deviceReady())
         return m_resultCode;
-    Reader &rd = m_reader;
-    const int type = rd.type;
-    if (type <= 15) {
-        const bool dump = type >= 14;
-        if (rd.cached) {
-            if (rd.position < rd.end) {
-                showTape(rd.tape[rd.position++], dump);
-                return recordShown();
-            }
-        } else {
-            const auto &tape = rd.source->controlTape();
-            while (rd.position < tape.size()) {
-                const device::TapeRecord &r = tape[rd.position++];
-                if (rd.checkNumber < 0 || r.checkNumber == rd.checkNumber) {
-                    showTape(r, dump);
-                    return recordShown();
-                }
-            }
-        }
+    const std::optional<RecordReader::Record> next = m_reader.next(m_in.routeNumber, m_in.rateType);
+    if (!next) {
         stopProgress();
         return fail(code::EndOfReport, {});
     }
-    while (rd.position < rd.end) {
-        const size_t i = rd.position++;
-        const int key = rd.keys[i];
-        if (type == 16) {
-            device::PluRecord record;
-            if (!rd.plu.empty())
-                record = rd.plu[i];
-            else if (!rd.source->plu(key, record).ok())
-                continue;
-            showPlu(record);
-        } else if (type == 17) {
-            device::OrderRecord record;
-            if (!rd.orders.empty())
-                record = rd.orders[i];
-            else if (!rd.source->order(key, record).ok())
-                continue;
-            showOrder(record);
-        } else {
-            device::RouteFare fare{m_in.routeNumber, m_in.rateType, 0, 0, 0};
-            device::zonePair(key, fare.firstZone, fare.lastZone);
-            if (!rd.fares.empty())
-                fare.price = rd.fares[i];
+    const bool dump = m_reader.type() == report::ControlTapeDump || m_reader.type() == report::ControlTapeCheckDump;
+    std::visit(
+        [this, dump](const auto &found) {
+            using Found = std::decay_t<decltype(found)>;
+            if constexpr (std::is_same_v<Found, device::TapeRecord>)
+                showTape(found, dump);
+            else if constexpr (std::is_same_v<Found, device::PluRecord>)
+                showPlu(found);
+            else if constexpr (std::is_same_v<Found, device::OrderRecord>)
+                showOrder(found);
             else
-                rd.source->routeFare(fare);
-            m_in.firstZone = fare.firstZone;
-            m_in.lastZone = fare.lastZone;
-            m_in.price = fare.price;
-        }
-        return recordShown();
-    }
-    stopProgress();
-    return fail(code::EndOfReport, {});
+                showFare(found);
+        },
+        *next);
+    return recordShown();
 }
 
 int KkmDriver::recordShown()
 {
-    if (m_progress && ++m_progressCount % m_progressStep == 0)
-        m_progress->setValue(int(m_progressCount));
+    if (m_progressShown)
+        m_dialogs->advanceProgress();
     succeed();
     return code::Ok;
 }
@@ -878,7 +708,7 @@ int KkmDriver::recordShown()
 int KkmDriver::readSingleRecord()
 {
     switch (m_in.reportType) {
-    case 16:
+    case report::Goods:
         return onDevice([this](CashRegister &r) {
             device::PluRecord record;
             const Outcome outcome = r.plu(m_in.pluNumber, record);
@@ -886,7 +716,7 @@ int KkmDriver::readSingleRecord()
                 showPlu(record);
             return outcome;
         });
-    case 17:
+    case report::Orders:
         return onDevice([this](CashRegister &r) {
             device::OrderRecord record;
             const Outcome outcome = r.order(m_in.orderNumber, record);
@@ -894,7 +724,7 @@ int KkmDriver::readSingleRecord()
                 showOrder(record);
             return outcome;
         });
-    case 18:
+    case report::Routes:
         return onDevice([this](CashRegister &r) {
             device::RouteFare fare{m_in.routeNumber, m_in.rateType, m_in.firstZone, m_in.lastZone, 0};
             const Outcome outcome = r.routeFare(fare);
@@ -902,8 +732,7 @@ int KkmDriver::readSingleRecord()
                 m_in.price = fare.price;
             return outcome;
         });
-    default:
-        return fail(code::ReportNotStarted, {});
+    default: return fail(code::ReportNotStarted, {});
     }
 }
 
@@ -919,7 +748,7 @@ int KkmDriver::deviceListChange(const Outcome &outcome, const QString &property)
 
 void KkmDriver::deviceSwitched()
 {
-    m_reader = {};
+    m_reader.clear();
     stopProgress();
     reg().setTestMode(m_in.testMode);
 }
@@ -928,33 +757,21 @@ int KkmDriver::showProperties()
 {
     if (m_in.disableParamWindow)
         return fail(code::DialogUnavailable, QStringLiteral("DisableParamWindow"));
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!m_dialogs->canShowWindows())
         return fail(code::DialogUnavailable, {},
                     QStringLiteral("Окно параметров недоступно: приложение работает без графического интерфейса"));
-    DeviceSettingsDialog dialog(m_devices.current(), reg().paperFilePath(), dialogParent());
-    if (dialog.exec() != QDialog::Accepted) {
+    const std::optional<DeviceSettings> settings
+        = m_dialogs->editDeviceSettings(m_devices.current(), reg().paperFilePath(), m_in.applicationHandle);
+    if (!settings) {
         succeed();
         return code::Ok;
     }
     QString bad;
-    const DeviceSettings settings = dialog.settings();
-    if (!LogicalDevices::validate(settings, &bad).ok())
+    if (!LogicalDevices::validate(*settings, &bad).ok())
         return fail(code::BadParameter, bad);
-    const Outcome outcome = m_devices.update(settings);
+    const Outcome outcome = m_devices.update(*settings);
     deviceSwitched();
     return report(outcome);
-}
-
-// The early-bound face ---------------------------------------------------------------
-
-double KkmDriver::price() const
-{
-    return m_in.price;
-}
-
-void KkmDriver::setPrice(double price)
-{
-    assign(m_in.price, price, 0, kMaxAmount, m_priceName);
 }
 
 } // namespace kkm

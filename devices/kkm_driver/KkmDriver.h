@@ -1,18 +1,15 @@
 #pragma once
 
-#include "KkmDirect.h"
+#include "DriverDialogs.h"
 #include "LogicalDevices.h"
+#include "RecordReader.h"
 
 #include "automation/DispatchObject.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QString>
 
-#include <vector>
-
-class QProgressDialog;
-class QWidget;
+#include <functional>
+#include <memory>
 
 namespace kkm {
 
@@ -21,20 +18,19 @@ namespace kkm {
 // Inputs are properties written before a method; outputs are properties read
 // after it; every call and every property write leaves its outcome in
 // ResultCode, ResultDescription, BadParam and BadParamDescription.
-class KkmDriver : public automation::DispatchObject, public KkmDirect
+class KkmDriver : public automation::DispatchObject
 {
 public:
-    // folder: where the logical devices and their registers are kept.
-    explicit KkmDriver(const QString &folder);
+    // folder: where the logical devices and their registers are kept;
+    // dialogs: the windows the driver opens itself.
+    KkmDriver(const QString &folder, std::unique_ptr<DriverDialogs> dialogs);
     ~KkmDriver() override;
 
     static QString defaultFolder();
-    static const char *progId();
-    static const char *equipmentServerProgId();
 
-    double price() const override;
-    void setPrice(double price) override;
-
+protected:
+    void valueAccepted(const QString &property) override;
+    void valueRefused(const QString &property) override;
 
 private:
     struct Inputs
@@ -118,30 +114,7 @@ private:
         device::CashRegister::Metrics metrics;
     };
 
-    // What BeginReport started and GetRecord walks through.
-    struct Reader
-    {
-        bool active = false;
-        bool cached = false;
-        int type = 0;
-        int checkNumber = -1;
-        size_t position = 0;
-        size_t end = 0;
-        const device::CashRegister *source = nullptr;
-        std::vector<device::TapeRecord> tape;   // the cached tape records
-        std::vector<int> keys;                  // goods, orders: numbers; routes: pair indices
-        std::vector<device::PluRecord> plu;     // cached goods
-        std::vector<device::OrderRecord> orders; // cached orders
-        std::vector<double> fares;              // cached fares
-    };
-
     void declareMembers();
-    void addInt(const char *name, int &field, int lowest, int highest);
-    void addDouble(const char *name, double &field, double lowest, double highest);
-    void assign(double &field, double number, double lowest, double highest, const QString &property);
-    void addText(const char *name, QString &field, int maxLength, bool digitsOnly);
-    void addFlag(const char *name, bool &field);
-    void addReadOnly(const char *name, Getter getter);
     void addDeviceMethod(const char *name, std::function<device::Outcome(device::CashRegister &)> body);
 
     void succeed();
@@ -163,9 +136,8 @@ private:
     void showTape(const device::TapeRecord &record, bool dump);
     void showPlu(const device::PluRecord &record);
     void showOrder(const device::OrderRecord &record);
+    void showFare(const device::RouteFare &fare);
     int showProperties();
-    QWidget *dialogParent() const;
-    void startProgress(size_t total);
     void stopProgress();
     int deviceListChange(const device::Outcome &outcome, const QString &property);
     void deviceSwitched();
@@ -173,17 +145,15 @@ private:
     LogicalDevices m_devices;
     Inputs m_in;
     Outputs m_out;
-    Reader m_reader;
-    // The progress window of a report while ShowProgress is on.
-    QPointer<QProgressDialog> m_progress;
-    size_t m_progressStep = 1;
-    size_t m_progressCount = 0;
+    RecordReader m_reader;
+    std::unique_ptr<DriverDialogs> m_dialogs;
+    // Whether the progress window of the running report is up.
+    bool m_progressShown = false;
     int m_resultCode = 0;
     QString m_resultDescription;
     int m_badParam = 0;
     QString m_badParamDescription;
     device::Outcome m_pendingListOutcome;
-    const QString m_priceName = QStringLiteral("Price");
 };
 
 } // namespace kkm

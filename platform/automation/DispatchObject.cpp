@@ -1,5 +1,8 @@
 #include "DispatchObject.h"
 
+#include "Variant.h"
+#include "text/Digits.h"
+
 namespace automation {
 
 DispatchObject::DispatchObject() = default;
@@ -19,10 +22,87 @@ void DispatchObject::addProperty(const QString &name, Getter getter, Setter sett
     addMember({name, std::move(getter), std::move(setter), {}});
 }
 
+void DispatchObject::addReadOnlyProperty(const QString &name, Getter getter)
+{
+    addProperty(name, std::move(getter), nullptr);
+}
+
 void DispatchObject::addMethod(const QString &name, Method method)
 {
     addMember({name, {}, {}, std::move(method)});
 }
+
+void DispatchObject::addIntProperty(const QString &name, int &field, int lowest, int highest, Access access)
+{
+    Getter getter;
+    if (access == Access::ReadWrite)
+        getter = [&field] { return QVariant(field); };
+    addProperty(name, std::move(getter), [this, name, &field, lowest, highest](const QVariant &value) {
+        const int number = toInt32(value);
+        if (number < lowest || number > highest) {
+            valueRefused(name);
+            return;
+        }
+        field = number;
+        valueAccepted(name);
+    });
+}
+
+void DispatchObject::addRealProperty(const QString &name, double &field, double lowest, double highest)
+{
+    addProperty(
+        name, [&field] { return QVariant(field); },
+        [this, name, &field, lowest, highest](const QVariant &value) {
+            const double number = toDouble(value);
+            if (!(number >= lowest && number <= highest)) {
+                valueRefused(name);
+                return;
+            }
+            field = number;
+            valueAccepted(name);
+        });
+}
+
+void DispatchObject::addTextProperty(const QString &name, QString &field, int maxLength, Characters characters)
+{
+    addProperty(
+        name, [&field] { return QVariant(field); },
+        [this, name, &field, maxLength, characters](const QVariant &value) {
+            const QString text = toString(value);
+            const bool allowed = characters == Characters::DigitsOnly ? platform::isDigits(text, 0, maxLength)
+                                                                      : text.size() <= maxLength;
+            if (!allowed) {
+                valueRefused(name);
+                return;
+            }
+            field = text;
+            valueAccepted(name);
+        });
+}
+
+void DispatchObject::addFlagProperty(const QString &name, bool &field)
+{
+    addProperty(
+        name, [&field] { return QVariant(field); },
+        [this, name, &field](const QVariant &value) {
+            field = toBool(value);
+            valueAccepted(name);
+        });
+}
+
+void DispatchObject::addDateTimeProperty(const QString &name, QDateTime &field)
+{
+    addProperty(
+        name, [&field] { return QVariant(field); },
+        [this, name, &field](const QVariant &value) {
+            field = toDateTime(value);
+            valueAccepted(name);
+        });
+}
+
+void DispatchObject::valueAccepted(const QString &) { }
+
+void DispatchObject::valueRefused(const QString &) { }
 
 MemberId DispatchObject::memberId(const QString &name) const
 {

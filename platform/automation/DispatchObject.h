@@ -2,12 +2,14 @@
 
 #include "AutomationObject.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace automation {
@@ -15,7 +17,9 @@ namespace automation {
 // A ready base for objects whose members are declared in a table: register
 // each property with a getter and/or setter and each method with a body,
 // then look-up by name, read-only and write-only checks and the errors for
-// unknown members come for free.
+// unknown members come for free. Typed properties bound to a field check
+// written values the same way for every object; what an object does about
+// an accepted or refused value is its own (valueAccepted, valueRefused).
 class AUTOMATION_EXPORT DispatchObject : public AutomationObject
 {
 public:
@@ -35,9 +39,31 @@ protected:
     DispatchObject();
     ~DispatchObject() override;
 
+    enum class Access { ReadWrite, WriteOnly };
+    enum class Characters { Any, DigitsOnly };
+
     // A null getter makes a write-only property, a null setter a read-only one.
     void addProperty(const QString &name, Getter getter, Setter setter);
+    void addReadOnlyProperty(const QString &name, Getter getter);
     void addMethod(const QString &name, Method method);
+
+    // Typed properties over a field. A value that does not convert raises
+    // AutomationError and reaches no hook; a value outside the bounds leaves
+    // the field as it was.
+    void addIntProperty(const QString &name, int &field, int lowest = std::numeric_limits<int>::min(),
+                        int highest = std::numeric_limits<int>::max(), Access access = Access::ReadWrite);
+    // Not a number is outside any bounds.
+    void addRealProperty(const QString &name, double &field, double lowest = -std::numeric_limits<double>::max(),
+                         double highest = std::numeric_limits<double>::max());
+    // An empty text passes the digits check.
+    void addTextProperty(const QString &name, QString &field, int maxLength = std::numeric_limits<int>::max(),
+                         Characters characters = Characters::Any);
+    void addFlagProperty(const QString &name, bool &field);
+    void addDateTimeProperty(const QString &name, QDateTime &field);
+
+    // Run after a typed property took a written value, or refused it.
+    virtual void valueAccepted(const QString &property);
+    virtual void valueRefused(const QString &property);
 
 private:
     struct Member

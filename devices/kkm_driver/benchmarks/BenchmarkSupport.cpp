@@ -1,5 +1,7 @@
 #include "BenchmarkSupport.h"
 
+#include "KkmProgIds.h"
+
 #include "automation/ObjectFactory.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,6 @@ bool BenchmarkDriver::create()
         QTextStream(stderr) << error << '\n';
         return false;
     }
-    m_object = automation::createObject(QStringLiteral("AddIn.Zelta45"));
+    m_object = automation::createObject(QString::fromLatin1(kkm::DriverProgId));
     return true;
 }

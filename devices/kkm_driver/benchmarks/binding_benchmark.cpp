@@ -1,6 +1,6 @@
 // Late-bound property access of the loaded KKM driver plugin against a direct
-// virtual call on the same object, in one run: reading and writing Price by
-// member name, by cached member id, and through the driver's early-bound face.
+// virtual call doing the same work, in one run: reading and writing Price by
+// member name, by cached member id, and through an early-bound face.
 //
 // Build and run (not part of the test suite):
 //   cmake --build build --target kkm_binding_benchmark && build/bin/kkm_binding_benchmark
@@ -36,14 +36,11 @@ int main(int argc, char *argv[])
     if (!driver.create())
         return 1;
     automation::AutomationObject &kkm = driver.object();
-    auto *direct = dynamic_cast<kkm::KkmDirect *>(&kkm);
-    if (!direct) {
-        out << "The driver has no early-bound face\n";
-        return 1;
-    }
+    const std::unique_ptr<KkmDirect> direct = createKkmDirect();
     const QString name = QStringLiteral("Price");
     const automation::MemberId id = kkm.memberId(name);
     kkm.setProperty(name, 43.2);
+    direct->setPrice(43.2);
     double sink = 0;
 
     const double directRead = nanosecondsPerCall([&](long) { sink += direct->price(); });

@@ -1,5 +1,8 @@
-// The KKM driver as the test bench sees it: created by ProgID from the
-// registered Zelta1C.dll and driven late-bound by member name.
+// The KKM driver as the test bench sees it: driven late-bound by member
+// name, over its own data folder, with its windows replaced by a fake.
+#include "FakeDriverDialogs.h"
+#include "KkmDriver.h"
+
 #include "automation/ClassRegistry.h"
 #include "automation/ObjectFactory.h"
 
@@ -30,8 +33,10 @@ class Kkm
 {
 public:
     Kkm()
-        : m_object(automation::createObject(QStringLiteral("AddIn.Zelta45")))
     {
+        auto fake = std::make_unique<FakeDriverDialogs>();
+        dialogs = fake.get();
+        m_object = std::make_unique<kkm::KkmDriver>(dataFolder(), std::move(fake));
     }
 
     void set(const QString &name, const QVariant &value) { m_object->setProperty(name, value); }
@@ -66,7 +71,8 @@ public:
 
     QString paperTape()
     {
-        QFile file(dataFolder() + QStringLiteral("/device-%1-paper.txt").arg(get(QStringLiteral("CurrentDeviceNumber")).toInt()));
+        QFile file(dataFolder()
+                   + QStringLiteral("/device-%1-paper.txt").arg(get(QStringLiteral("CurrentDeviceNumber")).toInt()));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
@@ -87,7 +93,8 @@ public:
         return records;
     }
 
-    int lastRecordCode = 0; // what the last GetRecord of readReport returned
+    int lastRecordCode = 0;               // what the last GetRecord of readReport returned
+    FakeDriverDialogs *dialogs = nullptr; // owned by the driver
 
 private:
     std::unique_ptr<AutomationObject> m_object;
@@ -95,7 +102,7 @@ private:
 
 } // namespace
 
-class tst_KkmDriver : public QObject
+class AutomationTest : public QObject
 {
     Q_OBJECT
 
@@ -127,71 +134,71 @@ private slots:
 
     void fiscalizationAndFiscalReports();
     void logicalDevicesHaveTheirOwnRegisters();
-    void showPropertiesWithoutGuiReportsCode();
+    void propertiesDialogEditsTheCurrentDevice();
+    void propertiesDialogUnavailable_data();
+    void propertiesDialogUnavailable();
+    void progressWindowFollowsTheReport();
 
     void stateSurvivesReload();
     void damagedStateFileIsSetAside();
     void serverVersionNeedsEquipmentServer();
-    void registeringWrongFilesFailsQuietly();
 };
 
-void tst_KkmDriver::initTestCase()
+void AutomationTest::initTestCase()
 {
     QVERIFY2(!binDir().isEmpty(), "ZELTA_BIN_DIR is not set");
-    QString error;
-    QVERIFY2(automation::registerServerLibrary(binDir() + QStringLiteral("/Zelta1C.dll"), &error), qPrintable(error));
 }
 
-void tst_KkmDriver::init()
+void AutomationTest::init()
 {
     QDir(dataFolder()).removeRecursively();
     automation::ClassRegistry().unregisterClass(QStringLiteral("ZeltaLS.Application"));
 }
 
-void tst_KkmDriver::membersResolveCaseInsensitively_data()
+void AutomationTest::membersResolveCaseInsensitively_data()
 {
     QTest::addColumn<QString>("name");
-    const char *const members[] = {
-        // results, binding, versions
-        "ResultCode", "ResultDescription", "BadParam", "BadParamDescription", "DeviceDescription", "OutboundStream",
-        "ApplicationHandle", "ServerVersion", "Version",
-        // check operations
-        "Name", "Caption", "Summ", "Percents", "Department", "Price", "Quantity", "TypeClose", "Destination",
-        "RouteCode", "Registration", "Storno", "Annulate", "Return", "CashIncome", "CashOutcome", "PercentsDiscount",
-        "PercentsCharge", "SummDiscount", "SummCharge", "PrintString", "PrinterWrite", "CloseCheck", "Delivery",
-        "DisplayDraw", "DisplayWrite", "CancelCheck", "ResetChargeDiscount", "InputRoute", "Beep",
-        // modes, reports, service
-        "SetMode", "Report", "OpenDrawer", "SubResult", "LockKeyboard", "UnlockKeyboard", "PrintHeader",
-        "PrintFooter", "FullCut", "PartialCut", "TestDevice", "ResetSummary", "InitSettings", "ResetSettings",
-        "ShowProperties", "Mode", "Password", "ReportType", "TestMode", "EnableCheckSumm", "DeviceEnabled",
-        "LockDevices", "DisableParamWindow", "DisablePasswordSettings", "Timeout",
-        // status
-        "GetStatus", "GetDeviceMetrics", "GetCurrentMode", "GetSupportedMode", "GetLastError", "GetSumm",
-        "GetLastSummary", "UMode", "Operator", "LogicalNumber", "Fiscal", "Hour", "Minute", "Second", "Day", "Month",
-        "Year", "SerialNumber", "ROMVersion", "AdvancedMode", "SlotNumber", "Model", "DrawerOpened",
-        "SessionOpened", "CheckPaperPresent", "ControlPaperPresent", "CoverOpened", "PasswordEntered", "CheckNumber",
-        "Session", "PointPosition", "CheckState", "ECRError", "ECRErrorDescription", "UCodePage", "UType",
-        "UMajorVersion", "UMinorVersion", "UBuild", "UProtocolVersion", "UModel", "UDescription", "OutOfPaper",
-        "PrinterConnectionFailed",
-        // logical devices
-        "AddDevice", "DeleteDevice", "CurrentDeviceIndex", "CurrentDeviceNumber", "CurrentDeviceName", "PortNumber",
-        "BaudRate", "MachineName", "DeviceCount",
-        // record tables
-        "BeginReport", "GetRecord", "EndReport", "BeginAdd", "SetRecord", "EndAdd", "ClearOutput", "CacheReport",
-        "ShowProgress", "FirstRecord", "LastRecord", "RecordType", "TransactionType", "PLUNumber", "Barcode", "Tax",
-        "OrderNumber", "OrderCode", "RouteNumber", "RateType", "FirstZone", "LastZone",
-        // programming
-        "GetCaption", "SetCaption", "GetValue", "SetValue", "GetSettings", "SetSettings", "SetDate", "SetTime",
-        "SetPointPosition", "GetPassword", "SetPassword", "Table", "Row", "Field", "FieldType", "CaptionPurpose",
-        "Value", "ValuePurpose",
-        // tax inspector
-        "Fiscalization", "SetSerialNumber", "GetRange", "MachineNumber", "INN", "EndSession", "EndDay", "EndMonth",
-        "EndYear"};
+    const char *const members[]
+        = {// results, binding, versions
+           "ResultCode", "ResultDescription", "BadParam", "BadParamDescription", "DeviceDescription", "OutboundStream",
+           "ApplicationHandle", "ServerVersion", "Version",
+           // check operations
+           "Name", "Caption", "Summ", "Percents", "Department", "Price", "Quantity", "TypeClose", "Destination",
+           "RouteCode", "Registration", "Storno", "Annulate", "Return", "CashIncome", "CashOutcome", "PercentsDiscount",
+           "PercentsCharge", "SummDiscount", "SummCharge", "PrintString", "PrinterWrite", "CloseCheck", "Delivery",
+           "DisplayDraw", "DisplayWrite", "CancelCheck", "ResetChargeDiscount", "InputRoute", "Beep",
+           // modes, reports, service
+           "SetMode", "Report", "OpenDrawer", "SubResult", "LockKeyboard", "UnlockKeyboard", "PrintHeader",
+           "PrintFooter", "FullCut", "PartialCut", "TestDevice", "ResetSummary", "InitSettings", "ResetSettings",
+           "ShowProperties", "Mode", "Password", "ReportType", "TestMode", "EnableCheckSumm", "DeviceEnabled",
+           "LockDevices", "DisableParamWindow", "DisablePasswordSettings", "Timeout",
+           // status
+           "GetStatus", "GetDeviceMetrics", "GetCurrentMode", "GetSupportedMode", "GetLastError", "GetSumm",
+           "GetLastSummary", "UMode", "Operator", "LogicalNumber", "Fiscal", "Hour", "Minute", "Second", "Day", "Month",
+           "Year", "SerialNumber", "ROMVersion", "AdvancedMode", "SlotNumber", "Model", "DrawerOpened", "SessionOpened",
+           "CheckPaperPresent", "ControlPaperPresent", "CoverOpened", "PasswordEntered", "CheckNumber", "Session",
+           "PointPosition", "CheckState", "ECRError", "ECRErrorDescription", "UCodePage", "UType", "UMajorVersion",
+           "UMinorVersion", "UBuild", "UProtocolVersion", "UModel", "UDescription", "OutOfPaper",
+           "PrinterConnectionFailed",
+           // logical devices
+           "AddDevice", "DeleteDevice", "CurrentDeviceIndex", "CurrentDeviceNumber", "CurrentDeviceName", "PortNumber",
+           "BaudRate", "MachineName", "DeviceCount",
+           // record tables
+           "BeginReport", "GetRecord", "EndReport", "BeginAdd", "SetRecord", "EndAdd", "ClearOutput", "CacheReport",
+           "ShowProgress", "FirstRecord", "LastRecord", "RecordType", "TransactionType", "PLUNumber", "Barcode", "Tax",
+           "OrderNumber", "OrderCode", "RouteNumber", "RateType", "FirstZone", "LastZone",
+           // programming
+           "GetCaption", "SetCaption", "GetValue", "SetValue", "GetSettings", "SetSettings", "SetDate", "SetTime",
+           "SetPointPosition", "GetPassword", "SetPassword", "Table", "Row", "Field", "FieldType", "CaptionPurpose",
+           "Value", "ValuePurpose",
+           // tax inspector
+           "Fiscalization", "SetSerialNumber", "GetRange", "MachineNumber", "INN", "EndSession", "EndDay", "EndMonth",
+           "EndYear"};
     for (const char *member : members)
         QTest::newRow(member) << QString::fromLatin1(member);
 }
 
-void tst_KkmDriver::membersResolveCaseInsensitively()
+void AutomationTest::membersResolveCaseInsensitively()
 {
     QFETCH(QString, name);
     Kkm kkm;
@@ -201,7 +208,7 @@ void tst_KkmDriver::membersResolveCaseInsensitively()
     QCOMPARE(kkm.object().memberId(name.toLower()), id);
 }
 
-void tst_KkmDriver::readOnlyAndWriteOnlyMembers()
+void AutomationTest::readOnlyAndWriteOnlyMembers()
 {
     Kkm kkm;
     QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.set(QStringLiteral("ResultCode"), 1));
@@ -212,7 +219,7 @@ void tst_KkmDriver::readOnlyAndWriteOnlyMembers()
     QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.set(QStringLiteral("Price"), QStringLiteral("abc")));
 }
 
-void tst_KkmDriver::badPropertyValuesAreRefusedAndNamed_data()
+void AutomationTest::badPropertyValuesAreRefusedAndNamed_data()
 {
     QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("good");
@@ -221,16 +228,18 @@ void tst_KkmDriver::badPropertyValuesAreRefusedAndNamed_data()
     QTest::newRow("negative price") << "Price" << QVariant(43.2) << QVariant(-1.0);
     QTest::newRow("type close 4") << "TypeClose" << QVariant(3) << QVariant(4);
     QTest::newRow("mode 6") << "Mode" << QVariant(7) << QVariant(6);
-    QTest::newRow("password with letters") << "Password" << QVariant(QStringLiteral("30")) << QVariant(QStringLiteral("3a"));
+    QTest::newRow("password with letters")
+        << "Password" << QVariant(QStringLiteral("30")) << QVariant(QStringLiteral("3a"));
     QTest::newRow("zone 20") << "LastZone" << QVariant(19) << QVariant(20);
     QTest::newRow("route 11") << "RouteNumber" << QVariant(10) << QVariant(11);
     QTest::newRow("device name of 21") << "CurrentDeviceName" << QVariant(QString(20, QLatin1Char('N')))
                                        << QVariant(QString(21, QLatin1Char('N')));
     QTest::newRow("unknown speed code") << "BaudRate" << QVariant(18) << QVariant(6);
-    QTest::newRow("barcode letters") << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("46x"));
+    QTest::newRow("barcode letters") << "Barcode" << QVariant(QStringLiteral("4600000000001"))
+                                     << QVariant(QStringLiteral("46x"));
 }
 
-void tst_KkmDriver::badPropertyValuesAreRefusedAndNamed()
+void AutomationTest::badPropertyValuesAreRefusedAndNamed()
 {
     QFETCH(QString, property);
     QFETCH(QVariant, good);
@@ -249,19 +258,26 @@ void tst_KkmDriver::badPropertyValuesAreRefusedAndNamed()
     QCOMPARE(kkm.get(QStringLiteral("BadParam")).toInt(), 0);
 }
 
-void tst_KkmDriver::versionStreamAccepted()
+void AutomationTest::versionStreamAccepted()
 {
     Kkm kkm;
     kkm.set(QStringLiteral("OutboundStream"), QStringLiteral("000"));
     QCOMPARE(kkm.code(), 0);
     kkm.set(QStringLiteral("OutboundStream"), QStringLiteral("0651"));
     QCOMPARE(kkm.code(), -2);
+    kkm.set(QStringLiteral("OutboundStream"), QStringLiteral("256"));
+    QCOMPARE(kkm.code(), -2);
+    kkm.set(QStringLiteral("OutboundStream"), QString());
+    QCOMPARE(kkm.code(), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("OutboundStream"));
+    kkm.set(QStringLiteral("Barcode"), QString()); // a digits-only property may be cleared
+    QCOMPARE(kkm.code(), 0);
     kkm.set(QStringLiteral("ApplicationHandle"), 12345);
     QCOMPARE(kkm.code(), 0);
     QVERIFY(!kkm.get(QStringLiteral("Version")).toString().isEmpty());
 }
 
-void tst_KkmDriver::checkWithDiscountClosesWithTotalAndCash()
+void AutomationTest::checkWithDiscountClosesWithTotalAndCash()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(1), 0);
@@ -296,7 +312,7 @@ void tst_KkmDriver::checkWithDiscountClosesWithTotalAndCash()
     QCOMPARE(kkm.drawerCash(), 186.76); // paid by another payment type
 }
 
-void tst_KkmDriver::deliveryGivesChangeAndReturnNeedsCash()
+void AutomationTest::deliveryGivesChangeAndReturnNeedsCash()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(1), 0);
@@ -322,7 +338,7 @@ void tst_KkmDriver::deliveryGivesChangeAndReturnNeedsCash()
     QCOMPARE(kkm.drawerCash(), -1.0);
 }
 
-void tst_KkmDriver::stornoAndCancelLeaveTotalsAlone()
+void AutomationTest::stornoAndCancelLeaveTotalsAlone()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(1), 0);
@@ -340,7 +356,7 @@ void tst_KkmDriver::stornoAndCancelLeaveTotalsAlone()
     QCOMPARE(kkm.drawerCash(), 0.0);
 }
 
-void tst_KkmDriver::wrongPasswordRefusesSetMode()
+void AutomationTest::wrongPasswordRefusesSetMode()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(1, QStringLiteral("99")), -4);
@@ -358,7 +374,7 @@ void tst_KkmDriver::wrongPasswordRefusesSetMode()
     QCOMPARE(kkm.sell(1.0, 1), -3);
 }
 
-void tst_KkmDriver::zReportClosesShiftAndClearsTotals()
+void AutomationTest::zReportClosesShiftAndClearsTotals()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(1), 0);
@@ -391,7 +407,7 @@ void tst_KkmDriver::zReportClosesShiftAndClearsTotals()
     QCOMPARE(kkm.call(QStringLiteral("Report")), -3);
 }
 
-void tst_KkmDriver::controlTapeDecodedAndDumped()
+void AutomationTest::controlTapeDecodedAndDumped()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(1), 0);
@@ -406,7 +422,7 @@ void tst_KkmDriver::controlTapeDecodedAndDumped()
                               QStringLiteral("Department"), QStringLiteral("Operator")};
     const QList<QVariantList> all = kkm.readReport(12, columns);
     QCOMPARE(kkm.lastRecordCode, -16); // the loop ended at the end of the tape
-    QCOMPARE(all.size(), 5);   // sale, payment, closing; sale, cancellation
+    QCOMPARE(all.size(), 5);           // sale, payment, closing; sale, cancellation
 
     kkm.set(QStringLiteral("CheckNumber"), check);
     const QList<QVariantList> one = kkm.readReport(13, columns);
@@ -430,7 +446,7 @@ void tst_KkmDriver::controlTapeDecodedAndDumped()
     QCOMPARE(kkm.badParam(), QStringLiteral("CheckNumber"));
 }
 
-void tst_KkmDriver::testModeRecordsNothing()
+void AutomationTest::testModeRecordsNothing()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(1), 0);
@@ -446,7 +462,7 @@ void tst_KkmDriver::testModeRecordsNothing()
     QCOMPARE(kkm.get(QStringLiteral("CheckNumber")).toInt(), 0);
 }
 
-void tst_KkmDriver::disabledDeviceRefusesOperations()
+void AutomationTest::disabledDeviceRefusesOperations()
 {
     Kkm kkm;
     kkm.set(QStringLiteral("DeviceEnabled"), false);
@@ -460,11 +476,11 @@ void tst_KkmDriver::disabledDeviceRefusesOperations()
     QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
 }
 
-void tst_KkmDriver::clearOutputDiscardsBatchEndAddApplies()
+void AutomationTest::clearOutputDiscardsBatchEndAddApplies()
 {
     Kkm kkm;
-    const QStringList columns{QStringLiteral("PLUNumber"), QStringLiteral("Name"), QStringLiteral("Price"),
-                              QStringLiteral("Department"), QStringLiteral("Tax"), QStringLiteral("Barcode"),
+    const QStringList columns{QStringLiteral("PLUNumber"),  QStringLiteral("Name"), QStringLiteral("Price"),
+                              QStringLiteral("Department"), QStringLiteral("Tax"),  QStringLiteral("Barcode"),
                               QStringLiteral("Quantity")};
     auto addGoods = [&kkm](int count) {
         kkm.set(QStringLiteral("RecordType"), 0);
@@ -512,7 +528,7 @@ void tst_KkmDriver::clearOutputDiscardsBatchEndAddApplies()
     QCOMPARE(kkm.readReport(17, {QStringLiteral("OrderNumber")}).size(), 0);
 }
 
-void tst_KkmDriver::routeFaresRoundTripAllZonePairs()
+void AutomationTest::routeFaresRoundTripAllZonePairs()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(4), 0);
@@ -554,7 +570,7 @@ void tst_KkmDriver::routeFaresRoundTripAllZonePairs()
     QCOMPARE(kkm.badParam(), QStringLiteral("LastZone"));
 }
 
-void tst_KkmDriver::rangesHonourFirstAndLastRecord()
+void AutomationTest::rangesHonourFirstAndLastRecord()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(4), 0);
@@ -565,8 +581,7 @@ void tst_KkmDriver::rangesHonourFirstAndLastRecord()
     }
     kkm.set(QStringLiteral("FirstRecord"), 5);
     kkm.set(QStringLiteral("LastRecord"), 10);
-    QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}),
-             (QList<QVariantList>{{6}, {8}, {10}}));
+    QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}), (QList<QVariantList>{{6}, {8}, {10}}));
     kkm.set(QStringLiteral("CacheReport"), true);
     QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}).size(), 3);
 
@@ -583,7 +598,7 @@ void tst_KkmDriver::rangesHonourFirstAndLastRecord()
     QCOMPARE(kkm.badParam(), QStringLiteral("LastRecord"));
 }
 
-void tst_KkmDriver::singleRecordReadAndWriteWithoutBatch()
+void AutomationTest::singleRecordReadAndWriteWithoutBatch()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(4), 0);
@@ -617,7 +632,7 @@ void tst_KkmDriver::singleRecordReadAndWriteWithoutBatch()
     QCOMPARE(kkm.call(QStringLiteral("GetRecord")), -17);
 }
 
-void tst_KkmDriver::captionsValuesAndTables()
+void AutomationTest::captionsValuesAndTables()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(4), 0);
@@ -710,7 +725,7 @@ void tst_KkmDriver::captionsValuesAndTables()
     QCOMPARE(kkm.get(QStringLiteral("Password")).toString(), QStringLiteral("1234"));
 }
 
-void tst_KkmDriver::fiscalizationAndFiscalReports()
+void AutomationTest::fiscalizationAndFiscalReports()
 {
     Kkm kkm;
     QCOMPARE(kkm.setMode(5), 0);
@@ -762,7 +777,7 @@ void tst_KkmDriver::fiscalizationAndFiscalReports()
     QCOMPARE(kkm.call(QStringLiteral("ResetSummary")), -20);
 }
 
-void tst_KkmDriver::logicalDevicesHaveTheirOwnRegisters()
+void AutomationTest::logicalDevicesHaveTheirOwnRegisters()
 {
     Kkm kkm;
     QCOMPARE(kkm.get(QStringLiteral("DeviceCount")).toInt(), 1);
@@ -804,17 +819,112 @@ void tst_KkmDriver::logicalDevicesHaveTheirOwnRegisters()
     QCOMPARE(again.get(QStringLiteral("CurrentDeviceNumber")).toInt(), 1);
 }
 
-void tst_KkmDriver::showPropertiesWithoutGuiReportsCode()
+void AutomationTest::propertiesDialogEditsTheCurrentDevice()
 {
     Kkm kkm;
-    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), -34);
-    QVERIFY(!kkm.description().isEmpty());
-    kkm.set(QStringLiteral("DisableParamWindow"), true);
-    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), -34);
-    QCOMPARE(kkm.badParam(), QStringLiteral("DisableParamWindow"));
+    kkm.set(QStringLiteral("ApplicationHandle"), 77);
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), 0); // cancelled
+    QCOMPARE(kkm.dialogs->takeCalls(), QStringList{QStringLiteral("settings 1 77")});
+    QCOMPARE(kkm.dialogs->shownPaperFile, dataFolder() + QStringLiteral("/device-1-paper.txt"));
+    QCOMPARE(kkm.get(QStringLiteral("PortNumber")).toInt(), 1);
+
+    kkm::DeviceSettings edited = kkm.dialogs->shownSettings;
+    edited.name = QStringLiteral("Касса у окна");
+    edited.port = 4;
+    kkm.dialogs->answer = edited;
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("CurrentDeviceName")).toString(), QStringLiteral("Касса у окна"));
+    QCOMPARE(kkm.get(QStringLiteral("PortNumber")).toInt(), 4);
+
+    edited.port = 0;
+    kkm.dialogs->answer = edited;
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("PortNumber"));
+    QCOMPARE(kkm.get(QStringLiteral("PortNumber")).toInt(), 4);
+
+    // What the dialog accepted is kept for the next driver.
+    Kkm again;
+    QCOMPARE(again.get(QStringLiteral("CurrentDeviceName")).toString(), QStringLiteral("Касса у окна"));
 }
 
-void tst_KkmDriver::stateSurvivesReload()
+void AutomationTest::propertiesDialogUnavailable_data()
+{
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<QString>("badParam");
+    QTest::addColumn<QString>("description");
+    const QString noGui = QStringLiteral("Окно параметров недоступно: приложение работает без графического интерфейса");
+    const QString refused = QStringLiteral("Окно параметров недоступно");
+    QTest::newRow("no graphical interface") << false << false << QString() << noGui;
+    QTest::newRow("disabled by the caller") << true << true << QStringLiteral("DisableParamWindow") << refused;
+    QTest::newRow("both") << false << true << QStringLiteral("DisableParamWindow") << refused;
+}
+
+void AutomationTest::propertiesDialogUnavailable()
+{
+    QFETCH(bool, windows);
+    QFETCH(bool, disabled);
+    QFETCH(QString, badParam);
+    QFETCH(QString, description);
+    Kkm kkm;
+    kkm.dialogs->windowsAvailable = windows;
+    kkm.set(QStringLiteral("DisableParamWindow"), disabled);
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), -34);
+    QCOMPARE(kkm.badParam(), badParam);
+    QCOMPARE(kkm.description(), description);
+    QCOMPARE(kkm.dialogs->takeCalls(), QStringList());
+}
+
+void AutomationTest::progressWindowFollowsTheReport()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(kkm.sell(1.0, 1), 0);
+        QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    }
+    kkm.set(QStringLiteral("ReportType"), 12);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetRecord")), 0);
+    QCOMPARE(kkm.dialogs->takeCalls(), QStringList()); // off by default
+
+    kkm.set(QStringLiteral("ShowProgress"), true);
+    kkm.set(QStringLiteral("ApplicationHandle"), 5);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    QCOMPARE(kkm.dialogs->takeCalls(), QStringList{QStringLiteral("start 9 5")});
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(kkm.call(QStringLiteral("GetRecord")), 0);
+    QCOMPARE(kkm.dialogs->takeCalls(), QStringList(9, QStringLiteral("advance")));
+    QCOMPARE(kkm.call(QStringLiteral("GetRecord")), -16);
+    QCOMPARE(kkm.dialogs->takeCalls(), QStringList{QStringLiteral("stop")});
+    QCOMPARE(kkm.call(QStringLiteral("GetRecord")), -16);
+    QCOMPARE(kkm.dialogs->takeCalls(), QStringList()); // closed once
+
+    // A new report replaces the window; EndReport closes it.
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("EndReport")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("EndReport")), 0);
+    QCOMPARE(kkm.dialogs->takeCalls(),
+             (QStringList{QStringLiteral("start 9 5"), QStringLiteral("stop"), QStringLiteral("start 9 5"),
+                          QStringLiteral("stop")}));
+
+    // One check: its three records. A refused report shows no window.
+    kkm.set(QStringLiteral("ReportType"), 13);
+    kkm.set(QStringLiteral("CheckNumber"), 2);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    kkm.set(QStringLiteral("CheckNumber"), 99);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), -18);
+    QCOMPARE(kkm.dialogs->takeCalls(), (QStringList{QStringLiteral("start 3 5"), QStringLiteral("stop")}));
+
+    // Switching the device ends the report and its window.
+    kkm.set(QStringLiteral("ReportType"), 12);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("AddDevice")), 0);
+    QCOMPARE(kkm.dialogs->takeCalls(), (QStringList{QStringLiteral("start 9 5"), QStringLiteral("stop")}));
+}
+
+void AutomationTest::stateSurvivesReload()
 {
     {
         Kkm kkm;
@@ -832,7 +942,7 @@ void tst_KkmDriver::stateSurvivesReload()
     QCOMPARE(kkm.readReport(12, {QStringLiteral("TransactionType")}).size(), 4);
 }
 
-void tst_KkmDriver::damagedStateFileIsSetAside()
+void AutomationTest::damagedStateFileIsSetAside()
 {
     {
         Kkm kkm;
@@ -868,7 +978,7 @@ void tst_KkmDriver::damagedStateFileIsSetAside()
     QCOMPARE(QDir(dataFolder()).entryList({QStringLiteral("devices.json.damaged-*")}).size(), 1);
 }
 
-void tst_KkmDriver::serverVersionNeedsEquipmentServer()
+void AutomationTest::serverVersionNeedsEquipmentServer()
 {
     Kkm kkm;
     kkm.get(QStringLiteral("ServerVersion"));
@@ -884,24 +994,5 @@ void tst_KkmDriver::serverVersionNeedsEquipmentServer()
     QCOMPARE(kkm.code(), -13);
 }
 
-void tst_KkmDriver::registeringWrongFilesFailsQuietly()
-{
-    QTemporaryDir dir;
-    const QString text = dir.filePath(QStringLiteral("Zelta1C.dll"));
-    QFile file(text);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a library");
-    file.close();
-    QString error;
-    QVERIFY(!automation::registerServerLibrary(text, &error));
-    QVERIFY(!error.isEmpty());
-    // A real library, but not a server.
-    QVERIFY(!automation::registerServerLibrary(binDir() + QStringLiteral("/libplatform_automation.so")));
-    QVERIFY(!automation::registerServerLibrary(dir.filePath(QStringLiteral("missing.dll"))));
-    // The driver stays registered and usable.
-    Kkm kkm;
-    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
-}
-
-QTEST_GUILESS_MAIN(tst_KkmDriver)
-#include "tst_kkm_driver.moc"
+QTEST_GUILESS_MAIN(AutomationTest)
+#include "tst_automation.moc"

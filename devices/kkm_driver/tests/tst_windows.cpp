@@ -1,11 +1,14 @@
 // The driver's own windows (settings dialog, report progress) and the
 // logical-device data behind the dialog.
 #include "DeviceSettingsDialog.h"
+#include "DriverWindows.h"
 #include "KkmDriver.h"
 #include "LogicalDevices.h"
 
-#include <QCheckBox>
+#include "FixtureSupport.h"
+
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,20 +19,29 @@
 
 using kkm::DeviceSettings;
 using kkm::LogicalDevices;
+using testsupport::findControl;
 
-class tst_DriverWindows : public QObject
+class WindowsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void cleanup();
+
     void dialogShowsAndReturnsTheParameters();
     void modelAndRomReachTheRegister();
     void invalidParametersAreRefused_data();
     void invalidParametersAreRefused();
     void progressWindowFollowsTheReport();
+    void showPropertiesAppliesTheAcceptedDialog();
 };
 
-void tst_DriverWindows::dialogShowsAndReturnsTheParameters()
+void WindowsTest::cleanup()
+{
+    testsupport::closeLeftoverModal();
+}
+
+void WindowsTest::dialogShowsAndReturnsTheParameters()
 {
     QTemporaryDir dir;
     const QString paper = dir.filePath(QStringLiteral("paper.txt"));
@@ -46,12 +58,11 @@ void tst_DriverWindows::dialogShowsAndReturnsTheParameters()
     settings.model = 3;
     settings.romVersion = QStringLiteral("1.2");
     kkm::DeviceSettingsDialog dialog(settings, paper);
-    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("edtName"));
-    auto *port = dialog.findChild<QSpinBox *>(QStringLiteral("spnPort"));
-    auto *model = dialog.findChild<QComboBox *>(QStringLiteral("cbModel"));
-    auto *rom = dialog.findChild<QComboBox *>(QStringLiteral("cbRomVersion"));
-    auto *memo = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoPaper"));
-    QVERIFY(name && port && model && rom && memo);
+    auto *name = findControl<QLineEdit>(&dialog, QStringLiteral("edtName"));
+    auto *port = findControl<QSpinBox>(&dialog, QStringLiteral("spnPort"));
+    auto *model = findControl<QComboBox>(&dialog, QStringLiteral("cbModel"));
+    auto *rom = findControl<QComboBox>(&dialog, QStringLiteral("cbRomVersion"));
+    auto *memo = findControl<QPlainTextEdit>(&dialog, QStringLiteral("memoPaper"));
     QCOMPARE(name->text(), QStringLiteral("Касса 4"));
     QCOMPARE(port->value(), 5);
     QVERIFY(model->currentText().contains(QStringLiteral("Ордис-POS-Ф")));
@@ -70,7 +81,7 @@ void tst_DriverWindows::dialogShowsAndReturnsTheParameters()
     QCOMPARE(edited.romVersion, QStringLiteral("2.5"));
 }
 
-void tst_DriverWindows::modelAndRomReachTheRegister()
+void WindowsTest::modelAndRomReachTheRegister()
 {
     QTemporaryDir dir;
     {
@@ -94,7 +105,7 @@ void tst_DriverWindows::modelAndRomReachTheRegister()
     QCOMPARE(devices.currentRegister().romVersion(), QStringLiteral("1.2"));
 }
 
-void tst_DriverWindows::invalidParametersAreRefused_data()
+void WindowsTest::invalidParametersAreRefused_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("property");
@@ -105,7 +116,7 @@ void tst_DriverWindows::invalidParametersAreRefused_data()
     QTest::newRow("ROM 3.0") << 4 << "ROMVersion";
 }
 
-void tst_DriverWindows::invalidParametersAreRefused()
+void WindowsTest::invalidParametersAreRefused()
 {
     QFETCH(int, field);
     QFETCH(QString, property);
@@ -126,10 +137,10 @@ void tst_DriverWindows::invalidParametersAreRefused()
     QCOMPARE(devices.current().port, 1); // unchanged
 }
 
-void tst_DriverWindows::progressWindowFollowsTheReport()
+void WindowsTest::progressWindowFollowsTheReport()
 {
     QTemporaryDir dir;
-    kkm::KkmDriver driver(dir.path());
+    kkm::KkmDriver driver(dir.path(), std::make_unique<kkm::DriverWindows>());
     driver.setProperty(QStringLiteral("Mode"), 1);
     driver.setProperty(QStringLiteral("Password"), QStringLiteral("30"));
     QCOMPARE(driver.call(QStringLiteral("SetMode")).toInt(), 0);
@@ -164,5 +175,27 @@ void tst_DriverWindows::progressWindowFollowsTheReport()
     QVERIFY(!progress());
 }
 
-QTEST_MAIN(tst_DriverWindows)
-#include "tst_driver_windows.moc"
+void WindowsTest::showPropertiesAppliesTheAcceptedDialog()
+{
+    QTemporaryDir dir;
+    kkm::KkmDriver driver(dir.path(), std::make_unique<kkm::DriverWindows>());
+    testsupport::whenModalShown([](QWidget *modal) {
+        auto *dialog = qobject_cast<kkm::DeviceSettingsDialog *>(modal);
+        QVERIFY(dialog);
+        findControl<QLineEdit>(dialog, QStringLiteral("edtName"))->setText(QStringLiteral("Касса 1"));
+        findControl<QSpinBox>(dialog, QStringLiteral("spnPort"))->setValue(7);
+        dialog->accept();
+    });
+    QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
+    QCOMPARE(driver.property(QStringLiteral("CurrentDeviceName")).toString(), QStringLiteral("Касса 1"));
+    QCOMPARE(driver.property(QStringLiteral("PortNumber")).toInt(), 7);
+
+    // Cancel leaves the device as it was.
+    testsupport::whenModalShown(
+        [](QWidget *modal) { findControl<QSpinBox>(modal, QStringLiteral("spnPort"))->setValue(2); });
+    QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
+    QCOMPARE(driver.property(QStringLiteral("PortNumber")).toInt(), 7);
+}
+
+QTEST_MAIN(WindowsTest)
+#include "tst_windows.moc"

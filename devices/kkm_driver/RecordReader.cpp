@@ -1,0 +1,134 @@
+#include "RecordReader.h"
+
+#include "RecordCodes.h"
+
+#include <algorithm>
+
+namespace kkm {
+
+using device::Outcome;
+using device::Param;
+namespace report = device::report;
+
+Outcome RecordReader::begin(const device::CashRegister &source, const Query &query)
+{
+    clear();
+    if (query.type < report::ControlTape || query.type > report::Routes)
+        return Outcome::badParam(Param::ReportType);
+    RecordReader reader;
+    reader.m_type = query.type;
+    reader.m_source = &source;
+    if (query.type < report::Goods) {
+        const auto &tape = source.controlTape();
+        if (query.type == report::ControlTapeCheck || query.type == report::ControlTapeCheckDump) {
+            reader.m_checkNumber = query.checkNumber;
+            reader.m_end = std::size_t(std::count_if(tape.begin(), tape.end(), [&](const device::TapeRecord &record) {
+                return record.checkNumber == reader.m_checkNumber;
+            }));
+            if (reader.m_end == 0)
+                return Outcome::fail(device::code::RecordNotFound, Param::CheckNumber);
+        } else {
+            reader.m_end = tape.size();
+        }
+        reader.m_cached = query.cache;
+        if (query.cache) {
+            for (const device::TapeRecord &record : tape)
+                if (reader.m_checkNumber < 0 || record.checkNumber == reader.m_checkNumber)
+                    reader.m_tape.push_back(record);
+            reader.m_end = reader.m_tape.size();
+        }
+    } else {
+        if (query.firstRecord > query.lastRecord)
+            return Outcome::badParam(Param::LastRecord);
+        if (query.type == report::Goods) {
+            for (auto it = source.pluTable().lower_bound(query.firstRecord);
+                 it != source.pluTable().end() && it->first <= query.lastRecord; ++it) {
+                reader.m_keys.push_back(it->first);
+                if (query.cache)
+                    reader.m_goods.push_back(it->second);
+            }
+        } else if (query.type == report::Orders) {
+            for (auto it = source.orderTable().lower_bound(query.firstRecord);
+                 it != source.orderTable().end() && it->first <= query.lastRecord; ++it) {
+                reader.m_keys.push_back(it->first);
+                if (query.cache)
+                    reader.m_orders.push_back(it->second);
+            }
+        } else {
+            // Route fares are numbered 1 to 210 in the order first zone, then last zone.
+            for (int n = qMax(1, query.firstRecord); n <= qMin(device::kZonePairCount, query.lastRecord); ++n) {
+                reader.m_keys.push_back(n - 1);
+                if (query.cache) {
+                    device::RouteFare fare{query.routeNumber, query.rateType, 0, 0, 0};
+                    device::zonePair(n - 1, fare.firstZone, fare.lastZone);
+                    source.routeFare(fare);
+                    reader.m_fares.push_back(fare.price);
+                }
+            }
+        }
+        reader.m_end = reader.m_keys.size();
+    }
+    reader.m_active = true;
+    *this = std::move(reader);
+    return Outcome::success();
+}
+
+void RecordReader::clear()
+{
+    *this = RecordReader();
+}
+
+std::optional<RecordReader::Record> RecordReader::next(int routeNumber, int rateType)
+{
+    return m_type < report::Goods ? nextOnTape() : nextInTable(routeNumber, rateType);
+}
+
+std::optional<RecordReader::Record> RecordReader::nextOnTape()
+{
+    if (m_cached) {
+        if (m_position < m_end)
+            return m_tape[m_position++];
+        return std::nullopt;
+    }
+    const auto &tape = m_source->controlTape();
+    while (m_position < tape.size()) {
+        const device::TapeRecord &record = tape[m_position++];
+        if (m_checkNumber < 0 || record.checkNumber == m_checkNumber)
+            return record;
+    }
+    return std::nullopt;
+}
+
+std::optional<RecordReader::Record> RecordReader::nextInTable(int routeNumber, int rateType)
+{
+    while (m_position < m_end) {
+        const std::size_t i = m_position++;
+        const int key = m_keys[i];
+        if (m_type == report::Goods) {
+            device::PluRecord record;
+            if (!m_goods.empty())
+                record = m_goods[i];
+            else if (!m_source->plu(key, record).ok())
+                continue;
+            return record;
+        }
+        if (m_type == report::Orders) {
+            device::OrderRecord record;
+            if (!m_orders.empty())
+                record = m_orders[i];
+            else if (!m_source->order(key, record).ok())
+                continue;
+            return record;
+        }
+        device::RouteFare fare{routeNumber, rateType, 0, 0, 0};
+        device::zonePair(key, fare.firstZone, fare.lastZone);
+        if (!m_fares.empty())
+            fare.price = m_fares[i];
+        else
+            m_source->routeFare(fare);
+        return fare;
+    }
+    return std::nullopt;
+}
+
+} // namespace kkm

@@ -1,0 +1,43 @@
+#include "KkmDirect.h"
+
+#include "RegisterResult.h"
+
+#include <QString>
+
+namespace {
+
+constexpr double kMaxAmount = 9999999999.0;
+
+class DirectPrice final : public KkmDirect
+{
+public:
+    double price() const override { return m_price; }
+
+    void setPrice(double price) override
+    {
+        if (!(price >= 0 && price <= kMaxAmount)) {
+            m_resultCode = device::code::BadParameter;
+            m_resultDescription = device::resultDescription(m_resultCode);
+            m_badParamDescription = m_priceName;
+            return;
+        }
+        m_price = price;
+        m_resultCode = device::code::Ok;
+        m_resultDescription = device::resultDescription(device::code::Ok);
+        m_badParamDescription.clear();
+    }
+
+private:
+    double m_price = 0;
+    int m_resultCode = 0;
+    QString m_resultDescription;
+    QString m_badParamDescription;
+    const QString m_priceName = QStringLiteral("Price");
+};
+
+} // namespace
+
+std::unique_ptr<KkmDirect> createKkmDirect()
+{
+    return std::make_unique<DirectPrice>();
+}

@@ -1,0 +1,164 @@
+// The typed properties every driver declares: conversion, bounds, the
+// digits check, access, and the hooks that let a driver report a refusal.
+#include "automation/DispatchObject.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace automation;
+
+namespace {
+
+// One property of each kind; the hooks keep a log of what they were told.
+class Fields : public DispatchObject
+{
+public:
+    Fields()
+    {
+        addIntProperty(QStringLiteral("Count"), count, -5, 10);
+        addIntProperty(QStringLiteral("Timeout"), timeout, 0, 99, Access::WriteOnly);
+        addIntProperty(QStringLiteral("Any"), any);
+        addRealProperty(QStringLiteral("Price"), price, 0, 100);
+        addTextProperty(QStringLiteral("Name"), name, 4);
+        addTextProperty(QStringLiteral("Serial"), serial, 3, Characters::DigitsOnly);
+        addFlagProperty(QStringLiteral("Enabled"), enabled);
+        addDateTimeProperty(QStringLiteral("Date"), date);
+        addReadOnlyProperty(QStringLiteral("Total"), [] { return QVariant(42); });
+    }
+
+    int count = 1;
+    int timeout = 10;
+    int any = 0;
+    double price = 1;
+    QString name = QStringLiteral("a");
+    QString serial = QStringLiteral("1");
+    bool enabled = false;
+    QDateTime date;
+    QStringList log;
+
+protected:
+    void valueAccepted(const QString &property) override { log << QStringLiteral("accepted ") + property; }
+    void valueRefused(const QString &property) override { log << QStringLiteral("refused ") + property; }
+};
+
+// The hooks left as they are: values are stored, refusals are silent.
+class PlainFields : public DispatchObject
+{
+public:
+    PlainFields() { addIntProperty(QStringLiteral("Count"), count, 0, 9); }
+    int count = 0;
+};
+
+} // namespace
+
+class DispatchObjectTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boundedValues_data();
+    void boundedValues();
+    void unconvertibleValueRaisesBeforeAnyHook();
+    void accessOfTypedProperties();
+    void flagAndDateAreStored();
+    void hooksAreOptional();
+};
+
+void DispatchObjectTest::boundedValues_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("int lowest") << "Count" << QVariant(-5) << true << QVariant(-5);
+    QTest::newRow("int highest") << "Count" << QVariant(10) << true << QVariant(10);
+    QTest::newRow("int below") << "Count" << QVariant(-6) << false << QVariant(1);
+    QTest::newRow("int above") << "Count" << QVariant(11) << false << QVariant(1);
+    QTest::newRow("int as text") << "Count" << QVariant(QStringLiteral("7")) << true << QVariant(7);
+    QTest::newRow("int unbounded") << "Any" << QVariant(std::numeric_limits<int>::min()) << true
+                                   << QVariant(std::numeric_limits<int>::min());
+    QTest::newRow("real highest") << "Price" << QVariant(100.0) << true << QVariant(100.0);
+    QTest::newRow("real just above") << "Price" << QVariant(100.01) << false << QVariant(1.0);
+    QTest::newRow("real negative") << "Price" << QVariant(-0.01) << false << QVariant(1.0);
+    QTest::newRow("real not a number") << "Price" << QVariant(std::nan("")) << false << QVariant(1.0);
+    QTest::newRow("text at most") << "Name" << QVariant(QStringLiteral("abcd")) << true
+                                  << QVariant(QStringLiteral("abcd"));
+    QTest::newRow("text too long") << "Name" << QVariant(QStringLiteral("abcde")) << false
+                                   << QVariant(QStringLiteral("a"));
+    QTest::newRow("text empty") << "Name" << QVariant(QString()) << true << QVariant(QString());
+    QTest::newRow("digits") << "Serial" << QVariant(QStringLiteral("042")) << true << QVariant(QStringLiteral("042"));
+    QTest::newRow("digits empty") << "Serial" << QVariant(QString()) << true << QVariant(QString());
+    QTest::newRow("digits with a letter")
+        << "Serial" << QVariant(QStringLiteral("4a")) << false << QVariant(QStringLiteral("1"));
+    QTest::newRow("digits with a space") << "Serial" << QVariant(QStringLiteral(" 4")) << false
+                                         << QVariant(QStringLiteral("1"));
+    QTest::newRow("digits of another script")
+        << "Serial" << QVariant(QStringLiteral("٤")) << false << QVariant(QStringLiteral("1"));
+    QTest::newRow("digits too long") << "Serial" << QVariant(QStringLiteral("1234")) << false
+                                     << QVariant(QStringLiteral("1"));
+    QTest::newRow("number as digits") << "Serial" << QVariant(12) << true << QVariant(QStringLiteral("12"));
+}
+
+void DispatchObjectTest::boundedValues()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, written);
+    QFETCH(bool, accepted);
+    QFETCH(QVariant, stored);
+    Fields fields;
+    fields.setProperty(property, written);
+    QCOMPARE(fields.log, QStringList{(accepted ? QStringLiteral("accepted ") : QStringLiteral("refused ")) + property});
+    QCOMPARE(fields.property(property), stored);
+}
+
+void DispatchObjectTest::unconvertibleValueRaisesBeforeAnyHook()
+{
+    Fields fields;
+    QVERIFY_THROWS_EXCEPTION(AutomationError, fields.setProperty(QStringLiteral("Count"), QStringLiteral("many")));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, fields.setProperty(QStringLiteral("Price"), QStringLiteral("x")));
+    QCOMPARE(fields.log, QStringList());
+    QCOMPARE(fields.count, 1);
+    QCOMPARE(fields.price, 1.0);
+}
+
+void DispatchObjectTest::accessOfTypedProperties()
+{
+    Fields fields;
+    QVERIFY_THROWS_EXCEPTION(AutomationError, fields.property(QStringLiteral("Timeout")));
+    fields.setProperty(QStringLiteral("timeout"), 99);
+    QCOMPARE(fields.timeout, 99);
+    fields.setProperty(QStringLiteral("Timeout"), 100);
+    QCOMPARE(fields.timeout, 99);
+    QCOMPARE(fields.log, (QStringList{QStringLiteral("accepted Timeout"), QStringLiteral("refused Timeout")}));
+
+    QCOMPARE(fields.property(QStringLiteral("Total")), QVariant(42));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, fields.setProperty(QStringLiteral("Total"), 1));
+    QCOMPARE(fields.memberNames(),
+             (QStringList{QStringLiteral("Count"), QStringLiteral("Timeout"), QStringLiteral("Any"),
+                          QStringLiteral("Price"), QStringLiteral("Name"), QStringLiteral("Serial"),
+                          QStringLiteral("Enabled"), QStringLiteral("Date"), QStringLiteral("Total")}));
+}
+
+void DispatchObjectTest::flagAndDateAreStored()
+{
+    Fields fields;
+    fields.setProperty(QStringLiteral("Enabled"), -1);
+    QCOMPARE(fields.property(QStringLiteral("Enabled")), QVariant(true));
+    const QDateTime noon(QDate(2026, 12, 15), QTime(12, 0));
+    fields.setProperty(QStringLiteral("Date"), noon);
+    QCOMPARE(fields.date, noon);
+    QCOMPARE(fields.log, (QStringList{QStringLiteral("accepted Enabled"), QStringLiteral("accepted Date")}));
+}
+
+void DispatchObjectTest::hooksAreOptional()
+{
+    PlainFields fields;
+    fields.setProperty(QStringLiteral("Count"), 9);
+    fields.setProperty(QStringLiteral("Count"), 10);
+    QCOMPARE(fields.count, 9);
+}
+
+QTEST_GUILESS_MAIN(DispatchObjectTest)
+#include "tst_dispatch_object.moc"
