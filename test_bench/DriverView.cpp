@@ -112,7 +112,11 @@ void DriverView::showDecimal(QLineEdit *edit, const QString &property)
 
 void DriverView::showText(QLineEdit *edit, const QString &property)
 {
-    edit->setText(automation::toString(driver().property(property)));
+    // Setting even the same text moves the caret and drops the selection,
+    // which an edit written on every keystroke cannot afford.
+    const QString text = automation::toString(driver().property(property));
+    if (edit->text() != text)
+        edit->setText(text);
 }
 
 void DriverView::showIndex(QComboBox *box, const QString &property)

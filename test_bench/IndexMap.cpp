@@ -16,6 +16,13 @@ IndexMap IndexMap::table(QList<int> values)
     return IndexMap(0, std::move(values));
 }
 
+IndexMap IndexMap::orItem(int item) const
+{
+    IndexMap map = *this;
+    map.m_fallbackItem = item;
+    return map;
+}
+
 int IndexMap::valueOf(int item) const
 {
     if (m_values.isEmpty())
@@ -32,5 +39,7 @@ int IndexMap::itemOf(int value, int itemCount) const
     } else {
         item = int(m_values.indexOf(value));
     }
-    return item < itemCount ? item : -1;
+    if (item < 0 || item >= itemCount)
+        item = m_fallbackItem < itemCount ? m_fallbackItem : -1;
+    return item;
 }

@@ -11,10 +11,12 @@ public:
     static IndexMap offset(int firstValue);
     // Item i stands for values[i].
     static IndexMap table(QList<int> values);
+    // The same map, showing values that no item stands for with item.
+    IndexMap orItem(int item) const;
 
     int valueOf(int item) const;
-    // The item of a list of itemCount items that stands for value, or -1
-    // when none does.
+    // The item of a list of itemCount items that stands for value; when none
+    // does, the fallback item if the map has one, else -1.
     int itemOf(int value, int itemCount) const;
 
 private:
@@ -22,4 +24,5 @@ private:
 
     int m_firstValue;
     QList<int> m_values; // empty for an offset
+    int m_fallbackItem = -1;
 };

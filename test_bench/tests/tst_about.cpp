@@ -68,7 +68,8 @@ void AboutTest::aboutBoxShowsVersionsAndIsDestroyed()
         QCOMPARE(box->findChild<QLabel *>(QStringLiteral("lblProductName"))->text(), QStringLiteral("ККМ Пример-01"));
         auto *versions = box->findChild<QListWidget *>(QStringLiteral("lbVersions"));
         QCOMPARE(versions->count(), 3);
-        QCOMPARE(versions->item(0)->text(), QStringLiteral("Версия теста: ") + fileVersion(QStringLiteral(ZELTA_T_VERSION)));
+        QCOMPARE(versions->item(0)->text(),
+                 QStringLiteral("Версия теста: ") + fileVersion(QStringLiteral(ZELTA_T_VERSION)));
         QCOMPARE(versions->item(1)->text(), QStringLiteral("Версия драйвера: 4.5.0.12"));
         QCOMPARE(versions->item(2)->text(), QStringLiteral("Версия сервера оборудования: "));
         QVERIFY(box->findChild<QLabel *>(QStringLiteral("lblProductName"))->font().bold());
@@ -76,8 +77,9 @@ void AboutTest::aboutBoxShowsVersionsAndIsDestroyed()
     QTest::mouseClick(bench.find<QPushButton>(QStringLiteral("btnAbout")), Qt::LeftButton);
 
     QVERIFY(seen);
-    QCOMPARE(bench.driver->logLines(), QStringList({QStringLiteral("get Version"), QStringLiteral("get ServerVersion"),
-                                                    QStringLiteral("get DeviceDescription")}));
+    QCOMPARE(bench.driver->logLines(),
+             QStringList({QStringLiteral("get Version"), QStringLiteral("get ServerVersion"),
+                          QStringLiteral("get DeviceDescription")}));
     QVERIFY(!bench.main->findChild<TfrmAbout *>());
 }
 

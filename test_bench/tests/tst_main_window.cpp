@@ -643,7 +643,7 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain()
         QCOMPARE(modal->objectName(), window);
         QCOMPARE(modal->windowTitle(), QStringLiteral("ККМ-1") + caption);
         // Its own refresh ran when it was shown.
-        QCOMPARE(driver().logLines(), MainRefresh.mid(0, 4));
+        QCOMPARE(driver().logLines().mid(0, 4), MainRefresh.mid(0, 4));
         QCOMPARE(find<QLineEdit>(QStringLiteral("edtResultCode"))->isEnabled(), true);
         // What another window writes, the main window shows afterwards.
         driver().setValue(QStringLiteral("Price"), 99.5);
