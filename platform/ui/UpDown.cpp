@@ -1,5 +1,6 @@
 #include "UpDown.h"
 
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,7 +16,7 @@ QToolButton *arrowButton(QWidget *parent, Qt::ArrowType arrow, const QString &na
     // Like the edit's own arrows: a click, not a stop of the Tab key.
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRepeat(true);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     return button;
 }
 
@@ -26,6 +27,7 @@ UpDown::UpDown(QWidget *parent)
     , m_up(arrowButton(this, Qt::UpArrow, QStringLiteral("Больше")))
     , m_down(arrowButton(this, Qt::DownArrow, QStringLiteral("Меньше")))
 {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -33,6 +35,11 @@ UpDown::UpDown(QWidget *parent)
     layout->addWidget(m_down);
     connect(m_up, &QToolButton::clicked, this, [this] { emit clicked(Button::Up); });
     connect(m_down, &QToolButton::clicked, this, [this] { emit clicked(Button::Down); });
+}
+
+QSize UpDown::sizeHint() const
+{
+    return {m_up->sizeHint().width(), QLineEdit().sizeHint().height()};
 }
 
 void UpDown::click(Button button)

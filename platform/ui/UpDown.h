@@ -20,6 +20,9 @@ public:
     // Clicks an arrow as the user does.
     void click(Button button);
 
+    // As tall as the single-line edit it stands beside.
+    QSize sizeHint() const override;
+
 signals:
     void clicked(ui::UpDown::Button button);
 
