@@ -652,7 +652,9 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain()
     QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
 
     QVERIFY(seen);
-    QCOMPARE(driver().logLines(), MainRefresh);
+    // A window may leave a value the main window resets (the tape window's
+    // report types): only the reads are the refresh.
+    QCOMPARE(driver().logLines({Access::Get}), MainRefresh);
     QCOMPARE(find<QLineEdit>(QStringLiteral("edtPrice"))->text(), QStringLiteral("99,5"));
     QVERIFY(find<QPushButton>(QStringLiteral("btnBeep"))->isEnabled());
 }

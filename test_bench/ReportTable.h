@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+// Rows of text under fixed column headings, for a report list that may grow
+// to a hundred thousand rows: each row keeps only its texts.
+class ReportTable : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit ReportTable(QStringList headings, QObject *parent = nullptr);
+
+    // Adds an empty row at the end and returns its number.
+    int appendRow();
+    void setCell(int row, int column, const QString &text);
+    QString cell(int row, int column) const;
+    void clear();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_headings;
+    std::vector<QStringList> m_rows;
+};
