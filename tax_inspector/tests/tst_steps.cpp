@@ -5,6 +5,7 @@
 #include "WizardFixture.h"
 
 #include "automation/AutomationObject.h"
+#include "automation/Variant.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -713,7 +714,7 @@ void StepsTest::dateAndTimeShownAndReadBack()
     wizard.effects.insert(QStringLiteral("SetTime"), [](testsupport::FakeAutomationObject &f) {
         // The registrar's clock as it answers afterwards.
         f.setValue(QStringLiteral("Date"), QDateTime(QDate(2024, 6, 2), QTime(0, 0)));
-        f.setValue(QStringLiteral("Time"), QDateTime(QDate(1899, 12, 30), QTime(9, 5, 1)));
+        f.setValue(QStringLiteral("Time"), automation::timeValue(QTime(9, 5, 1)));
     });
     wizard.open();
     wizard.walkTo(QStringLiteral("Panel80"));
