@@ -36,7 +36,7 @@ private:
     void OkButtonClick();
     int selectedLinesIndex() const;
 
-    std::unique_ptr<Ui::CheckParamForm> ui;
+    std::unique_ptr<Ui::CheckParamForm> m_ui;
     CheckBaseLibrary &m_library;
     ui::Dialogs &m_dialogs;
     int InitialLinesIndex = -1;

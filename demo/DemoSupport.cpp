@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QScreen>
 
 #include <cmath>
 
@@ -93,15 +92,6 @@ void focusEdit(QLineEdit *edit)
 {
     edit->setFocus();
     edit->selectAll();
-}
-
-void centreOnScreen(QWidget *window)
-{
-    if (const QScreen *screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
 }
 
 } // namespace demo

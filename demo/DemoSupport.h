@@ -31,12 +31,6 @@ QString formatFixed(double value, int decimals);
 // An amount: "0.00 р." style.
 QString formatAmount(double value);
 
-// "0" to "9" only, whatever other digits the script knows.
-inline bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // How many regional decimal separators text holds.
 int countSeparators(const QString &text);
 
@@ -47,7 +41,5 @@ void filterTypedCharacters(QLineEdit *edit, std::function<bool(QChar)> accept);
 // Puts the focus on edit with its whole text selected, so that typing
 // replaces the text, as on entering the edit with the keyboard.
 void focusEdit(QLineEdit *edit);
-
-void centreOnScreen(QWidget *window);
 
 } // namespace demo

@@ -2,39 +2,40 @@
 
 #include "ui_LineEdit.h"
 
-#include "DemoSupport.h"
+#include "ui/WindowPlacement.h"
 
 TLineEditForm::TLineEditForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::LineEditForm>())
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::LineEditForm>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setFixedSize(sizeHint());
-    connect(ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TLineEditForm::~TLineEditForm() = default;
 
 void TLineEditForm::setMaxLength(int length)
 {
-    ui->Edit->setMaxLength(length);
+    m_ui->Edit->setMaxLength(length);
 }
 
 QString TLineEditForm::text() const
 {
-    return ui->Edit->text();
+    return m_ui->Edit->text();
 }
 
 void TLineEditForm::showEvent(QShowEvent *event)
 {
-    demo::centreOnScreen(this);
+    ui::centreOnScreen(this);
     QDialog::showEvent(event);
     FormActivate();
 }
 
 void TLineEditForm::FormActivate()
 {
-    ui->Edit->clear();
-    ui->Edit->setFocus();
+    m_ui->Edit->clear();
+    m_ui->Edit->setFocus();
 }

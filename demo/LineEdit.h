@@ -26,5 +26,5 @@ protected:
 private:
     void FormActivate();
 
-    std::unique_ptr<Ui::LineEditForm> ui;
+    std::unique_ptr<Ui::LineEditForm> m_ui;
 };

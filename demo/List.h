@@ -27,5 +27,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::ListForm> ui;
+    std::unique_ptr<Ui::ListForm> m_ui;
 };

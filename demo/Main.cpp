@@ -11,14 +11,16 @@
 #include "NumEdit.h"
 #include "SaleEdit.h"
 #include "Wait.h"
+#include "text/Digits.h"
 #include "ui/ErrorReport.h"
 #include "ui/LocaleFormat.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QThread>
 
-TDemoForm *DemoForm = nullptr;
+TDemoForm *demo::DemoForm = nullptr;
 
 namespace {
 
@@ -28,92 +30,92 @@ const QString barcodeDigits = QStringLiteral("210000307345");
 
 void VERMO100_STDCALL ChPrepareEventHandler(int percent)
 {
-    if (DemoForm)
-        DemoForm->ChPrepareEvent(percent);
+    if (demo::DemoForm)
+        demo::DemoForm->ChPrepareEvent(percent);
 }
 
 void VERMO100_STDCALL ErrorEventHandler(int code, const char *message)
 {
-    if (DemoForm)
-        DemoForm->ErrorEvent(code, fromCp1251(message));
+    if (demo::DemoForm)
+        demo::DemoForm->ErrorEvent(code, fromCp1251(message));
 }
 
 void VERMO100_STDCALL QueryEventHandler()
 {
-    if (DemoForm)
-        DemoForm->QueryEvent();
+    if (demo::DemoForm)
+        demo::DemoForm->QueryEvent();
 }
 
 void VERMO100_STDCALL CloseCheckEventHandler()
 {
-    if (DemoForm)
-        DemoForm->CloseCheckEvent();
+    if (demo::DemoForm)
+        demo::DemoForm->CloseCheckEvent();
 }
 
 TDemoForm::TDemoForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::DemoForm>())
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::DemoForm>())
     , m_library(library)
     , m_dialogs(dialogs)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // The bar comes and goes without moving the rest of the fixed window.
-    QSizePolicy barPolicy = ui->ProgressBar->sizePolicy();
+    QSizePolicy barPolicy = m_ui->ProgressBar->sizePolicy();
     barPolicy.setRetainSizeWhenHidden(true);
-    ui->ProgressBar->setSizePolicy(barPolicy);
-    ui->ProgressBar->setVisible(false);
-    DemoForm = this;
+    m_ui->ProgressBar->setSizePolicy(barPolicy);
+    m_ui->ProgressBar->setVisible(false);
+    demo::DemoForm = this;
 
     const auto handle = [this](QPushButton *button, void (TDemoForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { ui::guarded(m_dialogs, this, [&] { (this->*handler)(); }); });
+        ui::connectGuarded(button, m_dialogs, this, handler);
     };
-    handle(ui->ConnectButton, &TDemoForm::ConnectButtonClick);
-    handle(ui->PrintCheckButton, &TDemoForm::PrintCheckButtonClick);
-    handle(ui->StartWaitingButton, &TDemoForm::StartWaitingButtonClick);
-    handle(ui->StopWaitingButton, &TDemoForm::StopWaitingButtonClick);
+    handle(m_ui->ConnectButton, &TDemoForm::ConnectButtonClick);
+    handle(m_ui->PrintCheckButton, &TDemoForm::PrintCheckButtonClick);
+    handle(m_ui->StartWaitingButton, &TDemoForm::StartWaitingButtonClick);
+    handle(m_ui->StopWaitingButton, &TDemoForm::StopWaitingButtonClick);
 
-    handle(ui->cbClearTitleButton, &TDemoForm::cbClearTitleButtonClick);
-    handle(ui->cbAddTitleLineButton, &TDemoForm::cbAddTitleLineButtonClick);
-    handle(ui->ReadTitleButton, &TDemoForm::ReadTitleButtonClick);
-    handle(ui->cbClearBottomButton, &TDemoForm::cbClearBottomButtonClick);
-    handle(ui->cbAddBottomLineButton, &TDemoForm::cbAddBottomLineButtonClick);
-    handle(ui->ReadBottomButton, &TDemoForm::ReadBottomButtonClick);
-    handle(ui->cbClearSalesButton, &TDemoForm::cbClearSalesButtonClick);
-    handle(ui->cbAddSaleButton, &TDemoForm::cbAddSaleButtonClick);
-    handle(ui->GetCheckButton, &TDemoForm::GetCheckButtonClick);
-    handle(ui->CheckParamButton, &TDemoForm::CheckParamButtonClick);
+    handle(m_ui->cbClearTitleButton, &TDemoForm::cbClearTitleButtonClick);
+    handle(m_ui->cbAddTitleLineButton, &TDemoForm::cbAddTitleLineButtonClick);
+    handle(m_ui->ReadTitleButton, &TDemoForm::ReadTitleButtonClick);
+    handle(m_ui->cbClearBottomButton, &TDemoForm::cbClearBottomButtonClick);
+    handle(m_ui->cbAddBottomLineButton, &TDemoForm::cbAddBottomLineButtonClick);
+    handle(m_ui->ReadBottomButton, &TDemoForm::ReadBottomButtonClick);
+    handle(m_ui->cbClearSalesButton, &TDemoForm::cbClearSalesButtonClick);
+    handle(m_ui->cbAddSaleButton, &TDemoForm::cbAddSaleButtonClick);
+    handle(m_ui->GetCheckButton, &TDemoForm::GetCheckButtonClick);
+    handle(m_ui->CheckParamButton, &TDemoForm::CheckParamButtonClick);
 
-    handle(ui->GetBroughtSumButton, &TDemoForm::GetBroughtSumButtonClick);
-    handle(ui->GetRemovedSumButton, &TDemoForm::GetRemovedSumButtonClick);
-    handle(ui->GetRemovedQtyButton, &TDemoForm::GetRemovedQtyButtonClick);
-    handle(ui->GetReturnedSumButton, &TDemoForm::GetReturnedSumButtonClick);
-    handle(ui->GetCashSumButton, &TDemoForm::GetCashSumButtonClick);
-    handle(ui->GetSalesSumWithNDECButton, &TDemoForm::GetSalesSumWithNDECButtonClick);
-    handle(ui->GetSalesSumWithoutNDECButton, &TDemoForm::GetSalesSumWithoutNDECButtonClick);
-    handle(ui->GetReturnedSumOnSectionButton, &TDemoForm::GetReturnedSumOnSectionButtonClick);
-    handle(ui->GetSalesSumOnSectionButton, &TDemoForm::GetSalesSumOnSectionButtonClick);
-    handle(ui->GetSaleCountOnSectionButton, &TDemoForm::GetSaleCountOnSectionButtonClick);
-    handle(ui->GetNIButton, &TDemoForm::GetNIButtonClick);
-    handle(ui->GetSaleNumButton, &TDemoForm::GetSaleNumButtonClick);
-    handle(ui->ReadSaleFromKLButton, &TDemoForm::ReadSaleFromKLButtonClick);
-    handle(ui->GetKKMNumButton, &TDemoForm::GetKKMNumButtonClick);
-    handle(ui->GetKKMVersButton, &TDemoForm::GetKKMVersButtonClick);
-    handle(ui->GetKLNumButton, &TDemoForm::GetKLNumButtonClick);
+    handle(m_ui->GetBroughtSumButton, &TDemoForm::GetBroughtSumButtonClick);
+    handle(m_ui->GetRemovedSumButton, &TDemoForm::GetRemovedSumButtonClick);
+    handle(m_ui->GetRemovedQtyButton, &TDemoForm::GetRemovedQtyButtonClick);
+    handle(m_ui->GetReturnedSumButton, &TDemoForm::GetReturnedSumButtonClick);
+    handle(m_ui->GetCashSumButton, &TDemoForm::GetCashSumButtonClick);
+    handle(m_ui->GetSalesSumWithNDECButton, &TDemoForm::GetSalesSumWithNDECButtonClick);
+    handle(m_ui->GetSalesSumWithoutNDECButton, &TDemoForm::GetSalesSumWithoutNDECButtonClick);
+    handle(m_ui->GetReturnedSumOnSectionButton, &TDemoForm::GetReturnedSumOnSectionButtonClick);
+    handle(m_ui->GetSalesSumOnSectionButton, &TDemoForm::GetSalesSumOnSectionButtonClick);
+    handle(m_ui->GetSaleCountOnSectionButton, &TDemoForm::GetSaleCountOnSectionButtonClick);
+    handle(m_ui->GetNIButton, &TDemoForm::GetNIButtonClick);
+    handle(m_ui->GetSaleNumButton, &TDemoForm::GetSaleNumButtonClick);
+    handle(m_ui->ReadSaleFromKLButton, &TDemoForm::ReadSaleFromKLButtonClick);
+    handle(m_ui->GetKKMNumButton, &TDemoForm::GetKKMNumButtonClick);
+    handle(m_ui->GetKKMVersButton, &TDemoForm::GetKKMVersButtonClick);
+    handle(m_ui->GetKLNumButton, &TDemoForm::GetKLNumButtonClick);
 
-    handle(ui->RepeatCheckButton, &TDemoForm::RepeatCheckButtonClick);
-    handle(ui->ClearIndicatorButton, &TDemoForm::ClearIndicatorButtonClick);
-    handle(ui->FeedButton, &TDemoForm::FeedButtonClick);
-    handle(ui->LockButton, &TDemoForm::LockButtonClick);
-    handle(ui->UnLockButton, &TDemoForm::UnLockButtonClick);
-    handle(ui->PrintBarCodeButton, &TDemoForm::PrintBarCodeButtonClick);
+    handle(m_ui->RepeatCheckButton, &TDemoForm::RepeatCheckButtonClick);
+    handle(m_ui->ClearIndicatorButton, &TDemoForm::ClearIndicatorButtonClick);
+    handle(m_ui->FeedButton, &TDemoForm::FeedButtonClick);
+    handle(m_ui->LockButton, &TDemoForm::LockButtonClick);
+    handle(m_ui->UnLockButton, &TDemoForm::UnLockButtonClick);
+    handle(m_ui->PrintBarCodeButton, &TDemoForm::PrintBarCodeButtonClick);
 
-    demo::filterTypedCharacters(ui->CodeEdit, [this](QChar key) { return CodeEditKeyPress(key); });
+    demo::filterTypedCharacters(m_ui->CodeEdit, [this](QChar key) { return CodeEditKeyPress(key); });
     ui::guarded(m_dialogs, this, [&] { FormCreate(); });
 
     setFixedSize(sizeHint());
-    demo::centreOnScreen(this);
+    ui::centreOnScreen(this);
 
     // The program's other windows, in the order they are created at start.
     LineEditForm = new TLineEditForm(this);
@@ -126,8 +128,8 @@ TDemoForm::TDemoForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *p
 
 TDemoForm::~TDemoForm()
 {
-    if (DemoForm == this)
-        DemoForm = nullptr;
+    if (demo::DemoForm == this)
+        demo::DemoForm = nullptr;
 }
 
 void TDemoForm::showMessage(const QString &text)
@@ -144,7 +146,7 @@ void TDemoForm::libraryError()
 
 void TDemoForm::FormCreate()
 {
-    ui->PortCombo->setCurrentIndex(0);
+    m_ui->PortCombo->setCurrentIndex(0);
     m_library.SetChPrepareEvent(ChPrepareEventHandler);
     m_library.SetErrorEvent(ErrorEventHandler);
     m_library.SetQueryEvent(QueryEventHandler);
@@ -164,13 +166,13 @@ void TDemoForm::FormCloseQuery()
 
 bool TDemoForm::CodeEditKeyPress(QChar key)
 {
-    return demo::isDigit(key);
+    return platform::isDigit(key);
 }
 
 void TDemoForm::ConnectButtonClick()
 {
-    m_library.SetSupplierCode(ui->CodeEdit->text());
-    m_library.ConnectKKM(ui->PortCombo->currentIndex() + 1);
+    m_library.SetSupplierCode(m_ui->CodeEdit->text());
+    m_library.ConnectKKM(m_ui->PortCombo->currentIndex() + 1);
     showMessage(m_library.GetErrorMsg());
 }
 
@@ -206,7 +208,7 @@ void TDemoForm::PrintCheckButtonClick()
 void TDemoForm::QueryEvent()
 {
     ui::guarded(m_dialogs, this, [&] {
-        if (ui->QueryCheckBox->isChecked())
+        if (m_ui->QueryCheckBox->isChecked())
             showMessage(QStringLiteral("Получен запрос от ККМ."));
         if (WaitForm && WaitForm->isVisible())
             WaitForm->close();
@@ -217,21 +219,21 @@ void TDemoForm::QueryEvent()
 void TDemoForm::ChPrepareEvent(int percent)
 {
     ui::guarded(m_dialogs, this, [&] {
-        if (!ui->ProgressCheckBox->isChecked()) {
-            if (ui->ProgressBar->isVisible())
-                ui->ProgressBar->hide();
+        if (!m_ui->ProgressCheckBox->isChecked()) {
+            if (m_ui->ProgressBar->isVisible())
+                m_ui->ProgressBar->hide();
             return;
         }
         QCoreApplication::processEvents();
         if (percent == 0) {
-            ui->ProgressBar->setValue(0);
-            ui->ProgressBar->show();
+            m_ui->ProgressBar->setValue(0);
+            m_ui->ProgressBar->show();
         }
-        ui->ProgressBar->setValue(percent);
+        m_ui->ProgressBar->setValue(percent);
         if (percent == 100) {
-            ui->ProgressBar->repaint();
+            m_ui->ProgressBar->repaint();
             QThread::msleep(300);
-            ui->ProgressBar->hide();
+            m_ui->ProgressBar->hide();
         }
     });
 }
@@ -239,7 +241,7 @@ void TDemoForm::ChPrepareEvent(int percent)
 void TDemoForm::ErrorEvent(int code, const QString &message)
 {
     ui::guarded(m_dialogs, this, [&] {
-        if (ui->ErrorCheckBox->isChecked()) {
+        if (m_ui->ErrorCheckBox->isChecked()) {
             showMessage(QStringLiteral("vermo100.dll сгенерировала сообщение об ошибке.\r\nКод ошибки = ")
                         + ui::formatInteger(code) + QStringLiteral("  Текст: ") + message);
         }
@@ -249,7 +251,7 @@ void TDemoForm::ErrorEvent(int code, const QString &message)
 void TDemoForm::CloseCheckEvent()
 {
     ui::guarded(m_dialogs, this, [&] {
-        if (ui->CloseCheckBox->isChecked())
+        if (m_ui->CloseCheckBox->isChecked())
             showMessage(QStringLiteral("Вывод чека успешно завершен."));
     });
 }

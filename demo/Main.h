@@ -94,7 +94,7 @@ private:
     void showMessage(const QString &text);
     void libraryError();
 
-    std::unique_ptr<Ui::DemoForm> ui;
+    std::unique_ptr<Ui::DemoForm> m_ui;
     CheckBaseLibrary &m_library;
     ui::Dialogs &m_dialogs;
     TLineEditForm *LineEditForm = nullptr;
@@ -105,9 +105,12 @@ private:
     TWaitForm *WaitForm = nullptr;
 };
 
+namespace demo {
 // The main window while it exists; the library's event handlers reach it
-// through this.
+// through this. Kept in the namespace so that it does not clash with the
+// form's own name in the generated form code.
 extern TDemoForm *DemoForm;
+} // namespace demo
 
 // The handlers given to the library.
 void VERMO100_STDCALL ChPrepareEventHandler(int percent);

@@ -2,40 +2,40 @@
 
 #include "ui_NumEdit.h"
 
-#include "DemoSupport.h"
+#include "ui/WindowPlacement.h"
 
 #include <QKeyEvent>
 
 TNumEditForm::TNumEditForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , ui(std::make_unique<Ui::NumEditForm>())
+    , m_ui(std::make_unique<Ui::NumEditForm>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // The window has no caption. An empty title would show the application
     // name instead, so the caption is a lone blank.
     setWindowTitle(QStringLiteral(" "));
     setFixedSize(sizeHint());
-    connect(ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TNumEditForm::~TNumEditForm() = default;
 
 void TNumEditForm::setQuestion(const QString &question)
 {
-    ui->InfoLabel->setText(question);
+    m_ui->InfoLabel->setText(question);
 }
 
 int TNumEditForm::value() const
 {
-    return ui->SpinEdit->value();
+    return m_ui->SpinEdit->value();
 }
 
 void TNumEditForm::showEvent(QShowEvent *event)
 {
-    demo::centreOnScreen(this);
+    ui::centreOnScreen(this);
     QDialog::showEvent(event);
-    ui->SpinEdit->setFocus();
-    ui->SpinEdit->selectAll();
+    m_ui->SpinEdit->setFocus();
+    m_ui->SpinEdit->selectAll();
 }
 
 void TNumEditForm::keyPressEvent(QKeyEvent *event)

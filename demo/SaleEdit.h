@@ -34,6 +34,6 @@ private:
     bool PriceEditKeyPress(QChar key);
     void OkButtonClick();
 
-    std::unique_ptr<Ui::SaleForm> ui;
+    std::unique_ptr<Ui::SaleForm> m_ui;
     ui::Dialogs &m_dialogs;
 };

@@ -3,8 +3,8 @@
 #include "ui_Wait.h"
 
 #include "CheckBaseLibrary.h"
-#include "DemoSupport.h"
 #include "ui/ErrorReport.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -12,16 +12,15 @@
 
 TWaitForm::TWaitForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
-    , ui(std::make_unique<Ui::WaitForm>())
+    , m_ui(std::make_unique<Ui::WaitForm>())
     , m_library(library)
     , m_dialogs(dialogs)
 {
-    ui->setupUi(this);
-    ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    m_ui->setupUi(this);
+    m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     setFixedSize(sizeHint());
-    ui->CancelButton->installEventFilter(this);
-    connect(ui->CancelButton, &QPushButton::clicked, this,
-            [this] { ui::guarded(m_dialogs, this, [&] { CancelButtonClick(); }); });
+    m_ui->CancelButton->installEventFilter(this);
+    ui::connectGuarded(m_ui->CancelButton, m_dialogs, this, &TWaitForm::CancelButtonClick);
 }
 
 TWaitForm::~TWaitForm() = default;
@@ -35,7 +34,7 @@ bool TWaitForm::event(QEvent *event)
 
 bool TWaitForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->CancelButton && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui->CancelButton && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Escape) {
             ui::guarded(m_dialogs, this, [&] { CancelButtonKeyPress(key); });
@@ -47,7 +46,7 @@ bool TWaitForm::eventFilter(QObject *watched, QEvent *event)
 
 void TWaitForm::showEvent(QShowEvent *event)
 {
-    demo::centreOnScreen(this);
+    ui::centreOnScreen(this);
     QDialog::showEvent(event);
     // Showing makes the window the active one at once; the window system's
     // own activation may come later, after the print-check loop has already
@@ -71,7 +70,7 @@ void TWaitForm::closeEvent(QCloseEvent *event)
 void TWaitForm::FormActivate()
 {
     WaitCancelled = false;
-    ui->CancelButton->setFocus();
+    m_ui->CancelButton->setFocus();
 }
 
 void TWaitForm::CancelButtonClick()

@@ -40,7 +40,7 @@ private:
     void CancelButtonKeyPress(int key);
     void FormCloseQuery();
 
-    std::unique_ptr<Ui::WaitForm> ui;
+    std::unique_ptr<Ui::WaitForm> m_ui;
     CheckBaseLibrary &m_library;
     ui::Dialogs &m_dialogs;
 };

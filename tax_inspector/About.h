@@ -13,6 +13,7 @@ class Dialogs;
 }
 
 class QLabel;
+class QUrl;
 
 // The About window: the program's name and version and the maker's links.
 class TfrmAbout : public QDialog
@@ -24,15 +25,12 @@ public:
     ~TfrmAbout() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void Label4Click();
-    void Label6Click();
-    void Label8Click();
-    void makeLink(QLabel *label, const QString &text);
+    // Shows text on label as a link that opens url.
+    void showLink(QLabel *label, const QString &text, const QUrl &url);
 
-    std::unique_ptr<Ui::TfrmAbout> ui;
+    std::unique_ptr<Ui::TfrmAbout> m_ui;
     ui::Dialogs &m_dialogs;
 };

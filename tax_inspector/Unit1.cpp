@@ -3,26 +3,48 @@
 #include "ui_Unit1.h"
 
 #include "About.h"
+#include "InputMask.h"
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/LocaleFormat.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QScreen>
 
 namespace {
+
+// Registrar modes (ECRMode) the wizard tells apart.
+namespace ecrmode {
+constexpr int ShiftClosed = 4;
+constexpr int BlockedByInspectorPassword = 5;
+constexpr int AwaitingDateConfirmation = 6;
+} // namespace ecrmode
+
+// Result codes the wizard tells apart; a negative one means no connection.
+namespace resultcode {
+constexpr int Ok = 0;
+constexpr int SerialNumberMissing = 17;
+constexpr int SerialNumberAlreadySet = 18;
+constexpr int WrongInspectorPassword = 79;
+} // namespace resultcode
+
+// ReportType of the fiscal memory reports.
+namespace reporttype {
+constexpr int Short = 0;
+constexpr int Full = 1;
+} // namespace reporttype
 
 const QString NoConnectionText = QStringLiteral("Нет связи с устройством");
 const QString NotSet = QStringLiteral("не задан");
 
 QString dateText(const QVariant &value)
 {
-    return QLocale().toString(automation::toDateTime(value).date(), TfrmMain::inputDateFormat());
+    return QLocale().toString(automation::toDateTime(value).date(), nalvis::inputDateFormat());
 }
 
 QString timeText(const QVariant &value)
@@ -35,19 +57,15 @@ QString valueText(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return ui::formatGeneral(value.toDouble());
+    case QMetaType::Float: return ui::formatGeneral(value.toDouble());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return ui::formatInteger(value.toLongLong());
-    case QMetaType::Bool:
-        return ui::formatInteger(value.toBool() ? -1 : 0);
-    default:
-        break;
+    case QMetaType::UShort: return ui::formatInteger(value.toLongLong());
+    case QMetaType::Bool: return ui::formatInteger(value.toBool() ? -1 : 0);
+    default: break;
     }
     return automation::toString(value);
 }
@@ -55,11 +73,6 @@ QString valueText(const QVariant &value)
 QString orNotSet(const QString &text)
 {
     return text.isEmpty() ? NotSet : text;
-}
-
-QVariant dateValue(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
 }
 
 // A masked input that still shows blanks in digit positions is incomplete.
@@ -72,7 +85,7 @@ std::optional<QDate> typedDate(const QLineEdit *edit)
 {
     if (!isComplete(edit))
         return std::nullopt;
-    const QDate date = QLocale().toDate(edit->text(), TfrmMain::inputDateFormat());
+    const QDate date = QLocale().toDate(edit->text(), nalvis::inputDateFormat());
     if (!date.isValid())
         return std::nullopt;
     return date;
@@ -88,6 +101,17 @@ std::optional<QTime> typedTime(const QLineEdit *edit)
     return time;
 }
 
+// The toolkit masks of the date and time inputs in the current locale.
+QString localeDateMask()
+{
+    return nalvis::toolkitInputMask(nalvis::dateInputMask(nalvis::inputDateFormat()));
+}
+
+QString localeTimeMask()
+{
+    return nalvis::toolkitInputMask(nalvis::timeInputMask(ui::longTimeFormat()));
+}
+
 bool isControlCharacter(const QString &typed)
 {
     return typed.size() == 1 && typed.at(0).category() == QChar::Other_Control;
@@ -95,147 +119,68 @@ bool isControlCharacter(const QString &typed)
 
 } // namespace
 
-TfrmMain::TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const NalvisSettings &settings,
-                   QWidget *parent)
+TfrmMain::TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const NalvisSettings &settings, QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TfrmMain>())
+    , m_ui(std::make_unique<Ui::TfrmMain>())
     , m_dialogs(dialogs)
     , m_driverFactory(std::move(driverFactory))
     , m_settings(settings)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    ui->Pages->setCurrentWidget(ui->Panel1);
-    ui->Button3->hide();
-    ui->Button11->setEnabled(false);
-    ui->Button12->setEnabled(false);
+    m_ui->Pages->setCurrentWidget(m_ui->Panel1);
+    m_ui->Button3->hide();
+    m_ui->Button11->setEnabled(false);
+    m_ui->Button12->setEnabled(false);
 
-    ui->Edit33->setText(m_settings.systemAdministratorPassword);
-    ui->Edit28->setText(m_settings.inspectorPassword);
-    ui->Edit31->setText(m_settings.inspectorPassword);
-    ui->Edit32->setText(m_settings.inspectorPassword);
+    m_ui->Edit33->setText(m_settings.systemAdministratorPassword);
+    m_ui->Edit28->setText(m_settings.inspectorPassword);
+    m_ui->Edit31->setText(m_settings.inspectorPassword);
+    m_ui->Edit32->setText(m_settings.inspectorPassword);
 
-    const QList<QLineEdit *> displays{ui->Edit3,  ui->Edit4,  ui->Edit5,  ui->Edit6,  ui->Edit2,  ui->Edit7,
-                                      ui->Edit8,  ui->Edit9,  ui->Edit10, ui->Edit11, ui->Edit12, ui->Edit13,
-                                      ui->Edit14, ui->Edit15, ui->Edit16, ui->Edit17, ui->Edit18, ui->Edit19,
-                                      ui->Edit20, ui->Edit21, ui->Edit40, ui->Edit41, ui->Edit26, ui->Edit27};
+    const QList<QLineEdit *> displays{
+        m_ui->Edit3,  m_ui->Edit4,  m_ui->Edit5,  m_ui->Edit6,  m_ui->Edit2,  m_ui->Edit7,  m_ui->Edit8,  m_ui->Edit9,
+        m_ui->Edit10, m_ui->Edit11, m_ui->Edit12, m_ui->Edit13, m_ui->Edit14, m_ui->Edit15, m_ui->Edit16, m_ui->Edit17,
+        m_ui->Edit18, m_ui->Edit19, m_ui->Edit20, m_ui->Edit21, m_ui->Edit40, m_ui->Edit41, m_ui->Edit26, m_ui->Edit27};
     for (QLineEdit *edit : displays)
         setDisplayLook(edit, true);
 
-    for (QLineEdit *edit : {ui->Edit33, ui->Edit28, ui->Edit1, ui->Edit22, ui->Edit23, ui->Edit31, ui->Edit32,
-                            ui->Edit29, ui->Edit30, ui->Edit36, ui->Edit37})
+    for (QLineEdit *edit : {m_ui->Edit33, m_ui->Edit28, m_ui->Edit1, m_ui->Edit22, m_ui->Edit23, m_ui->Edit31,
+                            m_ui->Edit32, m_ui->Edit29, m_ui->Edit30, m_ui->Edit36, m_ui->Edit37})
         edit->installEventFilter(this);
 
-    const QString dateMask = toolkitInputMask(dateInputMask(inputDateFormat()));
-    ui->MaskEdit1->setInputMask(dateMask);
-    ui->MaskEdit2->setInputMask(dateMask);
+    const QString dateMask = localeDateMask();
+    m_ui->MaskEdit1->setInputMask(dateMask);
+    m_ui->MaskEdit2->setInputMask(dateMask);
     setDateTimeMasks();
 
-    connect(ui->Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TfrmMain::Button2Click);
-    connect(ui->Button3, &QPushButton::clicked, this, &TfrmMain::Button3Click);
-    connect(ui->Button11, &QPushButton::clicked, this, &TfrmMain::Button11Click);
-    connect(ui->Button12, &QPushButton::clicked, this, &TfrmMain::Button12Click);
-    connect(ui->Button13, &QPushButton::clicked, this, &TfrmMain::Button13Click);
-    connect(ui->Button4, &QPushButton::clicked, this, &TfrmMain::Button4Click);
-    connect(ui->Button5, &QPushButton::clicked, this, &TfrmMain::Button5Click);
-    connect(ui->Button6, &QPushButton::clicked, this, &TfrmMain::Button6Click);
-    connect(ui->Button7, &QPushButton::clicked, this, &TfrmMain::Button7Click);
-    connect(ui->Button8, &QPushButton::clicked, this, &TfrmMain::Button8Click);
-    connect(ui->Button9, &QPushButton::clicked, this, &TfrmMain::Button9Click);
-    connect(ui->Button10, &QPushButton::clicked, this, &TfrmMain::Button10Click);
-    connect(ui->Button14, &QPushButton::clicked, this, &TfrmMain::InterruptFullReport);
-    connect(ui->Button15, &QPushButton::clicked, this, &TfrmMain::Button15Click);
-    connect(ui->Button17, &QPushButton::clicked, this, &TfrmMain::ContinuePrinting);
-    connect(ui->Button18, &QPushButton::clicked, this, &TfrmMain::ContinuePrinting);
-    connect(ui->Button19, &QPushButton::clicked, this, &TfrmMain::ContinuePrinting);
+    ui::connectGuarded(m_ui->Button1, m_dialogs, this, &TfrmMain::Button1Click);
+    ui::connectGuarded(m_ui->Button2, m_dialogs, this, &TfrmMain::Button2Click);
+    ui::connectGuarded(m_ui->Button3, m_dialogs, this, &TfrmMain::Button3Click);
+    ui::connectGuarded(m_ui->Button11, m_dialogs, this, &TfrmMain::Button11Click);
+    ui::connectGuarded(m_ui->Button12, m_dialogs, this, &TfrmMain::Button12Click);
+    ui::connectGuarded(m_ui->Button13, m_dialogs, this, &TfrmMain::Button13Click);
+    ui::connectGuarded(m_ui->Button4, m_dialogs, this, &TfrmMain::Button4Click);
+    ui::connectGuarded(m_ui->Button5, m_dialogs, this, &TfrmMain::Button5Click);
+    ui::connectGuarded(m_ui->Button6, m_dialogs, this, &TfrmMain::Button6Click);
+    ui::connectGuarded(m_ui->Button7, m_dialogs, this, &TfrmMain::Button7Click);
+    ui::connectGuarded(m_ui->Button8, m_dialogs, this, &TfrmMain::Button8Click);
+    ui::connectGuarded(m_ui->Button9, m_dialogs, this, &TfrmMain::Button9Click);
+    ui::connectGuarded(m_ui->Button10, m_dialogs, this, &TfrmMain::Button10Click);
+    ui::connectGuarded(m_ui->Button14, m_dialogs, this, &TfrmMain::InterruptFullReport);
+    ui::connectGuarded(m_ui->Button15, m_dialogs, this, &TfrmMain::Button15Click);
+    ui::connectGuarded(m_ui->Button17, m_dialogs, this, &TfrmMain::ContinuePrinting);
+    ui::connectGuarded(m_ui->Button18, m_dialogs, this, &TfrmMain::ContinuePrinting);
+    ui::connectGuarded(m_ui->Button19, m_dialogs, this, &TfrmMain::ContinuePrinting);
 
     FormCreate();
     frmAbout = new TfrmAbout(m_dialogs, this);
 }
 
 TfrmMain::~TfrmMain() = default;
-
-QString TfrmMain::inputDateFormat()
-{
-    QString format;
-    for (const ui::FormatToken &token : ui::tokenizeDateTimeFormat(ui::shortDateFormat())) {
-        const QChar letter = token.letter;
-        if (letter == QLatin1Char('d') && token.text.size() <= 2)
-            format += QStringLiteral("dd");
-        else if (letter == QLatin1Char('M'))
-            format += QStringLiteral("MM"); // a month name is typed as its number
-        else if (letter == QLatin1Char('y'))
-            format += QStringLiteral("yyyy");
-        else if (letter.isNull())
-            format += ui::formatLiteral(token.text);
-        else
-            format += token.text;
-    }
-    return format;
-}
-
-QString TfrmMain::dateInputMask(const QString &dateFormat)
-{
-    QString picture = dateFormat;
-    for (QChar &c : picture) {
-        const QChar lower = c.toLower();
-        if (lower == QLatin1Char('y') || lower == QLatin1Char('m') || lower == QLatin1Char('d'))
-            c = QLatin1Char('9');
-    }
-    return QLatin1Char('!') + picture + QStringLiteral(";1; ");
-}
-
-QString TfrmMain::timeInputMask(const QString &timeFormat)
-{
-    // Hours, minutes and seconds each get two digit positions, however wide
-    // the format writes them; an AM/PM marker gets two letter positions.
-    QString picture;
-    bool inMarker = false;
-    for (const ui::FormatToken &token : ui::tokenizeDateTimeFormat(timeFormat)) {
-        const QChar lower = token.letter.toLower();
-        const bool marker = lower == QLatin1Char('a') || lower == QLatin1Char('p');
-        if (lower == QLatin1Char('h') || lower == QLatin1Char('m') || lower == QLatin1Char('s'))
-            picture += QStringLiteral("99");
-        else if (marker && !inMarker)
-            picture += QStringLiteral("LL");
-        else if (!marker)
-            picture += token.text;
-        inMarker = marker;
-    }
-    return QLatin1Char('!') + picture + QStringLiteral(";1; ");
-}
-
-QString TfrmMain::toolkitInputMask(const QString &inputMask)
-{
-    // "!" picture ";" keep-literals ";" blank. In the picture 9 is an
-    // optional digit and L a letter; everything else is a literal.
-    QString mask = inputMask;
-    if (mask.startsWith(QLatin1Char('!')))
-        mask.remove(0, 1);
-    const qsizetype blankSeparator = mask.lastIndexOf(QLatin1Char(';'));
-    const QString blank = mask.mid(blankSeparator + 1, 1);
-    mask.truncate(blankSeparator);
-    const qsizetype literalsSeparator = mask.lastIndexOf(QLatin1Char(';'));
-    if (literalsSeparator >= 0)
-        mask.truncate(literalsSeparator);
-    static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{};");
-    QString result;
-    for (const QChar c : std::as_const(mask)) {
-        if (c == QLatin1Char('9'))
-            result += QLatin1Char('0');
-        else if (c == QLatin1Char('L'))
-            result += QLatin1Char('a');
-        else if (special.contains(c))
-            result += QLatin1Char('\\') + c;
-        else
-            result += c;
-    }
-    return result + QLatin1Char(';') + (blank.isEmpty() ? QStringLiteral(" ") : blank);
-}
 
 void TfrmMain::setDisplayLook(QLineEdit *edit, bool readOnly)
 {
@@ -249,11 +194,10 @@ void TfrmMain::setDisplayLook(QLineEdit *edit, bool readOnly)
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_centred || !screen())
+    if (m_centred)
         return;
     m_centred = true;
-    const QRect desktop = screen()->availableGeometry();
-    move(desktop.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    ui::centreOnScreen(this);
 }
 
 // --- driver binding -------------------------------------------------------
@@ -279,13 +223,22 @@ int TfrmMain::resultCode()
     return automation::toInt32(driver().property(QStringLiteral("ResultCode")));
 }
 
+bool TfrmMain::callChecked(const QString &method)
+{
+    driver().call(method);
+    if (resultCode() == resultcode::Ok)
+        return true;
+    ShowDriverError();
+    return false;
+}
+
 void TfrmMain::FormCreate()
 {
     ui::guarded(m_dialogs, this, [&] {
         createDriver();
         driver().call(QStringLiteral("Connect"));
         driver().call(QStringLiteral("Beep"));
-        ui->Button12->setEnabled(resultCode() == 0);
+        m_ui->Button12->setEnabled(resultCode() == resultcode::Ok);
     });
 }
 
@@ -308,30 +261,28 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::Button1Click()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        if (!Driver) {
-            createDriver();
-            driver().call(QStringLiteral("Connect"));
-        }
-        driver().call(QStringLiteral("ShowProperties"));
-        driver().call(QStringLiteral("Beep"));
-        if (resultCode() == 0) {
-            ui->Button12->setEnabled(true);
-        } else {
-            ui->Button12->setEnabled(false);
-            ShowDriverError();
-        }
-    });
+    if (!Driver) {
+        createDriver();
+        driver().call(QStringLiteral("Connect"));
+    }
+    driver().call(QStringLiteral("ShowProperties"));
+    driver().call(QStringLiteral("Beep"));
+    if (resultCode() == resultcode::Ok) {
+        m_ui->Button12->setEnabled(true);
+    } else {
+        m_ui->Button12->setEnabled(false);
+        ShowDriverError();
+    }
 }
 
 void TfrmMain::Button2Click()
 {
-    ui::guarded(m_dialogs, this, [&] { frmAbout->exec(); });
+    frmAbout->exec();
 }
 
 void TfrmMain::Button13Click()
 {
-    ui::guarded(m_dialogs, this, [&] { close(); });
+    close();
 }
 
 // The program's own message boxes carry no icon.
@@ -367,7 +318,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         auto *edit = qobject_cast<QLineEdit *>(watched);
         const QString typed = static_cast<QKeyEvent *>(event)->text();
         if (edit && !typed.isEmpty() && !isControlCharacter(typed)) {
-            const bool decimal = edit == ui->Edit36 || edit == ui->Edit37;
+            const bool decimal = edit == m_ui->Edit36 || edit == m_ui->Edit37;
             const bool accepted = decimal ? EditKeyPress(edit, typed) : EditIntKeyPress(edit, typed);
             if (!accepted)
                 return true;
@@ -394,9 +345,9 @@ bool TfrmMain::EditKeyPress(QLineEdit *edit, const QString &typed) const
 
 void TfrmMain::showPage(int page)
 {
-    auto *panel = ui->Pages->findChild<QWidget *>(QStringLiteral("Panel%1").arg(page));
+    auto *panel = m_ui->Pages->findChild<QWidget *>(QStringLiteral("Panel%1").arg(page));
     Q_ASSERT(panel);
-    ui->Pages->setCurrentWidget(panel);
+    m_ui->Pages->setCurrentWidget(panel);
 }
 
 // The stack hides the page left when it shows the new one.
@@ -408,400 +359,358 @@ void TfrmMain::turnPage(int delta)
 
 void TfrmMain::Button12Click()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        const int page = Step + 1;
-        switch (page) {
-        case 1:
-            ui->Button3->show();
-            ui->Button1->hide();
-            ui->Button11->setEnabled(true);
-            ui->Button12->setEnabled(false);
-            break;
-        case 2:
-            ui->Button3->hide();
-            break;
-        case 3:
-            break;
-        case 4:
-            CheckInspectorPassword(StepFailed);
+    const int page = Step + 1;
+    switch (page) {
+    case 1:
+        m_ui->Button3->show();
+        m_ui->Button1->hide();
+        m_ui->Button11->setEnabled(true);
+        m_ui->Button12->setEnabled(false);
+        break;
+    case 2: m_ui->Button3->hide(); break;
+    case 3: break;
+    case 4:
+        CheckInspectorPassword(StepFailed);
+        if (StepFailed)
+            return;
+        break;
+    case 5:
+        if (m_ui->RadioButton0->isChecked()) {
+            LoadSerialNumberPage(StepFailed);
             if (StepFailed)
                 return;
-            break;
-        case 5:
-            if (ui->RadioButton0->isChecked()) {
-                LoadSerialNumberPage(StepFailed);
-                if (StepFailed)
-                    return;
-                Step = 40 - 2;
-            } else if (ui->RadioButton1->isChecked()) {
-                Step = 50 - 2;
-            } else if (ui->RadioButton2->isChecked() || ui->RadioButton3->isChecked()) {
-                QueryRanges(StepFailed);
-                if (StepFailed)
-                    return;
-                Step = (ui->RadioButton2->isChecked() ? 60 : 70) - 2;
-            } else if (ui->RadioButton4->isChecked()) {
-                LoadDateTimePage(StepFailed);
-                if (StepFailed)
-                    return;
-                Step = 80 - 2;
-            } else if (ui->RadioButton5->isChecked()) {
-                ui->Edit37->setText(ui::formatGeneral(0.01));
-                Step = 90 - 2;
-            } else if (ui->RadioButton6->isChecked()) {
-                Step = 100 - 2;
-            } else {
-                return;
-            }
-            break;
-        case 40:
-            CheckInspectorPassword(StepFailed);
-            Step = 5 - 2;
-            break;
-        case 50:
-            if (!CheckFiscalizationInput())
-                return;
-            break;
-        case 51:
-            DoFiscalization(StepFailed);
+            Step = 40 - 2;
+        } else if (m_ui->RadioButton1->isChecked()) {
+            Step = 50 - 2;
+        } else if (m_ui->RadioButton2->isChecked() || m_ui->RadioButton3->isChecked()) {
+            QueryRanges(StepFailed);
             if (StepFailed)
                 return;
-            break;
-        case 52:
-        case 60:
-        case 70:
-        case 91:
-            Step = 5 - 2;
-            break;
-        case 80:
-            WriteDateTime(StepFailed);
-            if (StepFailed)
-                return;
+            Step = (m_ui->RadioButton2->isChecked() ? 60 : 70) - 2;
+        } else if (m_ui->RadioButton4->isChecked()) {
             LoadDateTimePage(StepFailed);
             if (StepFailed)
                 return;
-            break;
-        case 81:
-            LoadDateTimePage(StepFailed);
-            if (StepFailed)
-                return;
-            Step = 5 - 2;
-            break;
-        case 90:
-            DoTestSale(StepFailed);
-            if (StepFailed)
-                return;
-            break;
-        case 100:
-            DoDailyReport(StepFailed);
-            if (StepFailed)
-                return;
-            Step = 5 - 2;
-            break;
-        default:
+            Step = 80 - 2;
+        } else if (m_ui->RadioButton5->isChecked()) {
+            m_ui->Edit37->setText(ui::formatGeneral(0.01));
+            Step = 90 - 2;
+        } else if (m_ui->RadioButton6->isChecked()) {
+            Step = 100 - 2;
+        } else {
             return;
         }
-        turnPage(+1);
-    });
+        break;
+    case 40:
+        CheckInspectorPassword(StepFailed);
+        Step = 5 - 2;
+        break;
+    case 50:
+        if (!CheckFiscalizationInput())
+            return;
+        break;
+    case 51:
+        DoFiscalization(StepFailed);
+        if (StepFailed)
+            return;
+        break;
+    case 52:
+    case 60:
+    case 70:
+    case 91: Step = 5 - 2; break;
+    case 80:
+        WriteDateTime(StepFailed);
+        if (StepFailed)
+            return;
+        LoadDateTimePage(StepFailed);
+        if (StepFailed)
+            return;
+        break;
+    case 81:
+        LoadDateTimePage(StepFailed);
+        if (StepFailed)
+            return;
+        Step = 5 - 2;
+        break;
+    case 90:
+        DoTestSale(StepFailed);
+        if (StepFailed)
+            return;
+        break;
+    case 100:
+        DoDailyReport(StepFailed);
+        if (StepFailed)
+            return;
+        Step = 5 - 2;
+        break;
+    default: return;
+    }
+    turnPage(+1);
 }
 
 void TfrmMain::Button11Click()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        const int page = Step + 1;
-        switch (page) {
-        case 2:
-            ui->Button3->hide();
-            ui->Button1->show();
-            ui->Button11->setEnabled(false);
-            ui->Button12->setEnabled(true);
-            break;
-        case 3:
-            ui->Button3->show();
-            break;
-        case 4:
-            break;
-        case 5:
-            Step = 3;
-            break;
-        case 40:
-            CheckInspectorPassword(StepFailed);
-            Step = 5;
-            break;
-        case 51:
-            break;
-        case 81:
-            LoadDateTimePage(StepFailed);
-            if (StepFailed)
-                return;
-            break;
-        case 50:
-        case 52:
-        case 60:
-        case 70:
-        case 80:
-        case 90:
-        case 91:
-        case 100:
-            Step = 5;
-            break;
-        default:
+    const int page = Step + 1;
+    switch (page) {
+    case 2:
+        m_ui->Button3->hide();
+        m_ui->Button1->show();
+        m_ui->Button11->setEnabled(false);
+        m_ui->Button12->setEnabled(true);
+        break;
+    case 3: m_ui->Button3->show(); break;
+    case 4: break;
+    case 5: Step = 3; break;
+    case 40:
+        CheckInspectorPassword(StepFailed);
+        Step = 5;
+        break;
+    case 51: break;
+    case 81:
+        LoadDateTimePage(StepFailed);
+        if (StepFailed)
             return;
-        }
-        turnPage(-1);
-    });
+        break;
+    case 50:
+    case 52:
+    case 60:
+    case 70:
+    case 80:
+    case 90:
+    case 91:
+    case 100: Step = 5; break;
+    default: return;
+    }
+    turnPage(-1);
 }
 
 // --- state page ---------------------------------------------------------------
 
 void TfrmMain::Button3Click()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        if (ui->Edit33->text().isEmpty())
-            return;
-        automation::AutomationObject &fr = driver();
-        fr.setProperty(QStringLiteral("Password"), ui::toInt32(ui->Edit33->text()));
-        AdminPassword = automation::toInt32(fr.property(QStringLiteral("Password")));
-        fr.call(QStringLiteral("GetDeviceMetrics"));
-        if (resultCode() != 0) {
-            ShowDriverError();
-            return;
-        }
-        fr.call(QStringLiteral("GetECRStatus"));
-        if (resultCode() != 0) {
-            ShowDriverError();
-            return;
-        }
-        const auto get = [&fr](const char *name) { return fr.property(QString::fromLatin1(name)); };
-        ui->Edit3->setText(valueText(get("UDescription")));
-        ui->Edit4->setText(valueText(get("ECRSoftVersion")));
-        ui->Edit5->setText(valueText(get("ECRBuild")));
-        ui->Edit6->setText(dateText(get("ECRSoftDate")));
-        ui->Edit2->setText(valueText(get("FMSoftVersion")));
-        ui->Edit7->setText(valueText(get("FMBuild")));
-        ui->Edit8->setText(dateText(get("FMSoftDate")));
-        const QVariant operatorNumber = get("OperatorNumber");
-        ui->Edit9->setText(valueText(operatorNumber));
-        ui->Edit10->setText(valueText(get("LogicalNumber")));
-        ui->Edit11->setText(valueText(get("PortNumber")));
-        const QVariant mode = get("ECRMode");
-        ui->Edit12->setText(valueText(mode));
-        ui->Edit13->setText(valueText(get("ECRAdvancedMode")));
-        ui->Edit14->setText(valueText(get("RegistrationNumber")));
-        ui->Edit15->setText(valueText(get("FreeRegistration")));
-        ui->Edit16->setText(orNotSet(valueText(get("SerialNumber"))));
-        ui->Edit17->setText(dateText(get("Date")));
-        ui->Edit18->setText(timeText(get("Time")));
-        ui->Edit19->setText(orNotSet(valueText(get("INN"))));
-        ui->Edit20->setText(valueText(get("ECRModeDescription")));
-        ui->Edit21->setText(valueText(get("ECRAdvancedModeDescription")));
-        ui->Edit40->setText(valueText(get("SessionNumber")));
-        ui->Edit41->setText(valueText(get("FreeRecordInFM")));
+    if (m_ui->Edit33->text().isEmpty())
+        return;
+    automation::AutomationObject &fr = driver();
+    fr.setProperty(QStringLiteral("Password"), ui::toInt32(m_ui->Edit33->text()));
+    AdminPassword = automation::toInt32(fr.property(QStringLiteral("Password")));
+    if (!callChecked(QStringLiteral("GetDeviceMetrics")))
+        return;
+    if (!callChecked(QStringLiteral("GetECRStatus")))
+        return;
+    const auto get = [&fr](const char *name) { return fr.property(QString::fromLatin1(name)); };
+    m_ui->Edit3->setText(valueText(get("UDescription")));
+    m_ui->Edit4->setText(valueText(get("ECRSoftVersion")));
+    m_ui->Edit5->setText(valueText(get("ECRBuild")));
+    m_ui->Edit6->setText(dateText(get("ECRSoftDate")));
+    m_ui->Edit2->setText(valueText(get("FMSoftVersion")));
+    m_ui->Edit7->setText(valueText(get("FMBuild")));
+    m_ui->Edit8->setText(dateText(get("FMSoftDate")));
+    const QVariant operatorNumber = get("OperatorNumber");
+    m_ui->Edit9->setText(valueText(operatorNumber));
+    m_ui->Edit10->setText(valueText(get("LogicalNumber")));
+    m_ui->Edit11->setText(valueText(get("PortNumber")));
+    const QVariant mode = get("ECRMode");
+    m_ui->Edit12->setText(valueText(mode));
+    m_ui->Edit13->setText(valueText(get("ECRAdvancedMode")));
+    m_ui->Edit14->setText(valueText(get("RegistrationNumber")));
+    m_ui->Edit15->setText(valueText(get("FreeRegistration")));
+    m_ui->Edit16->setText(orNotSet(valueText(get("SerialNumber"))));
+    m_ui->Edit17->setText(dateText(get("Date")));
+    m_ui->Edit18->setText(timeText(get("Time")));
+    m_ui->Edit19->setText(orNotSet(valueText(get("INN"))));
+    m_ui->Edit20->setText(valueText(get("ECRModeDescription")));
+    m_ui->Edit21->setText(valueText(get("ECRAdvancedModeDescription")));
+    m_ui->Edit40->setText(valueText(get("SessionNumber")));
+    m_ui->Edit41->setText(valueText(get("FreeRecordInFM")));
 
-        const int ecrMode = automation::toInt32(mode);
-        if (ecrMode != 4 && ecrMode != 5)
-            return;
-        const int number = automation::toInt32(operatorNumber);
-        if (number != m_settings.administratorNumber && number != m_settings.systemAdministratorNumber)
-            WarnNotAdministrator();
-        ui->Button12->setEnabled(true);
-    });
+    const int ecrMode = automation::toInt32(mode);
+    if (ecrMode != ecrmode::ShiftClosed && ecrMode != ecrmode::BlockedByInspectorPassword)
+        return;
+    const int number = automation::toInt32(operatorNumber);
+    if (number != m_settings.administratorNumber && number != m_settings.systemAdministratorNumber)
+        WarnNotAdministrator();
+    m_ui->Button12->setEnabled(true);
 }
 
 // --- login, modes, serial number ------------------------------------------------
 
 void TfrmMain::applyReRegistrationWording()
 {
-    ui->RadioButton1->setText(QStringLiteral("Перерегистрация"));
-    ui->Label33->setText(QStringLiteral("Ввод параметров перерегистрации"));
-    ui->Label55->setText(QStringLiteral("Подтверждение перерегистрации"));
-    ui->Label99->setText(QStringLiteral("На нем должны присутствовать признаки фискализации."));
-    ui->Label113->setText(QString());
+    m_ui->RadioButton1->setText(QStringLiteral("Перерегистрация"));
+    m_ui->Label33->setText(QStringLiteral("Ввод параметров перерегистрации"));
+    m_ui->Label55->setText(QStringLiteral("Подтверждение перерегистрации"));
+    m_ui->Label99->setText(QStringLiteral("На нем должны присутствовать признаки фискализации."));
+    m_ui->Label113->setText(QString());
 }
 
 void TfrmMain::offerSerialNumberOnly()
 {
-    for (QRadioButton *mode : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4,
-                               ui->RadioButton5, ui->RadioButton6})
+    for (QRadioButton *mode : {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4,
+                               m_ui->RadioButton5, m_ui->RadioButton6})
         mode->setEnabled(false);
-    ui->RadioButton0->setEnabled(true);
-    ui->RadioButton0->setChecked(true);
+    m_ui->RadioButton0->setEnabled(true);
+    m_ui->RadioButton0->setChecked(true);
 }
 
 void TfrmMain::offerWorkingModes()
 {
-    for (QRadioButton *mode : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4,
-                               ui->RadioButton5})
+    for (QRadioButton *mode :
+         {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5})
         mode->setEnabled(true);
-    ui->RadioButton6->setEnabled(false);
+    m_ui->RadioButton6->setEnabled(false);
     // Selecting the first mode clears the exclusive serial number mode.
-    ui->RadioButton1->setChecked(true);
-    ui->RadioButton0->setEnabled(false);
+    m_ui->RadioButton1->setChecked(true);
+    m_ui->RadioButton0->setEnabled(false);
 }
 
-void TfrmMain::CheckInspectorPassword(bool &StepFailed)
+void TfrmMain::CheckInspectorPassword(bool &stepFailed)
 {
-    if (ui->Edit28->text().isEmpty()) {
+    if (m_ui->Edit28->text().isEmpty()) {
         notice(QStringLiteral("Внимание"), QStringLiteral("Вы забыли ввести пароль"));
-        StepFailed = true;
+        stepFailed = true;
         return;
     }
-    StepFailed = false;
+    stepFailed = false;
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), AdminPassword);
     fr.call(QStringLiteral("GetECRStatus"));
     const int mode = automation::toInt32(fr.property(QStringLiteral("ECRMode")));
-    if (mode != 4 && mode != 5) {
-        StepFailed = true;
+    if (mode != ecrmode::ShiftClosed && mode != ecrmode::BlockedByInspectorPassword) {
+        stepFailed = true;
         return;
     }
-    if (resultCode() != 0) {
+    if (resultCode() != resultcode::Ok) {
         ShowDriverError();
-        StepFailed = true;
+        stepFailed = true;
         return;
     }
-    InspectorPassword = ui::toInt32(ui->Edit28->text());
+    InspectorPassword = ui::toInt32(m_ui->Edit28->text());
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
     fr.call(QStringLiteral("GetRangeDatesAndSessions"));
     const int rangeResult = resultCode();
-    if (rangeResult == 79) {
+    if (rangeResult == resultcode::WrongInspectorPassword) {
         ShowDriverError();
-        StepFailed = true;
+        stepFailed = true;
         return;
     }
     if (automation::toInt32(fr.property(QStringLiteral("RegistrationNumber"))) != 0)
         applyReRegistrationWording();
-    if (rangeResult == 17 || rangeResult == 18
+    if (rangeResult == resultcode::SerialNumberMissing || rangeResult == resultcode::SerialNumberAlreadySet
         || automation::toString(fr.property(QStringLiteral("SerialNumber"))).isEmpty())
         offerSerialNumberOnly();
     else
         offerWorkingModes();
 }
 
-void TfrmMain::LoadSerialNumberPage(bool &StepFailed)
+void TfrmMain::LoadSerialNumberPage(bool &stepFailed)
 {
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), AdminPassword);
-    fr.call(QStringLiteral("GetECRStatus"));
-    if (resultCode() != 0) {
-        ShowDriverError();
-        StepFailed = true;
+    if (!callChecked(QStringLiteral("GetECRStatus"))) {
+        stepFailed = true;
         return;
     }
     const QString serialNumber = automation::toString(fr.property(QStringLiteral("SerialNumber")));
     if (serialNumber.isEmpty()) {
-        ui->Button15->setEnabled(true);
-        setDisplayLook(ui->Edit1, false);
+        m_ui->Button15->setEnabled(true);
+        setDisplayLook(m_ui->Edit1, false);
     } else {
-        ui->Button15->setEnabled(false);
-        setDisplayLook(ui->Edit1, true);
-        ui->Edit1->setText(serialNumber);
+        m_ui->Button15->setEnabled(false);
+        setDisplayLook(m_ui->Edit1, true);
+        m_ui->Edit1->setText(serialNumber);
     }
-    StepFailed = false;
+    stepFailed = false;
 }
 
 void TfrmMain::Button15Click()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        if (ui->Edit1->text().isEmpty())
-            return;
-        automation::AutomationObject &fr = driver();
-        fr.setProperty(QStringLiteral("Password"), InspectorPassword);
-        fr.setProperty(QStringLiteral("SerialNumber"), ui->Edit1->text());
-        fr.call(QStringLiteral("SetSerialNumber"));
-        if (resultCode() != 0) {
-            ShowDriverError();
-            return;
-        }
-        ui->Button15->setEnabled(false);
-        setDisplayLook(ui->Edit1, true);
-        notice(QStringLiteral("Внимание"), QStringLiteral("Заводской номер введен"));
-    });
+    if (m_ui->Edit1->text().isEmpty())
+        return;
+    automation::AutomationObject &fr = driver();
+    fr.setProperty(QStringLiteral("Password"), InspectorPassword);
+    fr.setProperty(QStringLiteral("SerialNumber"), m_ui->Edit1->text());
+    if (!callChecked(QStringLiteral("SetSerialNumber")))
+        return;
+    m_ui->Button15->setEnabled(false);
+    setDisplayLook(m_ui->Edit1, true);
+    notice(QStringLiteral("Внимание"), QStringLiteral("Заводской номер введен"));
 }
 
 // --- fiscalization ----------------------------------------------------------------
 
 bool TfrmMain::CheckFiscalizationInput()
 {
-    if (ui::toInt32(ui->Edit31->text()) != ui::toInt32(ui->Edit32->text())) {
+    if (ui::toInt32(m_ui->Edit31->text()) != ui::toInt32(m_ui->Edit32->text())) {
         notice(QStringLiteral("Ошибка"), QStringLiteral("Несовпадение паролей"));
         return false;
     }
-    if (ui->Edit22->text().isEmpty() || ui->Edit23->text().isEmpty())
+    if (m_ui->Edit22->text().isEmpty() || m_ui->Edit23->text().isEmpty())
         return false;
-    ui->Edit26->setText(ui->Edit22->text());
-    ui->Edit27->setText(ui->Edit23->text());
+    m_ui->Edit26->setText(m_ui->Edit22->text());
+    m_ui->Edit27->setText(m_ui->Edit23->text());
     return true;
 }
 
-void TfrmMain::DoFiscalization(bool &StepFailed)
+void TfrmMain::DoFiscalization(bool &stepFailed)
 {
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
-    fr.setProperty(QStringLiteral("NewPasswordTI"), ui::toInt32(ui->Edit31->text()));
-    fr.setProperty(QStringLiteral("RNM"), ui->Edit22->text());
-    fr.setProperty(QStringLiteral("INN"), ui->Edit23->text());
-    fr.call(QStringLiteral("Fiscalization"));
-    if (resultCode() != 0) {
-        ShowDriverError();
-        StepFailed = true;
+    fr.setProperty(QStringLiteral("NewPasswordTI"), ui::toInt32(m_ui->Edit31->text()));
+    fr.setProperty(QStringLiteral("RNM"), m_ui->Edit22->text());
+    fr.setProperty(QStringLiteral("INN"), m_ui->Edit23->text());
+    if (!callChecked(QStringLiteral("Fiscalization"))) {
+        stepFailed = true;
         return;
     }
-    StepFailed = false;
+    stepFailed = false;
     InspectorPassword = automation::toInt32(fr.property(QStringLiteral("NewPasswordTI")));
     applyReRegistrationWording();
     if (automation::toInt32(fr.property(QStringLiteral("RegistrationNumber"))) != 1) {
-        ui->Label60->setText(QStringLiteral("Перерегистрация успешно завершена"));
-        ui->Label118->setText(QStringLiteral("Номер перерегистрации"));
-        ui->Label120->setText(QStringLiteral("Номер смены перед перерегистрацией"));
-        ui->Label121->setText(QStringLiteral("Дата перерегистрации"));
+        m_ui->Label60->setText(QStringLiteral("Перерегистрация успешно завершена"));
+        m_ui->Label118->setText(QStringLiteral("Номер перерегистрации"));
+        m_ui->Label120->setText(QStringLiteral("Номер смены перед перерегистрацией"));
+        m_ui->Label121->setText(QStringLiteral("Дата перерегистрации"));
     }
-    ui->Edit25->setText(valueText(fr.property(QStringLiteral("RegistrationNumber"))));
-    ui->Edit44->setText(valueText(fr.property(QStringLiteral("FreeRegistration"))));
-    ui->Edit45->setText(valueText(fr.property(QStringLiteral("SessionNumber"))));
-    ui->Edit46->setText(dateText(fr.property(QStringLiteral("Date"))));
+    m_ui->Edit25->setText(valueText(fr.property(QStringLiteral("RegistrationNumber"))));
+    m_ui->Edit44->setText(valueText(fr.property(QStringLiteral("FreeRegistration"))));
+    m_ui->Edit45->setText(valueText(fr.property(QStringLiteral("SessionNumber"))));
+    m_ui->Edit46->setText(dateText(fr.property(QStringLiteral("Date"))));
 }
 
 // --- fiscal memory reports ----------------------------------------------------------
 
-void TfrmMain::QueryRanges(bool &StepFailed)
+void TfrmMain::QueryRanges(bool &stepFailed)
 {
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
-    fr.call(QStringLiteral("GetRangeDatesAndSessions"));
-    if (resultCode() != 0) {
-        ShowDriverError();
-        StepFailed = true;
+    if (!callChecked(QStringLiteral("GetRangeDatesAndSessions"))) {
+        stepFailed = true;
         return;
     }
-    ui->Edit38->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
-    ui->Edit39->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
-    ui->Edit29->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
-    ui->Edit30->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
-    const QString dateMask = toolkitInputMask(dateInputMask(inputDateFormat()));
-    ui->MaskEdit1->setInputMask(dateMask);
-    ui->MaskEdit2->setInputMask(dateMask);
-    ui->Edit42->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
-    ui->Edit43->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
-    ui->MaskEdit1->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
-    ui->MaskEdit2->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
-    StepFailed = false;
+    m_ui->Edit38->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
+    m_ui->Edit39->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
+    m_ui->Edit29->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
+    m_ui->Edit30->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
+    const QString dateMask = localeDateMask();
+    m_ui->MaskEdit1->setInputMask(dateMask);
+    m_ui->MaskEdit2->setInputMask(dateMask);
+    m_ui->Edit42->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
+    m_ui->Edit43->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
+    m_ui->MaskEdit1->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
+    m_ui->MaskEdit2->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
+    stepFailed = false;
 }
 
 void TfrmMain::Button4Click()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        bool failed = false;
-        QueryRanges(failed);
-    });
+    bool failed = false;
+    QueryRanges(failed);
 }
 
 void TfrmMain::Button7Click()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        bool failed = false;
-        QueryRanges(failed);
-    });
+    bool failed = false;
+    QueryRanges(failed);
 }
 
 void TfrmMain::reportByDates(int reportType)
@@ -809,34 +718,31 @@ void TfrmMain::reportByDates(int reportType)
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
     fr.setProperty(QStringLiteral("ReportType"), reportType);
-    const std::optional<QDate> first = typedDate(ui->MaskEdit1);
+    const std::optional<QDate> first = typedDate(m_ui->MaskEdit1);
     if (first)
-        fr.setProperty(QStringLiteral("FirstSessionDate"), dateValue(*first));
-    const std::optional<QDate> last = first ? typedDate(ui->MaskEdit2) : std::nullopt;
+        fr.setProperty(QStringLiteral("FirstSessionDate"), automation::dateValue(*first));
+    const std::optional<QDate> last = first ? typedDate(m_ui->MaskEdit2) : std::nullopt;
     if (!first || !last) {
         notice(QStringLiteral("Неверная дата"), QStringLiteral("Введите правильную дату"));
         return;
     }
-    fr.setProperty(QStringLiteral("LastSessionDate"), dateValue(*last));
-    fr.call(QStringLiteral("FiscalReportForDatesRange"));
-    if (resultCode() != 0) {
-        ShowDriverError();
+    fr.setProperty(QStringLiteral("LastSessionDate"), automation::dateValue(*last));
+    if (!callChecked(QStringLiteral("FiscalReportForDatesRange")))
         return;
-    }
-    ui->Edit42->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
-    ui->Edit43->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
-    ui->MaskEdit1->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
-    ui->MaskEdit2->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
+    m_ui->Edit42->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
+    m_ui->Edit43->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
+    m_ui->MaskEdit1->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
+    m_ui->MaskEdit2->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
 }
 
 void TfrmMain::Button5Click()
 {
-    ui::guarded(m_dialogs, this, [&] { reportByDates(0); });
+    reportByDates(reporttype::Short);
 }
 
 void TfrmMain::Button6Click()
 {
-    ui::guarded(m_dialogs, this, [&] { reportByDates(1); });
+    reportByDates(reporttype::Full);
 }
 
 void TfrmMain::reportBySessions(int reportType)
@@ -844,35 +750,30 @@ void TfrmMain::reportBySessions(int reportType)
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
     fr.setProperty(QStringLiteral("ReportType"), reportType);
-    fr.setProperty(QStringLiteral("FirstSessionNumber"), ui::toInt32(ui->Edit29->text()));
-    fr.setProperty(QStringLiteral("LastSessionNumber"), ui::toInt32(ui->Edit30->text()));
-    fr.call(QStringLiteral("FiscalReportForSessionRange"));
-    if (resultCode() != 0) {
-        ShowDriverError();
+    fr.setProperty(QStringLiteral("FirstSessionNumber"), ui::toInt32(m_ui->Edit29->text()));
+    fr.setProperty(QStringLiteral("LastSessionNumber"), ui::toInt32(m_ui->Edit30->text()));
+    if (!callChecked(QStringLiteral("FiscalReportForSessionRange")))
         return;
-    }
-    ui->Edit38->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
-    ui->Edit39->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
-    ui->Edit29->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
-    ui->Edit30->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
+    m_ui->Edit38->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
+    m_ui->Edit39->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
+    m_ui->Edit29->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
+    m_ui->Edit30->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
 }
 
 void TfrmMain::Button8Click()
 {
-    ui::guarded(m_dialogs, this, [&] { reportBySessions(0); });
+    reportBySessions(reporttype::Short);
 }
 
 void TfrmMain::Button9Click()
 {
-    ui::guarded(m_dialogs, this, [&] { reportBySessions(1); });
+    reportBySessions(reporttype::Full);
 }
 
 void TfrmMain::InterruptFullReport()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        driver().setProperty(QStringLiteral("Password"), InspectorPassword);
-        driver().call(QStringLiteral("InterruptFullReport"));
-    });
+    driver().setProperty(QStringLiteral("Password"), InspectorPassword);
+    driver().call(QStringLiteral("InterruptFullReport"));
 }
 
 void TfrmMain::Button10Click()
@@ -882,143 +783,119 @@ void TfrmMain::Button10Click()
 
 void TfrmMain::ContinuePrinting()
 {
-    ui::guarded(m_dialogs, this, [&] {
-        driver().setProperty(QStringLiteral("Password"), AdminPassword);
-        driver().call(QStringLiteral("ContinuePrint"));
-        if (resultCode() != 0)
-            ShowDriverError();
-    });
+    driver().setProperty(QStringLiteral("Password"), AdminPassword);
+    callChecked(QStringLiteral("ContinuePrint"));
 }
 
 // --- date and time ---------------------------------------------------------------------
 
 void TfrmMain::setDateTimeMasks()
 {
-    ui->MaskEdit4->setInputMask(toolkitInputMask(dateInputMask(inputDateFormat())));
-    ui->MaskEdit5->setInputMask(toolkitInputMask(timeInputMask(ui::longTimeFormat())));
+    m_ui->MaskEdit4->setInputMask(localeDateMask());
+    m_ui->MaskEdit5->setInputMask(localeTimeMask());
 }
 
-void TfrmMain::LoadDateTimePage(bool &StepFailed)
+void TfrmMain::LoadDateTimePage(bool &stepFailed)
 {
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), AdminPassword);
-    fr.call(QStringLiteral("GetECRStatus"));
-    if (resultCode() != 0) {
-        ShowDriverError();
-        StepFailed = true;
+    if (!callChecked(QStringLiteral("GetECRStatus"))) {
+        stepFailed = true;
         return;
     }
-    StepFailed = false;
+    stepFailed = false;
     setDateTimeMasks();
     const QVariant date = fr.property(QStringLiteral("Date"));
-    ui->MaskEdit4->setText(dateText(date));
-    ui->Edit34->setText(dateText(date));
+    m_ui->MaskEdit4->setText(dateText(date));
+    m_ui->Edit34->setText(dateText(date));
     const QVariant time = fr.property(QStringLiteral("Time"));
-    ui->MaskEdit5->setText(timeText(time));
-    ui->Edit35->setText(timeText(time));
+    m_ui->MaskEdit5->setText(timeText(time));
+    m_ui->Edit35->setText(timeText(time));
 }
 
-void TfrmMain::WriteDateTime(bool &StepFailed)
+void TfrmMain::WriteDateTime(bool &stepFailed)
 {
-    StepFailed = true;
+    stepFailed = true;
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), AdminPassword);
-    fr.call(QStringLiteral("GetECRStatus"));
-    if (resultCode() != 0) {
-        ShowDriverError();
+    if (!callChecked(QStringLiteral("GetECRStatus")))
         return;
-    }
-    const std::optional<QDate> date = typedDate(ui->MaskEdit4);
+    const std::optional<QDate> date = typedDate(m_ui->MaskEdit4);
     if (!date) {
         notice(QStringLiteral("Неверная дата"), QStringLiteral("Введите правильную дату"));
         return;
     }
-    fr.setProperty(QStringLiteral("Date"), dateValue(*date));
-    if (automation::toInt32(fr.property(QStringLiteral("ECRMode"))) != 6) {
-        fr.call(QStringLiteral("SetDate"));
-        if (resultCode() != 0) {
-            ShowDriverError();
+    fr.setProperty(QStringLiteral("Date"), automation::dateValue(*date));
+    if (automation::toInt32(fr.property(QStringLiteral("ECRMode"))) != ecrmode::AwaitingDateConfirmation) {
+        if (!callChecked(QStringLiteral("SetDate")))
             return;
-        }
     }
-    fr.call(QStringLiteral("ConfirmDate"));
-    if (resultCode() != 0) {
-        ShowDriverError();
+    if (!callChecked(QStringLiteral("ConfirmDate")))
         return;
-    }
-    const std::optional<QTime> time = typedTime(ui->MaskEdit5);
+    const std::optional<QTime> time = typedTime(m_ui->MaskEdit5);
     if (!time) {
         notice(QStringLiteral("Неверное время"), QStringLiteral("Введите правильное время"));
         return;
     }
-    fr.setProperty(QStringLiteral("Time"), QDateTime(QDate(1899, 12, 30), *time));
-    fr.call(QStringLiteral("SetTime"));
-    if (resultCode() != 0) {
-        ShowDriverError();
+    fr.setProperty(QStringLiteral("Time"), automation::timeValue(*time));
+    if (!callChecked(QStringLiteral("SetTime")))
         return;
-    }
-    StepFailed = false;
+    stepFailed = false;
 }
 
 // --- test sale and daily report ---------------------------------------------------------
 
-void TfrmMain::DoTestSale(bool &StepFailed)
+void TfrmMain::DoTestSale(bool &stepFailed)
 {
-    if (ui->Edit36->text().isEmpty() || ui->Edit37->text().isEmpty()) {
-        StepFailed = true;
+    if (m_ui->Edit36->text().isEmpty() || m_ui->Edit37->text().isEmpty()) {
+        stepFailed = true;
         return;
     }
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), AdminPassword);
-    const double quantity = ui::toDecimal(ui->Edit36->text());
-    const double price = ui::toDecimal(ui->Edit37->text());
+    const double quantity = ui::toDecimal(m_ui->Edit36->text());
+    const double price = ui::toDecimal(m_ui->Edit37->text());
     fr.setProperty(QStringLiteral("Quantity"), quantity);
     fr.setProperty(QStringLiteral("Price"), price);
     for (const char *tax : {"Tax1", "Tax2", "Tax3", "Tax4"})
         fr.setProperty(QString::fromLatin1(tax), 0);
     fr.setProperty(QStringLiteral("Department"), 1);
     fr.setProperty(QStringLiteral("StringForPrinting"), QString());
-    fr.call(QStringLiteral("Sale"));
-    if (resultCode() != 0) {
-        ShowDriverError();
-        StepFailed = true;
+    if (!callChecked(QStringLiteral("Sale"))) {
+        stepFailed = true;
         return;
     }
     const double summ = automation::toDouble(fr.property(QStringLiteral("Quantity")))
         * automation::toDouble(fr.property(QStringLiteral("Price")));
     fr.setProperty(QStringLiteral("Summ1"), summ);
-    for (const char *summ : {"Summ2", "Summ3", "Summ4"})
-        fr.setProperty(QString::fromLatin1(summ), 0);
+    for (const char *name : {"Summ2", "Summ3", "Summ4"})
+        fr.setProperty(QString::fromLatin1(name), 0);
     fr.setProperty(QStringLiteral("DiscountOnCheck"), 0);
     fr.setProperty(QStringLiteral("StringForPrinting"), QStringLiteral("Тестовая продажа"));
-    fr.call(QStringLiteral("CloseCheck"));
-    if (resultCode() != 0) {
-        ShowDriverError();
-        StepFailed = true;
+    if (!callChecked(QStringLiteral("CloseCheck"))) {
+        stepFailed = true;
         return;
     }
-    for (QRadioButton *mode : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4,
-                               ui->RadioButton5})
+    for (QRadioButton *mode :
+         {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5})
         mode->setEnabled(false);
-    ui->RadioButton6->setEnabled(true);
-    ui->RadioButton6->setChecked(true);
-    StepFailed = false;
+    m_ui->RadioButton6->setEnabled(true);
+    m_ui->RadioButton6->setChecked(true);
+    stepFailed = false;
 }
 
-void TfrmMain::DoDailyReport(bool &StepFailed)
+void TfrmMain::DoDailyReport(bool &stepFailed)
 {
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), AdminPassword);
-    fr.call(QStringLiteral("PrintReportWithCleaning"));
-    if (resultCode() != 0) {
-        ShowDriverError();
-        StepFailed = true;
+    if (!callChecked(QStringLiteral("PrintReportWithCleaning"))) {
+        stepFailed = true;
         return;
     }
-    ui->RadioButton1->setEnabled(true);
-    ui->RadioButton1->setChecked(true);
-    for (QRadioButton *mode : {ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5})
+    m_ui->RadioButton1->setEnabled(true);
+    m_ui->RadioButton1->setChecked(true);
+    for (QRadioButton *mode : {m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5})
         mode->setEnabled(true);
-    ui->RadioButton6->setEnabled(false);
-    StepFailed = false;
+    m_ui->RadioButton6->setEnabled(false);
+    stepFailed = false;
 }

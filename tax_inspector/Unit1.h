@@ -39,16 +39,6 @@ public:
 
     TfrmAbout *aboutWindow() const { return frmAbout; }
 
-    // Input masks in the form "!" picture ";1; " built from a date or time
-    // format, and the same mask in the toolkit's notation.
-    static QString dateInputMask(const QString &dateFormat);
-    static QString timeInputMask(const QString &timeFormat);
-    static QString toolkitInputMask(const QString &inputMask);
-    // The locale's short date format with every position at its full width
-    // (two-digit day and month, four-digit year, a month name as its number),
-    // as the date inputs hold it.
-    static QString inputDateFormat();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -80,19 +70,22 @@ private:
     void ShowDriverError();
     void WarnNotAdministrator();
 
-    void CheckInspectorPassword(bool &StepFailed);
-    void LoadSerialNumberPage(bool &StepFailed);
+    void CheckInspectorPassword(bool &stepFailed);
+    void LoadSerialNumberPage(bool &stepFailed);
     bool CheckFiscalizationInput();
-    void DoFiscalization(bool &StepFailed);
-    void QueryRanges(bool &StepFailed);
-    void LoadDateTimePage(bool &StepFailed);
-    void WriteDateTime(bool &StepFailed);
-    void DoTestSale(bool &StepFailed);
-    void DoDailyReport(bool &StepFailed);
+    void DoFiscalization(bool &stepFailed);
+    void QueryRanges(bool &stepFailed);
+    void LoadDateTimePage(bool &stepFailed);
+    void WriteDateTime(bool &stepFailed);
+    void DoTestSale(bool &stepFailed);
+    void DoDailyReport(bool &stepFailed);
 
     automation::AutomationObject &driver();
     void createDriver();
     int resultCode();
+    // Calls method; a non-zero ResultCode goes to the driver-error box.
+    // Returns whether the driver answered with success.
+    bool callChecked(const QString &method);
     void showPage(int page);
     void turnPage(int delta);
     void reportByDates(int reportType);
@@ -104,7 +97,7 @@ private:
     void notice(const QString &caption, const QString &text);
     static void setDisplayLook(QLineEdit *edit, bool readOnly);
 
-    std::unique_ptr<Ui::TfrmMain> ui;
+    std::unique_ptr<Ui::TfrmMain> m_ui;
     ui::Dialogs &m_dialogs;
     DriverFactory m_driverFactory;
     NalvisSettings m_settings;

@@ -4,17 +4,12 @@
 
 #include "untUtil.h"
 
-#include "ui/Dialogs.h"
-#include "ui/ErrorReport.h"
+#include "ui/LinkLabel.h"
 #include "ui/WindowPlacement.h"
 
-#include <QEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QShowEvent>
 #include <QUrl>
-
-#include <functional>
 
 namespace {
 
@@ -26,32 +21,6 @@ const QString MakerAddress = QStringLiteral("Россия, 000000, г. Прим�
 const QString MakerWeb = QStringLiteral("www.example.org");
 const QString MakerMail = QStringLiteral("info@example.org");
 const QString MakerSupport = QStringLiteral("support@example.org");
-
-// Runs a handler when the label is clicked.
-class ClickFilter : public QObject
-{
-public:
-    ClickFilter(QWidget *label, std::function<void()> handler)
-        : QObject(label)
-        , m_handler(std::move(handler))
-    {
-        label->installEventFilter(this);
-        label->setCursor(Qt::PointingHandCursor);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            m_handler();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_handler;
-};
 
 } // namespace
 
@@ -77,17 +46,17 @@ void ShowAboutBox(QWidget *parent, const QString &productName, const BenchFont &
 
 TfrmAbout::TfrmAbout(ui::Dialogs &dialogs, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::TfrmAbout>())
+    , m_ui(std::make_unique<Ui::TfrmAbout>())
     , m_dialogs(dialogs)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // Dialog border without border icons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    new ClickFilter(ui->lblWebMain, [this] { lblWebMainClick(); });
-    new ClickFilter(ui->lblEMailMain, [this] { lblEMailMainClick(); });
-    new ClickFilter(ui->lblEMailSupport, [this] { lblEMailSupportClick(); });
+    connect(m_ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
+    ui::makeLink(m_ui->lblWebMain, m_dialogs, QUrl(QStringLiteral("http://") + MakerWeb));
+    ui::makeLink(m_ui->lblEMailMain, m_dialogs, QUrl(QStringLiteral("mailto:") + MakerMail));
+    ui::makeLink(m_ui->lblEMailSupport, m_dialogs, QUrl(QStringLiteral("mailto:") + MakerSupport));
 }
 
 TfrmAbout::~TfrmAbout()
@@ -97,22 +66,22 @@ TfrmAbout::~TfrmAbout()
 
 void TfrmAbout::setProductName(const QString &productName)
 {
-    ui->lblProductName->setText(productName);
+    m_ui->lblProductName->setText(productName);
 }
 
 void TfrmAbout::addVersionLines(const QStringList &lines)
 {
-    ui->lbVersions->addItems(lines);
+    m_ui->lbVersions->addItems(lines);
 }
 
 void TfrmAbout::FormCreate()
 {
     m_logo = QPixmap(QStringLiteral(":/LOGOBMP"));
-    ui->lblDevelopers->setText(MakerLine);
-    ui->lblInfo->setText(MakerAddress);
-    ui->lblWebMain->setText(MakerWeb);
-    ui->lblEMailMain->setText(MakerMail);
-    ui->lblEMailSupport->setText(MakerSupport);
+    m_ui->lblDevelopers->setText(MakerLine);
+    m_ui->lblInfo->setText(MakerAddress);
+    m_ui->lblWebMain->setText(MakerWeb);
+    m_ui->lblEMailMain->setText(MakerMail);
+    m_ui->lblEMailSupport->setText(MakerSupport);
 }
 
 void TfrmAbout::FormDestroy()
@@ -134,28 +103,28 @@ void TfrmAbout::FormShow()
     QFont productFont = font();
     productFont.setBold(true);
     productFont.setPointSizeF(productFont.pointSizeF() + 4);
-    ui->lblProductName->setFont(productFont);
-    QPalette navy = ui->lblProductName->palette();
+    m_ui->lblProductName->setFont(productFont);
+    QPalette navy = m_ui->lblProductName->palette();
     navy.setColor(QPalette::WindowText, Qt::darkBlue);
-    ui->lblProductName->setPalette(navy);
+    m_ui->lblProductName->setPalette(navy);
 
     QFont bold = font();
     bold.setBold(true);
-    ui->lblDevelopers->setFont(bold);
+    m_ui->lblDevelopers->setFont(bold);
 
     QFont link = font();
     link.setUnderline(true);
-    QPalette blue = ui->lblWebMain->palette();
+    QPalette blue = m_ui->lblWebMain->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    for (QLabel *label : {ui->lblWebMain, ui->lblEMailMain, ui->lblEMailSupport}) {
+    for (QLabel *label : {m_ui->lblWebMain, m_ui->lblEMailMain, m_ui->lblEMailSupport}) {
         label->setFont(link);
         label->setPalette(blue);
     }
 
     // Room for the version lines and one more, in the box's font.
-    const int rows = qMax(ui->lbVersions->count(), 3) + 1;
-    ui->lbVersions->setFixedHeight(rows * (ui->lbVersions->fontMetrics().height() + 2)
-                                   + 2 * ui->lbVersions->frameWidth());
+    const int rows = qMax(m_ui->lbVersions->count(), 3) + 1;
+    m_ui->lbVersions->setFixedHeight(rows * (m_ui->lbVersions->fontMetrics().height() + 2)
+                                     + 2 * m_ui->lbVersions->frameWidth());
 }
 
 void TfrmAbout::paintEvent(QPaintEvent *event)
@@ -167,7 +136,7 @@ void TfrmAbout::paintEvent(QPaintEvent *event)
 void TfrmAbout::FormPaint()
 {
     QPainter painter(this);
-    const QRect logoArea = ui->logoArea->geometry();
+    const QRect logoArea = m_ui->logoArea->geometry();
     painter.fillRect(logoArea, Qt::white);
     painter.setPen(Qt::gray);
     painter.drawLine(logoArea.topLeft(), logoArea.topRight());
@@ -176,26 +145,9 @@ void TfrmAbout::FormPaint()
 
     painter.setPen(Qt::black);
     const int left = logoArea.right() + 8;
-    const int below = ui->lblProductName->geometry().bottom() + 4;
+    const int below = m_ui->lblProductName->geometry().bottom() + 4;
     painter.drawLine(left, below, width() - 1, below);
     painter.drawLine(left, below + 3, width() - 1, below + 3);
-    const int aboveOk = ui->btnOk->geometry().top() - 6;
+    const int aboveOk = m_ui->btnOk->geometry().top() - 6;
     painter.drawLine(0, aboveOk, width() - 1, aboveOk);
-}
-
-void TfrmAbout::lblWebMainClick()
-{
-    ui::guarded(m_dialogs, this, [this] { m_dialogs.openUrl(QUrl(QStringLiteral("http://") + ui->lblWebMain->text())); });
-}
-
-void TfrmAbout::lblEMailMainClick()
-{
-    ui::guarded(m_dialogs, this,
-                [this] { m_dialogs.openUrl(QUrl(QStringLiteral("mailto:") + ui->lblEMailMain->text())); });
-}
-
-void TfrmAbout::lblEMailSupportClick()
-{
-    ui::guarded(m_dialogs, this,
-                [this] { m_dialogs.openUrl(QUrl(QStringLiteral("mailto:") + ui->lblEMailSupport->text())); });
 }

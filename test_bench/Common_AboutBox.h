@@ -48,11 +48,8 @@ private:
     void FormShow();
     void FormPaint();
     void FormDestroy();
-    void lblWebMainClick();
-    void lblEMailMainClick();
-    void lblEMailSupportClick();
 
-    std::unique_ptr<Ui::TfrmAbout> ui;
+    std::unique_ptr<Ui::TfrmAbout> m_ui;
     ui::Dialogs &m_dialogs;
     QPixmap m_logo;
 };

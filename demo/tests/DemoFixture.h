@@ -2,6 +2,7 @@
 
 #include "FakeCheckBaseLibrary.h"
 #include "FakeDialogs.h"
+#include "FixtureSupport.h"
 #include "Main.h"
 
 #include <QAbstractButton>
@@ -33,10 +34,7 @@ struct DemoFixture
     template <typename T = QWidget>
     T *find(const QString &name) const
     {
-        T *found = form->findChild<T *>(name);
-        if (!found)
-            qFatal("No control %s", qPrintable(name));
-        return found;
+        return testsupport::findControl<T>(form.get(), name);
     }
 
     void click(const QString &button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
@@ -83,7 +81,7 @@ inline void typeText(QWidget *widget, const QString &text)
 inline bool isPlain(const testsupport::FakeDialogs::Prompt &prompt)
 {
     return prompt.icon == QMessageBox::NoIcon && prompt.buttons == QMessageBox::Ok
-           && prompt.caption == QStringLiteral("Демонстрация vermo100.dll");
+        && prompt.caption == QStringLiteral("Демонстрация vermo100.dll");
 }
 
 inline void setUpDemoApplication()
@@ -92,21 +90,11 @@ inline void setUpDemoApplication()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
-// Fails the test when a modal window was left open, and closes it.
-inline void closeLeftoverModal()
-{
-    if (QWidget *modal = QApplication::activeModalWidget()) {
-        const QString name = modal->objectName();
-        modal->close();
-        QFAIL(qPrintable(QStringLiteral("modal window left open: ") + name));
-    }
-}
-
 // Ends a test function: closes a modal window left open (failing the test),
 // drops the fixture and tells whether every scripted library answer was used.
 inline bool finishDemoTest(std::unique_ptr<DemoFixture> &fixture)
 {
-    closeLeftoverModal();
+    testsupport::closeLeftoverModal();
     const bool scriptUsed = fixture->library.allUsed();
     fixture.reset();
     return scriptUsed;

@@ -22,10 +22,7 @@ QLocale localeWith(const QString &separator)
 template <typename T>
 T *in(QDialog *dialog, const char *name)
 {
-    T *found = dialog->findChild<T *>(name);
-    if (!found)
-        qFatal("No control %s", name);
-    return found;
+    return testsupport::findControl<T>(dialog, QString::fromLatin1(name));
 }
 
 void replaceText(QLineEdit *edit, const QString &text)
@@ -299,8 +296,9 @@ private slots:
             QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton);
         });
         fx->click("CheckParamButton");
-        QCOMPARE(fx->library.log(), QStringList({"cbGetCash", "cbGetReturnMode", "cbGetCreditMode", "cbGetLinesInSale",
-                                                 "cbGetSalesCount", "GetDiscountMode", "cbGetDiscountValue"}));
+        QCOMPARE(fx->library.log(),
+                 QStringList({"cbGetCash", "cbGetReturnMode", "cbGetCreditMode", "cbGetLinesInSale", "cbGetSalesCount",
+                              "GetDiscountMode", "cbGetDiscountValue"}));
     }
 
     void returnModeIsSentOnTheClick()
@@ -388,8 +386,9 @@ private slots:
             QTest::mouseClick(in<QPushButton>(dialog, "CancelButton"), Qt::LeftButton);
         });
         fx->click("CheckParamButton");
-        QCOMPARE(fx->library.log(), QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(0)",
-                                                 "cbSetDiscountValue(0)", "cbSetLinesInSale(-1)", "GetErrorMsg"}));
+        QCOMPARE(fx->library.log(),
+                 QStringList({"cbSetReturnMode(0)", "cbSetCreditMode(0)", "cbSetCash(0)", "cbSetDiscountValue(0)",
+                              "cbSetLinesInSale(-1)", "GetErrorMsg"}));
         QCOMPARE(fx->messages(), QStringList{"Недопустимое число строк наименования: -1."});
     }
 

@@ -26,8 +26,8 @@ private slots:
         QCOMPARE(library.log(),
                  QStringList({"SetChPrepareEvent", "SetErrorEvent", "SetQueryEvent", "SetCloseCheckEvent"}));
         QVERIFY(library.prepareHandler && library.errorHandler && library.queryHandler && library.closeCheckHandler);
-        QCOMPARE(form.findChild<QComboBox *>("PortCombo")->currentText(), QStringLiteral("COM1"));
-        QVERIFY(form.findChild<QProgressBar *>("ProgressBar")->isHidden());
+        QCOMPARE(testsupport::findControl<QComboBox>(&form, "PortCombo")->currentText(), QStringLiteral("COM1"));
+        QVERIFY(testsupport::findControl<QProgressBar>(&form, "ProgressBar")->isHidden());
         QStringList windows;
         for (QObject *child : form.children()) {
             if (qobject_cast<QDialog *>(child))
@@ -35,7 +35,7 @@ private slots:
         }
         QCOMPARE(windows,
                  QStringList({"LineEditForm", "SaleForm", "ListForm", "CheckParamForm", "NumEditForm", "WaitForm"}));
-        QCOMPARE(DemoForm, &form);
+        QCOMPARE(demo::DemoForm, &form);
     }
 
     void connectPassesCodeAndPort_data()
@@ -180,7 +180,7 @@ private slots:
         QFETCH(bool, escape);
         QFETCH(QStringList, messages);
         auto *wait = fx->find<QDialog>("WaitForm");
-        auto *cancel = wait->findChild<QPushButton *>("CancelButton");
+        auto *cancel = testsupport::findControl<QPushButton>(wait, "CancelButton");
         fx->library.byDefault("WaitingStatus", 1);
         fx->library.will("WaitingStatus", 1);
         fx->library.during("WaitingStatus", [&] {
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(fx->library.log(), QStringList({"StartWaiting(1)", "WaitingStatus", "StopWaiting"}));
         QVERIFY(wait->isVisible());
         QVERIFY(fx->messages().isEmpty());
-        QTest::mouseClick(wait->findChild<QPushButton *>("CancelButton"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::findControl<QPushButton>(wait, "CancelButton"), Qt::LeftButton);
         QVERIFY(wait->isHidden());
         QVERIFY(fx->messages().isEmpty());
     }
@@ -224,7 +224,7 @@ private slots:
         auto *wait = fx->find<QDialog>("WaitForm");
         fx->library.will("WaitingStatus", 1);
         fx->library.during("WaitingStatus", [&] {
-            QTest::mouseClick(wait->findChild<QPushButton *>("CancelButton"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::findControl<QPushButton>(wait, "CancelButton"), Qt::LeftButton);
         });
         fx->dialogs.answerMessage(QMessageBox::Ok);
         fx->click("PrintCheckButton");

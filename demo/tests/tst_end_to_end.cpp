@@ -3,6 +3,7 @@
 // presses ФЦ-ВВ.
 
 #include "FakeDialogs.h"
+#include "FixtureSupport.h"
 #include "Main.h"
 #include "Vermo100Library.h"
 
@@ -61,6 +62,7 @@ private slots:
         QApplication::setApplicationName(QStringLiteral("Демонстрация vermo100.dll"));
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     }
+    void cleanup() { testsupport::closeLeftoverModal(); }
 
     void checkFilledInTheDemoIsPrintedOnRequest()
     {
@@ -69,56 +71,58 @@ private slots:
         QObject timers;
         TDemoForm form(library, dialogs);
         form.show();
-        const auto click
-            = [&](const char *name) { QTest::mouseClick(form.findChild<QPushButton *>(name), Qt::LeftButton); };
+        const auto click = [&](const char *name) {
+            QTest::mouseClick(testsupport::findControl<QPushButton>(&form, name), Qt::LeftButton);
+        };
 
-        typeText(form.findChild<QLineEdit *>("CodeEdit"), "12345");
+        typeText(testsupport::findControl<QLineEdit>(&form, "CodeEdit"), "12345");
         dialogs.answerMessage(QMessageBox::Ok);
         click("ConnectButton");
         QVERIFY(registerWindow());
 
         whenModal(&timers, "LineEditForm", [](QDialog *dialog) {
-            typeText(dialog->findChild<QLineEdit *>("Edit"), "Магазин №1");
+            typeText(testsupport::findControl<QLineEdit>(dialog, "Edit"), "Магазин №1");
             dialog->accept();
         });
         click("cbAddTitleLineButton");
         whenModal(&timers, "SaleForm", [](QDialog *dialog) {
-            auto *name = dialog->findChild<QLineEdit *>("NameEdit");
+            auto *name = testsupport::findControl<QLineEdit>(dialog, "NameEdit");
             name->clear();
             typeText(name, "Хлеб ржаной");
-            auto *price = dialog->findChild<QLineEdit *>("PriceEdit");
+            auto *price = testsupport::findControl<QLineEdit>(dialog, "PriceEdit");
             price->clear();
             typeText(price, "30,00");
-            auto *quantity = dialog->findChild<QLineEdit *>("QtyEdit");
+            auto *quantity = testsupport::findControl<QLineEdit>(dialog, "QtyEdit");
             quantity->clear();
             typeText(quantity, "2");
-            dialog->findChild<QSpinBox *>("SectionEdit")->setValue(2);
-            QTest::mouseClick(dialog->findChild<QPushButton *>("OkButton"), Qt::LeftButton);
+            testsupport::findControl<QSpinBox>(dialog, "SectionEdit")->setValue(2);
+            QTest::mouseClick(testsupport::findControl<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
         });
         click("cbAddSaleButton");
         whenModal(&timers, "LineEditForm", [](QDialog *dialog) {
-            typeText(dialog->findChild<QLineEdit *>("Edit"), "Спасибо!");
+            typeText(testsupport::findControl<QLineEdit>(dialog, "Edit"), "Спасибо!");
             dialog->accept();
         });
         click("cbAddBottomLineButton");
 
         // The operator presses ФЦ-ВВ while the wait window is up.
-        auto *wait = form.findChild<QDialog *>("WaitForm");
+        auto *wait = testsupport::findControl<QDialog>(&form, "WaitForm");
         auto *press = new QTimer(&timers);
         press->setInterval(20);
         connect(press, &QTimer::timeout, press, [press, wait] {
             if (!wait->isVisible())
                 return;
             press->stop();
-            QTest::mouseClick(registerWindow()->findChild<QPushButton *>("RequestKeyButton"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::findControl<QPushButton>(registerWindow(), "RequestKeyButton"),
+                              Qt::LeftButton);
         });
         press->start();
-        QTest::mouseClick(form.findChild<QAbstractButton *>("CloseCheckBox"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::findControl<QAbstractButton>(&form, "CloseCheckBox"), Qt::LeftButton);
         dialogs.answerMessage(QMessageBox::Ok);
         click("PrintCheckButton");
         QVERIFY(wait->isHidden());
 
-        const QString tape = registerWindow()->findChild<QTextEdit *>("TapeView")->toPlainText();
+        const QString tape = testsupport::findControl<QTextEdit>(registerWindow(), "TapeView")->toPlainText();
         for (const char *expected :
              {"Магазин №1", "Хлеб ржаной", "30.00 x 2.000", "ОТД2", "ИТОГ", "=60.00", "Спасибо!"})
             QVERIFY2(tape.contains(QString::fromUtf8(expected)), expected);

@@ -11,10 +11,10 @@ namespace {
 void answerNumber(DemoFixture &fx, const QString &question, int number)
 {
     fx.whenModal("NumEditForm", [question, number](QDialog *dialog) {
-        QCOMPARE(dialog->findChild<QLabel *>("InfoLabel")->text(), question);
-        auto *spin = dialog->findChild<QSpinBox *>("SpinEdit");
+        QCOMPARE(testsupport::findControl<QLabel>(dialog, "InfoLabel")->text(), question);
+        auto *spin = testsupport::findControl<QSpinBox>(dialog, "SpinEdit");
         spin->setValue(number);
-        QTest::mouseClick(dialog->findChild<QPushButton *>("OkButton"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::findControl<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
     });
 }
 
@@ -50,8 +50,8 @@ private slots:
                                      << "Снятая за смену выручка = 10,00 р.";
         QTest::newRow("returned") << "GetReturnedSum" << QVariant(-3.5) << false
                                   << "Сумма возвратов по кассе = -3,50 р.";
-        QTest::newRow("rounding residue below zero") << "GetCashSum" << QVariant(-1e-12) << false
-                                                     << "Сумма наличных в кассе = 0,00 р.";
+        QTest::newRow("rounding residue below zero")
+            << "GetCashSum" << QVariant(-1e-12) << false << "Сумма наличных в кассе = 0,00 р.";
         QTest::newRow("with discounts") << "GetSalesSumWithNDEC" << QVariant(99.999) << false
                                         << "Текущая ИС = 100,00 р.";
         QTest::newRow("without discounts") << "GetSalesSumWithoutNDEC" << QVariant(7.0) << false
@@ -136,9 +136,10 @@ private slots:
         fx->dialogs.answerMessage(QMessageBox::Ok);
         fx->click("GetSalesSumOnSectionButton");
         fx->whenModal("NumEditForm", [](QDialog *dialog) {
-            QCOMPARE(dialog->findChild<QLabel *>("InfoLabel")->text(), QStringLiteral("Укажите число строк прогона"));
-            QCOMPARE(dialog->findChild<QSpinBox *>("SpinEdit")->value(), 5);
-            QTest::mouseClick(dialog->findChild<QPushButton *>("OkButton"), Qt::LeftButton);
+            QCOMPARE(testsupport::findControl<QLabel>(dialog, "InfoLabel")->text(),
+                     QStringLiteral("Укажите число строк прогона"));
+            QCOMPARE(testsupport::findControl<QSpinBox>(dialog, "SpinEdit")->value(), 5);
+            QTest::mouseClick(testsupport::findControl<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
         });
         fx->click("FeedButton");
         QCOMPARE(fx->library.log(), QStringList({"GetSalesSumOnSection(5)", "Feed(5)"}));
@@ -148,11 +149,11 @@ private slots:
     void escapeDoesNotCancelTheNumber()
     {
         fx->whenModal("NumEditForm", [](QDialog *dialog) {
-            auto *spin = dialog->findChild<QSpinBox *>("SpinEdit");
+            auto *spin = testsupport::findControl<QSpinBox>(dialog, "SpinEdit");
             spin->setValue(7);
             QTest::keyClick(spin, Qt::Key_Escape);
             QVERIFY(dialog->isVisible());
-            QTest::mouseClick(dialog->findChild<QPushButton *>("OkButton"), Qt::LeftButton);
+            QTest::mouseClick(testsupport::findControl<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
         });
         fx->click("FeedButton");
         QCOMPARE(fx->library.log(), QStringList{"Feed(7)"});

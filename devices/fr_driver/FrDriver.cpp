@@ -13,17 +13,6 @@ namespace {
 
 const QDate SoftwareDate(2006, 3, 14);
 
-QDateTime dateValue(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
-}
-
-// A time as an automation value: the time of day on day zero.
-QDateTime timeValue(const QTime &time)
-{
-    return QDateTime(QDate(1899, 12, 30), time);
-}
-
 bool hasGui()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
@@ -73,10 +62,10 @@ void FrDriver::takeStatus(const EcrStatus &status)
 {
     m_ecrSoftVersion = QStringLiteral("A.4");
     m_ecrBuild = 275;
-    m_ecrSoftDate = dateValue(SoftwareDate);
+    m_ecrSoftDate = automation::dateValue(SoftwareDate);
     m_fmSoftVersion = QStringLiteral("A.2");
     m_fmBuild = 112;
-    m_fmSoftDate = dateValue(SoftwareDate);
+    m_fmSoftDate = automation::dateValue(SoftwareDate);
     m_operatorNumber = status.operatorNumber;
     m_logicalNumber = m_model->settings().logicalNumber;
     m_portNumber = m_model->settings().portNumber;
@@ -90,16 +79,16 @@ void FrDriver::takeStatus(const EcrStatus &status)
     m_inn = status.inn;
     m_sessionNumber = status.sessionNumber;
     m_freeRecordInFM = status.freeRecordInFM;
-    m_date = dateValue(status.dateTime.date());
-    m_time = timeValue(status.dateTime.time());
+    m_date = automation::dateValue(status.dateTime.date());
+    m_time = automation::timeValue(status.dateTime.time());
 }
 
 void FrDriver::takeRange(const FmRange &range)
 {
     m_firstSessionNumber = range.firstSession;
     m_lastSessionNumber = range.lastSession;
-    m_firstSessionDate = dateValue(range.firstDate);
-    m_lastSessionDate = dateValue(range.lastDate);
+    m_firstSessionDate = automation::dateValue(range.firstDate);
+    m_lastSessionDate = automation::dateValue(range.lastDate);
 }
 
 void FrDriver::declareMembers()
@@ -170,7 +159,7 @@ void FrDriver::declareMembers()
             m_registrationNumber = m_model->registrationNumber();
             m_freeRegistration = FrModel::RegistrationCapacity - m_registrationNumber;
             m_sessionNumber = m_model->sessionNumber();
-            m_date = dateValue(m_model->now().date());
+            m_date = automation::dateValue(m_model->now().date());
             m_newPasswordTI = m_model->inspectorPassword();
         }
         return done(result);

@@ -1,6 +1,7 @@
 #include "FrModel.h"
 
 #include "StateFile.h"
+#include "text/Digits.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -32,12 +32,6 @@ QString tapeDate(const QDate &date)
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-bool isDigits(const QString &text, int maxLength)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return !text.isEmpty() && text.size() <= maxLength && digits.match(text).hasMatch();
-}
-
 std::optional<qint64> toKopecks(double value, double max)
 {
     if (!std::isfinite(value) || value < 0 || value > max)
@@ -55,48 +49,28 @@ QString padded(int number, int width)
 QString resultCodeDescription(int resultCode)
 {
     switch (resultCode) {
-    case code::NoConnection:
-        return QStringLiteral("Нет связи");
-    case code::Ok:
-        return QStringLiteral("Ошибок нет");
-    case code::NoShifts:
-        return QStringLiteral("В фискальной памяти нет записей о сменах");
-    case code::NoDataInRange:
-        return QStringLiteral("В фискальной памяти нет данных за указанный период");
-    case code::SerialNumberMissing:
-        return QStringLiteral("Не введен заводской номер");
-    case code::SerialNumberAlreadySet:
-        return QStringLiteral("Заводской номер уже введен");
-    case code::FiscalMemoryFull:
-        return QStringLiteral("Фискальная память переполнена");
-    case code::RegistrationLimit:
-        return QStringLiteral("Исчерпан лимит перерегистраций");
-    case code::DateBeforeLastRecord:
-        return QStringLiteral("Дата меньше даты последней записи в фискальной памяти");
-    case code::BadParameter:
-        return QStringLiteral("Некорректный параметр в команде");
-    case code::PaymentTooSmall:
-        return QStringLiteral("Сумма оплаты меньше суммы чека");
-    case code::ShiftOver24Hours:
-        return QStringLiteral("Смена превысила 24 часа");
-    case code::WrongInspectorPassword:
-        return QStringLiteral("Неверный пароль налогового инспектора");
-    case code::WrongPassword:
-        return QStringLiteral("Неверный пароль оператора");
-    case code::AdministratorOnly:
-        return QStringLiteral("Команда доступна только администратору");
-    case code::WaitingContinuePrint:
-        return QStringLiteral("Ожидание команды продолжения печати");
-    case code::PaperBreak:
-        return QStringLiteral("Обрыв чековой ленты");
-    case code::WrongMode:
-        return QStringLiteral("Команда не поддерживается в данном режиме");
+    case code::NoConnection: return QStringLiteral("Нет связи");
+    case code::Ok: return QStringLiteral("Ошибок нет");
+    case code::NoShifts: return QStringLiteral("В фискальной памяти нет записей о сменах");
+    case code::NoDataInRange: return QStringLiteral("В фискальной памяти нет данных за указанный период");
+    case code::SerialNumberMissing: return QStringLiteral("Не введен заводской номер");
+    case code::SerialNumberAlreadySet: return QStringLiteral("Заводской номер уже введен");
+    case code::FiscalMemoryFull: return QStringLiteral("Фискальная память переполнена");
+    case code::RegistrationLimit: return QStringLiteral("Исчерпан лимит перерегистраций");
+    case code::DateBeforeLastRecord: return QStringLiteral("Дата меньше даты последней записи в фискальной памяти");
+    case code::BadParameter: return QStringLiteral("Некорректный параметр в команде");
+    case code::PaymentTooSmall: return QStringLiteral("Сумма оплаты меньше суммы чека");
+    case code::ShiftOver24Hours: return QStringLiteral("Смена превысила 24 часа");
+    case code::WrongInspectorPassword: return QStringLiteral("Неверный пароль налогового инспектора");
+    case code::WrongPassword: return QStringLiteral("Неверный пароль оператора");
+    case code::AdministratorOnly: return QStringLiteral("Команда доступна только администратору");
+    case code::WaitingContinuePrint: return QStringLiteral("Ожидание команды продолжения печати");
+    case code::PaperBreak: return QStringLiteral("Обрыв чековой ленты");
+    case code::WrongMode: return QStringLiteral("Команда не поддерживается в данном режиме");
     case code::BlockedByInspectorPassword:
         return QStringLiteral("ФР заблокирован до ввода пароля налогового инспектора");
-    case code::StateNotSaved:
-        return QStringLiteral("Не удалось сохранить состояние ФР");
-    default:
-        break;
+    case code::StateNotSaved: return QStringLiteral("Не удалось сохранить состояние ФР");
+    default: break;
     }
     return QStringLiteral("Неизвестная ошибка");
 }
@@ -104,20 +78,13 @@ QString resultCodeDescription(int resultCode)
 QString modeDescription(int mode)
 {
     switch (mode) {
-    case 2:
-        return QStringLiteral("Открытая смена, 24 часа не кончились");
-    case 3:
-        return QStringLiteral("Открытая смена, 24 часа кончились");
-    case 4:
-        return QStringLiteral("Закрытая смена");
-    case 5:
-        return QStringLiteral("Блокировка по неправильному паролю налогового инспектора");
-    case 6:
-        return QStringLiteral("Ожидание подтверждения ввода даты");
-    case 8:
-        return QStringLiteral("Открытый документ");
-    default:
-        break;
+    case 2: return QStringLiteral("Открытая смена, 24 часа не кончились");
+    case 3: return QStringLiteral("Открытая смена, 24 часа кончились");
+    case 4: return QStringLiteral("Закрытая смена");
+    case 5: return QStringLiteral("Блокировка по неправильному паролю налогового инспектора");
+    case 6: return QStringLiteral("Ожидание подтверждения ввода даты");
+    case 8: return QStringLiteral("Открытый документ");
+    default: break;
     }
     return QStringLiteral("Неизвестный режим");
 }
@@ -125,12 +92,9 @@ QString modeDescription(int mode)
 QString advancedModeDescription(int advancedMode)
 {
     switch (advancedMode) {
-    case 0:
-        return QStringLiteral("Бумага есть");
-    case 3:
-        return QStringLiteral("После активного отсутствия бумаги");
-    default:
-        break;
+    case 0: return QStringLiteral("Бумага есть");
+    case 3: return QStringLiteral("После активного отсутствия бумаги");
+    default: break;
     }
     return QStringLiteral("Неизвестный подрежим");
 }
@@ -235,33 +199,22 @@ int FrModel::deviceMetrics()
 int FrModel::registerResult(const device::Outcome &outcome) const
 {
     switch (outcome.code) {
-    case device::code::Ok:
-        return code::Ok;
-    case device::code::WrongPassword:
-        return code::WrongPassword;
-    case device::code::ShiftTooLong:
-        return code::ShiftOver24Hours;
-    case device::code::NotEnoughPayment:
-        return code::PaymentTooSmall;
-    case device::code::SerialNumberMissing:
-        return code::SerialNumberMissing;
-    case device::code::SerialNumberSet:
-        return code::SerialNumberAlreadySet;
-    case device::code::DateBeforeLastRecord:
-        return code::DateBeforeLastRecord;
-    case device::code::FiscalMemoryFull:
-        return code::RegistrationLimit;
+    case device::code::Ok: return code::Ok;
+    case device::code::WrongPassword: return code::WrongPassword;
+    case device::code::ShiftTooLong: return code::ShiftOver24Hours;
+    case device::code::NotEnoughPayment: return code::PaymentTooSmall;
+    case device::code::SerialNumberMissing: return code::SerialNumberMissing;
+    case device::code::SerialNumberSet: return code::SerialNumberAlreadySet;
+    case device::code::DateBeforeLastRecord: return code::DateBeforeLastRecord;
+    case device::code::FiscalMemoryFull: return code::RegistrationLimit;
     case device::code::StateNotSaved:
-    case device::code::StateFileDamaged:
-        return code::StateNotSaved;
+    case device::code::StateFileDamaged: return code::StateNotSaved;
     case device::code::WrongMode:
     case device::code::CheckOpen:
     case device::code::CheckNotOpen:
     case device::code::ShiftOpen:
-    case device::code::WrongCheckKind:
-        return code::WrongMode;
-    default:
-        return code::BadParameter;
+    case device::code::WrongCheckKind: return code::WrongMode;
+    default: return code::BadParameter;
     }
 }
 
@@ -412,7 +365,7 @@ int FrModel::setSerialNumber(qint32 password, const QString &serialNumber)
         return code::WrongMode;
     if (!this->serialNumber().isEmpty())
         return code::SerialNumberAlreadySet;
-    if (!isDigits(serialNumber, 8))
+    if (!platform::isDigits(serialNumber, 1, 8))
         return code::BadParameter;
     if (const int result = enterMode(5, password))
         return result;
@@ -435,7 +388,7 @@ int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, 
         return code::SerialNumberMissing;
     if (registrationNumber() >= RegistrationCapacity)
         return code::RegistrationLimit;
-    if (!isDigits(rnm, 10) || !isDigits(inn, 12) || newPassword < 0 || newPassword > 99999999)
+    if (!platform::isDigits(rnm, 1, 10) || !platform::isDigits(inn, 1, 12) || newPassword < 0 || newPassword > 99999999)
         return code::BadParameter;
     const int sessionBefore = sessionNumber();
     if (const int result = enterMode(5, password))
@@ -443,8 +396,8 @@ int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, 
     if (const int result = registerResult(m_register.fiscalize(rnm, inn, QString::number(newPassword))))
         return result;
     const int number = registrationNumber();
-    const QString title = number == 1 ? QStringLiteral("ФИСКАЛИЗАЦИЯ")
-                                      : QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ %1").arg(number - 1);
+    const QString title
+        = number == 1 ? QStringLiteral("ФИСКАЛИЗАЦИЯ") : QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ %1").arg(number - 1);
     return finish(print(documentHeader(title)
                             << QStringLiteral("РНМ %1").arg(rnm) << QStringLiteral("ИНН %1").arg(inn)
                             << QStringLiteral("ПОСЛЕДНЯЯ СМЕНА %1").arg(padded(sessionBefore, 4))
@@ -498,8 +451,8 @@ QStringList FrModel::fiscalReport(bool full, const QString &title, const QList<S
     qint64 total = 0;
     for (const Shift &shift : shifts) {
         if (full)
-            lines << QStringLiteral("СМЕНА %1  %2  %3").arg(padded(shift.number, 4), tapeDate(shift.date),
-                                                             money(shift.total));
+            lines << QStringLiteral("СМЕНА %1  %2  %3")
+                         .arg(padded(shift.number, 4), tapeDate(shift.date), money(shift.total));
         total += shift.total;
     }
     lines << QStringLiteral("ИТОГ ПРОДАЖ %1").arg(money(total));
@@ -696,8 +649,8 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
         return result;
     // The registrar rounds a discount in percent down to the kopeck.
     if (discount > 0) {
-        if (const int result = registerResult(m_register.adjust(device::CashRegister::Adjustment::Discount, false,
-                                                                double(discount) / 100, true)))
+        if (const int result = registerResult(
+                m_register.adjust(device::CashRegister::Adjustment::Discount, false, double(discount) / 100, true)))
             return result;
     }
     if (const int result = registerResult(m_register.delivery(double(paid) / 100)))
@@ -753,8 +706,7 @@ QStringList FrModel::documentHeader(const QString &title) const
 {
     const QDateTime at = now();
     return {QStringLiteral("--------------------------------"),
-            QStringLiteral("%1  %2").arg(tapeDate(at.date()), at.time().toString(QStringLiteral("HH:mm:ss"))),
-            title};
+            QStringLiteral("%1  %2").arg(tapeDate(at.date()), at.time().toString(QStringLiteral("HH:mm:ss"))), title};
 }
 
 int FrModel::print(const QStringList &lines, bool fullReport)

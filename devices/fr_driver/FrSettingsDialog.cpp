@@ -14,28 +14,28 @@ namespace frdriver {
 
 FrSettingsDialog::FrSettingsDialog(FrModel &model, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::FrSettingsDialog>())
+    , m_ui(std::make_unique<Ui::FrSettingsDialog>())
     , m_model(model)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     const DeviceSettings &settings = m_model.settings();
-    ui->chkEnabled->setChecked(settings.enabled);
-    ui->udPort->setValue(settings.portNumber);
-    ui->udLogicalNumber->setValue(settings.logicalNumber);
-    ui->chkPaperBreak->setChecked(settings.paperBreakOnNextDocument);
-    ui->lblTapeFile->setText(QDir::toNativeSeparators(m_model.tapePath()));
+    m_ui->chkEnabled->setChecked(settings.enabled);
+    m_ui->udPort->setValue(settings.portNumber);
+    m_ui->udLogicalNumber->setValue(settings.logicalNumber);
+    m_ui->chkPaperBreak->setChecked(settings.paperBreakOnNextDocument);
+    m_ui->lblTapeFile->setText(QDir::toNativeSeparators(m_model.tapePath()));
     showTape();
-    connect(ui->btnClearTape, &QPushButton::clicked, this, &FrSettingsDialog::btnClearTapeClick);
-    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &FrSettingsDialog::accept);
-    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &FrSettingsDialog::reject);
+    connect(m_ui->btnClearTape, &QPushButton::clicked, this, &FrSettingsDialog::btnClearTapeClick);
+    connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &FrSettingsDialog::accept);
+    connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &FrSettingsDialog::reject);
 }
 
 FrSettingsDialog::~FrSettingsDialog() = default;
 
 void FrSettingsDialog::showTape()
 {
-    ui->memTape->setPlainText(m_model.tapeText());
-    ui->memTape->verticalScrollBar()->setValue(ui->memTape->verticalScrollBar()->maximum());
+    m_ui->memTape->setPlainText(m_model.tapeText());
+    m_ui->memTape->verticalScrollBar()->setValue(m_ui->memTape->verticalScrollBar()->maximum());
 }
 
 void FrSettingsDialog::btnClearTapeClick()
@@ -47,10 +47,10 @@ void FrSettingsDialog::btnClearTapeClick()
 void FrSettingsDialog::accept()
 {
     DeviceSettings settings = m_model.settings();
-    settings.enabled = ui->chkEnabled->isChecked();
-    settings.portNumber = ui->udPort->value();
-    settings.logicalNumber = ui->udLogicalNumber->value();
-    settings.paperBreakOnNextDocument = ui->chkPaperBreak->isChecked();
+    settings.enabled = m_ui->chkEnabled->isChecked();
+    settings.portNumber = m_ui->udPort->value();
+    settings.logicalNumber = m_ui->udLogicalNumber->value();
+    settings.paperBreakOnNextDocument = m_ui->chkPaperBreak->isChecked();
     if (m_model.applySettings(settings) != 0) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Не удалось сохранить настройки в папке \"%1\".")

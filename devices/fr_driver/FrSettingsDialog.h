@@ -29,7 +29,7 @@ private:
     void btnClearTapeClick();
     void showTape();
 
-    std::unique_ptr<Ui::FrSettingsDialog> ui;
+    std::unique_ptr<Ui::FrSettingsDialog> m_ui;
     FrModel &m_model;
 };
 

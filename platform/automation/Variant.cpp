@@ -29,10 +29,8 @@ bool isNumeric(const QVariant &value)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    case QMetaType::Float: return true;
+    default: return false;
     }
 }
 
@@ -151,6 +149,16 @@ QDateTime fromAutomationDate(double automationDate)
         days += automationDate < 0 ? -1 : 1;
     }
     return QDateTime(kAutomationEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+}
+
+QDateTime dateValue(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+QDateTime timeValue(const QTime &time)
+{
+    return QDateTime(kAutomationEpoch, time);
 }
 
 } // namespace automation

@@ -24,4 +24,9 @@ AUTOMATION_EXPORT double toAutomationDate(const QDateTime &dateTime);
 AUTOMATION_EXPORT double toAutomationDate(const QDate &date);
 AUTOMATION_EXPORT QDateTime fromAutomationDate(double automationDate);
 
+// The value a driver holds for a date alone (its midnight) and for a time of
+// day alone (that time on 1899-12-30, day zero of automation dates).
+AUTOMATION_EXPORT QDateTime dateValue(const QDate &date);
+AUTOMATION_EXPORT QDateTime timeValue(const QTime &time);
+
 } // namespace automation

@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
+class QAbstractButton;
 class QWidget;
 
 namespace ui {
@@ -31,6 +33,18 @@ bool guarded(Dialogs &dialogs, QWidget *parent, Body &&body)
         reportError(dialogs, parent, errorText(error));
         return false;
     }
+}
+
+// Runs handler through guarded, with dialogs and parent, each time the user
+// clicks button. The connection ends with parent.
+void connectGuarded(QAbstractButton *button, Dialogs &dialogs, QWidget *parent, std::function<void()> handler);
+
+// The same for a handler that is a member of the window: window is the parent
+// of the error report.
+template <typename Window>
+void connectGuarded(QAbstractButton *button, Dialogs &dialogs, Window *window, void (Window::*handler)())
+{
+    connectGuarded(button, dialogs, window, [window, handler] { (window->*handler)(); });
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "WizardFixture.h"
 
 #include "automation/AutomationObject.h"
+#include "automation/Variant.h"
 
 #include <QLabel>
 #include <QTest>
@@ -89,7 +90,7 @@ std::unique_ptr<automation::AutomationObject> Wizard::createDevice()
         {"SessionNumber", 3},
         {"FreeRecordInFM", 2097},
         {"Date", date(2024, 5, 17)},
-        {"Time", QDateTime(QDate(1899, 12, 30), QTime(13, 45, 7))},
+        {"Time", automation::timeValue(QTime(13, 45, 7))},
         {"FirstSessionNumber", 1},
         {"LastSessionNumber", 3},
         {"FirstSessionDate", date(2024, 5, 1)},
@@ -102,7 +103,8 @@ std::unique_ptr<automation::AutomationObject> Wizard::createDevice()
 
 void Wizard::open()
 {
-    window = std::make_unique<TfrmMain>(dialogs, [this] { return createDevice(); }, m_settings);
+    window = std::make_unique<TfrmMain>(
+        dialogs, [this] { return createDevice(); }, m_settings);
 }
 
 QString Wizard::text(const QString &name) const
@@ -212,5 +214,6 @@ QStringList Wizard::calls() const
 
 QStringList Wizard::writesAndCalls() const
 {
-    return fr->logLines({testsupport::FakeAutomationObject::Access::Set, testsupport::FakeAutomationObject::Access::Call});
+    return fr->logLines(
+        {testsupport::FakeAutomationObject::Access::Set, testsupport::FakeAutomationObject::Access::Call});
 }

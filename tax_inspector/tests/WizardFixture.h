@@ -2,6 +2,7 @@
 
 #include "FakeAutomationObject.h"
 #include "FakeDialogs.h"
+#include "FixtureSupport.h"
 #include "Settings.h"
 #include "Unit1.h"
 
@@ -27,9 +28,9 @@ public:
     ~Wizard();
 
     // Before open(): how the registrar answers.
-    QHash<QString, int> failures;                                            // method -> ResultCode
+    QHash<QString, int> failures;                                                     // method -> ResultCode
     QHash<QString, std::function<void(testsupport::FakeAutomationObject &)>> effects; // method -> extra action
-    int creationFailures = 0;                                                // factory throws this many times
+    int creationFailures = 0;                                                         // factory throws this many times
 
     void open();
 
@@ -40,10 +41,7 @@ public:
     template <typename T>
     T *find(const QString &name) const
     {
-        T *child = window->findChild<T *>(name);
-        if (!child)
-            qFatal("no control %s", qPrintable(name));
-        return child;
+        return testsupport::findControl<T>(window.get(), name);
     }
     QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
     QRadioButton *radio(const QString &name) const { return find<QRadioButton>(name); }

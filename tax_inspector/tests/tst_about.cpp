@@ -16,6 +16,7 @@ class AboutTest : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { testsupport::closeLeftoverModal(); }
     void showsNameAndVersion();
     void linksOpenThroughTheShell_data();
     void linksOpenThroughTheShell();
@@ -30,11 +31,12 @@ void AboutTest::showsNameAndVersion()
     testsupport::FakeDialogs dialogs;
     TfrmAbout about(dialogs);
     QCOMPARE(about.windowTitle(), QStringLiteral("О программе"));
-    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Программа налогового инспектора"));
-    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Label9"))->text(), QStringLiteral("Версия "));
-    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("Label10"))->text(), QStringLiteral("1.0.0.275"));
-    QVERIFY(!about.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap().isNull());
-    auto *ok = about.findChild<QPushButton *>(QStringLiteral("Button1"));
+    QCOMPARE(testsupport::findControl<QLabel>(&about, QStringLiteral("Label1"))->text(),
+             QStringLiteral("Программа налогового инспектора"));
+    QCOMPARE(testsupport::findControl<QLabel>(&about, QStringLiteral("Label9"))->text(), QStringLiteral("Версия "));
+    QCOMPARE(testsupport::findControl<QLabel>(&about, QStringLiteral("Label10"))->text(), QStringLiteral("1.0.0.275"));
+    QVERIFY(!testsupport::findControl<QLabel>(&about, QStringLiteral("Image1"))->pixmap().isNull());
+    auto *ok = testsupport::findControl<QPushButton>(&about, QStringLiteral("Button1"));
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QVERIFY(ok->isDefault());
 }
@@ -42,29 +44,42 @@ void AboutTest::showsNameAndVersion()
 void AboutTest::linksOpenThroughTheShell_data()
 {
     QTest::addColumn<QString>("link");
-    QTest::addColumn<QString>("scheme");
-    QTest::newRow("web site") << QStringLiteral("Label4") << QStringLiteral("https");
-    QTest::newRow("information") << QStringLiteral("Label6") << QStringLiteral("mailto");
-    QTest::newRow("support") << QStringLiteral("Label8") << QStringLiteral("mailto");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("web site") << QStringLiteral("Label4") << QStringLiteral("https://www.ordis-soft.example/")
+                              << QUrl(QStringLiteral("https://www.ordis-soft.example/"));
+    QTest::newRow("information") << QStringLiteral("Label6") << QStringLiteral("info@ordis-soft.example")
+                                 << QUrl(QStringLiteral("mailto:info@ordis-soft.example"));
+    QTest::newRow("support") << QStringLiteral("Label8") << QStringLiteral("support@ordis-soft.example")
+                             << QUrl(QStringLiteral("mailto:support@ordis-soft.example"));
 }
 
 void AboutTest::linksOpenThroughTheShell()
 {
     QFETCH(QString, link);
-    QFETCH(QString, scheme);
+    QFETCH(QString, text);
+    QFETCH(QUrl, url);
     testsupport::FakeDialogs dialogs;
     TfrmAbout about(dialogs);
-    auto *label = about.findChild<QLabel *>(link);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    auto *label = testsupport::findControl<QLabel>(&about, link);
+    QCOMPARE(label->text(), text);
     QVERIFY(label->font().bold() && label->font().underline());
     QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
 
     dialogs.answerUrl(true);
+    dialogs.answerUrl(true);
     QTest::mouseClick(label, Qt::LeftButton);
-    QCOMPARE(dialogs.prompts().size(), 1);
-    const QUrl url = dialogs.prompts().constFirst().url;
-    QCOMPARE(url.scheme(), scheme);
-    // The link's own text is the address opened.
-    QVERIFY2(url.toString().endsWith(label->text()) || url.toString() == label->text(), qPrintable(url.toString()));
+    // From the keyboard: Tab reaches the link, Space opens it.
+    for (int tab = 0; tab < 8 && !label->hasFocus(); ++tab)
+        QTest::keyClick(about.focusWidget() ? about.focusWidget() : &about, Qt::Key_Tab);
+    QVERIFY(label->hasFocus());
+    QTest::keyClick(label, Qt::Key_Space);
+    QCOMPARE(dialogs.prompts().size(), 2);
+    QCOMPARE(dialogs.prompts().at(0).url, url);
+    QCOMPARE(dialogs.prompts().at(1).url, url);
+    QVERIFY(about.isVisible());
 }
 
 void AboutTest::shownModallyFromTheMainWindow()
@@ -78,7 +93,7 @@ void AboutTest::shownModallyFromTheMainWindow()
         QVERIFY(modal);
         shownTitle = modal->windowTitle();
         wasModal = modal == wizard.window->aboutWindow();
-        modal->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        testsupport::findControl<QPushButton>(modal, QStringLiteral("Button1"))->click();
     });
     wizard.click(QStringLiteral("Button2"));
     QVERIFY(wasModal);
@@ -127,7 +142,8 @@ void AboutTest::installedSettingsHoldFactoryValues()
     const QString path = qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/Nalvis.ini");
     QVERIFY2(QFile::exists(path), qPrintable(path));
     QSettings file(path, QSettings::IniFormat);
-    QCOMPARE(file.value(QStringLiteral("Registrar/SystemAdministratorPassword")).toString(), QStringLiteral("00000030"));
+    QCOMPARE(file.value(QStringLiteral("Registrar/SystemAdministratorPassword")).toString(),
+             QStringLiteral("00000030"));
     QCOMPARE(file.value(QStringLiteral("Registrar/TaxInspectorPassword")).toString(), QStringLiteral("00000000"));
     QCOMPARE(file.value(QStringLiteral("Registrar/AdministratorOperator")).toInt(), 29);
     QCOMPARE(file.value(QStringLiteral("Registrar/SystemAdministratorOperator")).toInt(), 30);

@@ -1,4 +1,5 @@
-// Input masks built from the locale's formats and the key filters.
+// What the wizard's inputs take: the date and time inputs in the locale's
+// formats, and the key filters.
 
 #include "WizardFixture.h"
 
@@ -13,14 +14,12 @@ class InputTest : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void cleanup()
+    {
+        testsupport::closeLeftoverModal();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
 
-    void dateMask_data();
-    void dateMask();
-    void timeMask_data();
-    void timeMask();
-    void maskedInputTakesDigitsOnly_data();
-    void maskedInputTakesDigitsOnly();
     void localeFormats_data();
     void localeFormats();
     void decimalFilter_data();
@@ -28,94 +27,27 @@ private slots:
     void digitFilter();
 };
 
-void InputTest::dateMask_data()
-{
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("mask");
-    QTest::newRow("Russian") << QStringLiteral("dd.MM.yyyy") << QStringLiteral("!99.99.9999;1; ");
-    QTest::newRow("slashes") << QStringLiteral("dd/MM/yyyy") << QStringLiteral("!99/99/9999;1; ");
-    QTest::newRow("US") << QStringLiteral("MM/dd/yyyy") << QStringLiteral("!99/99/9999;1; ");
-}
-
-void InputTest::dateMask()
-{
-    QFETCH(QString, format);
-    QFETCH(QString, mask);
-    QCOMPARE(TfrmMain::dateInputMask(format), mask);
-}
-
-void InputTest::timeMask_data()
-{
-    QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("mask");
-    QTest::newRow("one-digit hours") << QStringLiteral("H:mm:ss") << QStringLiteral("!99:99:99;1; ");
-    QTest::newRow("two-digit hours") << QStringLiteral("HH:mm:ss") << QStringLiteral("!99:99:99;1; ");
-    QTest::newRow("12-hour clock") << QStringLiteral("hh:mm:ss AP") << QStringLiteral("!99:99:99 LL;1; ");
-}
-
-void InputTest::timeMask()
-{
-    QFETCH(QString, format);
-    QFETCH(QString, mask);
-    QCOMPARE(TfrmMain::timeInputMask(format), mask);
-}
-
-void InputTest::maskedInputTakesDigitsOnly_data()
-{
-    QTest::addColumn<QString>("mask");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("display");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("date") << QStringLiteral("!99.99.9999;1; ") << QStringLiteral("17a052024")
-                          << QStringLiteral("17.05.2024") << QStringLiteral("17.05.2024");
-    QTest::newRow("date left with blanks") << QStringLiteral("!99.99.9999;1; ") << QStringLiteral("1705")
-                                           << QStringLiteral("17.05.    ") << QStringLiteral("17.05.");
-    QTest::newRow("time") << QStringLiteral("!99:99:99;1; ") << QStringLiteral("0905x07") << QStringLiteral("09:05:07")
-                          << QStringLiteral("09:05:07");
-}
-
-void InputTest::maskedInputTakesDigitsOnly()
-{
-    QFETCH(QString, mask);
-    QFETCH(QString, keys);
-    QFETCH(QString, display);
-    QFETCH(QString, text);
-    QLineEdit edit;
-    edit.setInputMask(TfrmMain::toolkitInputMask(mask));
-    edit.setCursorPosition(0);
-    QTest::keyClicks(&edit, keys);
-    QCOMPARE(edit.displayText(), display);
-    QCOMPARE(edit.text(), text);
-}
-
 void InputTest::localeFormats_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("dateFormat");
-    QTest::addColumn<QString>("timeMask");
-    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << QStringLiteral("dd.MM.yyyy")
-                             << QStringLiteral("!99:99:99;1; ");
-    QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("MM/dd/yyyy")
-                                << QStringLiteral("!99:99:99 LL;1; ");
-    QTest::newRow("C, month name") << QLocale::c() << QStringLiteral("dd MM yyyy") << QStringLiteral("!99:99:99;1; ");
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << QStringLiteral("dd.MM.yyyy");
+    QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("MM/dd/yyyy");
+    QTest::newRow("C, month name") << QLocale::c() << QStringLiteral("dd MM yyyy");
 }
 
 void InputTest::localeFormats()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, dateFormat);
-    QFETCH(QString, timeMask);
     QLocale::setDefault(locale);
-    QCOMPARE(TfrmMain::inputDateFormat(), dateFormat);
-    QCOMPARE(TfrmMain::timeInputMask(ui::longTimeFormat()), timeMask);
-
     // The registrar's clock shown in the inputs reads back as the same value.
     Wizard wizard;
     wizard.open();
     wizard.walkTo(QStringLiteral("Panel80"));
     QLineEdit *date = wizard.edit(QStringLiteral("MaskEdit4"));
     QLineEdit *time = wizard.edit(QStringLiteral("MaskEdit5"));
-    QCOMPARE(QLocale().toDate(date->text(), TfrmMain::inputDateFormat()), QDate(2024, 5, 17));
+    QCOMPARE(QLocale().toDate(date->text(), dateFormat), QDate(2024, 5, 17));
     QCOMPARE(QLocale().toTime(time->text(), ui::longTimeFormat()), QTime(13, 45, 7));
     QCOMPARE(date->text(), date->displayText());
     QCOMPARE(time->text(), time->displayText());

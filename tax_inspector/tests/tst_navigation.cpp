@@ -12,6 +12,7 @@ class NavigationTest : public QObject
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void cleanup() { testsupport::closeLeftoverModal(); }
     void turnPage_data();
     void turnPage();
     void buttonBarFollowsTheFirstTwoPages();
@@ -22,9 +23,9 @@ void NavigationTest::turnPage_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("mode");       // radio button chosen on Panel5
-    QTest::addColumn<bool>("forward");        // Next or Back
-    QTest::addColumn<QString>("failMethod");  // command answering an error
-    QTest::addColumn<QString>("failInput");   // "EditN=text" making the check fail
+    QTest::addColumn<bool>("forward");       // Next or Back
+    QTest::addColumn<QString>("failMethod"); // command answering an error
+    QTest::addColumn<QString>("failInput");  // "EditN=text" making the check fail
     QTest::addColumn<QString>("expectedPage");
     QTest::addColumn<QStringList>("expectedCalls"); // when the step passes
     QTest::addColumn<QString>("expectedMessage");
@@ -36,8 +37,7 @@ void NavigationTest::turnPage_data()
     const QStringList status{QStringLiteral("GetECRStatus")};
     const QStringList range{QStringLiteral("GetRangeDatesAndSessions")};
     const auto row = [&](const char *name, const char *from, const char *mode, bool forward, const QString &failMethod,
-                         const QString &failInput, const char *page, const QStringList &calls,
-                         const QString &message) {
+                         const QString &failInput, const char *page, const QStringList &calls, const QString &message) {
         QTest::newRow(name) << QString::fromLatin1(from) << QString::fromLatin1(mode) << forward << failMethod
                             << failInput << QString::fromLatin1(page) << calls << message;
     };
@@ -80,13 +80,12 @@ void NavigationTest::turnPage_data()
     row("Panel80 next fails", "Panel80", "", true, "SetDate", none, "Panel80", noCalls, driverError);
     row("Panel81 next", "Panel81", "", true, none, none, "Panel5", status, none);
     row("Panel81 next fails", "Panel81", "", true, "GetECRStatus", none, "Panel81", noCalls, driverError);
-    row("Panel90 next", "Panel90", "", true, none, none, "Panel91", {QStringLiteral("Sale"), QStringLiteral("CloseCheck")},
-        none);
+    row("Panel90 next", "Panel90", "", true, none, none, "Panel91",
+        {QStringLiteral("Sale"), QStringLiteral("CloseCheck")}, none);
     row("Panel90 next fails", "Panel90", "", true, "Sale", none, "Panel90", noCalls, driverError);
     row("Panel91 next", "Panel91", "", true, none, none, "Panel5", noCalls, none);
     row("Panel100 next", "Panel100", "", true, none, none, "Panel5", {QStringLiteral("PrintReportWithCleaning")}, none);
-    row("Panel100 next fails", "Panel100", "", true, "PrintReportWithCleaning", none, "Panel100", noCalls,
-        driverError);
+    row("Panel100 next fails", "Panel100", "", true, "PrintReportWithCleaning", none, "Panel100", noCalls, driverError);
 
     // Back.
     row("Panel2 back", "Panel2", "", false, none, none, "Panel1", noCalls, none);
@@ -156,8 +155,10 @@ void NavigationTest::buttonBarFollowsTheFirstTwoPages()
 {
     Wizard wizard;
     wizard.open();
-    const auto hidden = [&](const char *name) { return wizard.find<QPushButton>(QString::fromLatin1(name))->isHidden(); };
-    const auto enabled = [&](const char *name) { return wizard.find<QPushButton>(QString::fromLatin1(name))->isEnabled(); };
+    const auto hidden
+        = [&](const char *name) { return wizard.find<QPushButton>(QString::fromLatin1(name))->isHidden(); };
+    const auto enabled
+        = [&](const char *name) { return wizard.find<QPushButton>(QString::fromLatin1(name))->isEnabled(); };
     QVERIFY(!hidden("Button1"));
     QVERIFY(hidden("Button3"));
     QVERIFY(!enabled("Button11"));

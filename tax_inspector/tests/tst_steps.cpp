@@ -5,6 +5,7 @@
 #include "WizardFixture.h"
 
 #include "automation/AutomationObject.h"
+#include "automation/Variant.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -47,6 +48,7 @@ class StepsTest : public QObject
 
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void cleanup() { testsupport::closeLeftoverModal(); }
 
     void startWithRegistrarOff();
     void driverThatCannotBeCreated();
@@ -137,8 +139,8 @@ void StepsTest::driverThatCannotBeCreated()
 
     wizard.click(QStringLiteral("Button1"));
     QVERIFY(wizard.fr);
-    QCOMPARE(wizard.calls(), (QStringList{QStringLiteral("Connect"), QStringLiteral("ShowProperties"),
-                                          QStringLiteral("Beep")}));
+    QCOMPARE(wizard.calls(),
+             (QStringList{QStringLiteral("Connect"), QStringLiteral("ShowProperties"), QStringLiteral("Beep")}));
     QVERIFY(wizard.find<QPushButton>(QStringLiteral("Button12"))->isEnabled());
     wizard.window->close();
 }
@@ -193,24 +195,52 @@ void StepsTest::stateQueryFillsEveryField()
     for (const QString &line : wizard.fr->logLines({Access::Get}))
         if (line != QLatin1String("get ResultCode") && line != QLatin1String("get Password"))
             reads << line.mid(4);
-    QCOMPARE(reads, (QStringList{"UDescription", "ECRSoftVersion", "ECRBuild", "ECRSoftDate", "FMSoftVersion",
-                                 "FMBuild", "FMSoftDate", "OperatorNumber", "LogicalNumber", "PortNumber", "ECRMode",
-                                 "ECRAdvancedMode", "RegistrationNumber", "FreeRegistration", "SerialNumber", "Date",
-                                 "Time", "INN", "ECRModeDescription", "ECRAdvancedModeDescription", "SessionNumber",
-                                 "FreeRecordInFM"}));
+    QCOMPARE(reads,
+             (QStringList{"UDescription",
+                          "ECRSoftVersion",
+                          "ECRBuild",
+                          "ECRSoftDate",
+                          "FMSoftVersion",
+                          "FMBuild",
+                          "FMSoftDate",
+                          "OperatorNumber",
+                          "LogicalNumber",
+                          "PortNumber",
+                          "ECRMode",
+                          "ECRAdvancedMode",
+                          "RegistrationNumber",
+                          "FreeRegistration",
+                          "SerialNumber",
+                          "Date",
+                          "Time",
+                          "INN",
+                          "ECRModeDescription",
+                          "ECRAdvancedModeDescription",
+                          "SessionNumber",
+                          "FreeRecordInFM"}));
 
-    const QList<std::pair<const char *, QString>> expected{
-        {"Edit3", QStringLiteral("Эмулятор ФР")},  {"Edit4", QStringLiteral("A.4")},
-        {"Edit5", QStringLiteral("275")},          {"Edit6", QStringLiteral("14.03.2006")},
-        {"Edit2", QStringLiteral("A.2")},          {"Edit7", QStringLiteral("112")},
-        {"Edit8", QStringLiteral("01.04.2006")},   {"Edit9", QStringLiteral("30")},
-        {"Edit10", QStringLiteral("1")},           {"Edit11", QStringLiteral("2")},
-        {"Edit12", QStringLiteral("4")},           {"Edit13", QStringLiteral("0")},
-        {"Edit14", QStringLiteral("0")},           {"Edit15", QStringLiteral("16")},
-        {"Edit16", QStringLiteral("не задан")},    {"Edit17", QStringLiteral("17.05.2024")},
-        {"Edit18", QStringLiteral("13:45:07")},    {"Edit19", QStringLiteral("не задан")},
-        {"Edit20", QStringLiteral("Закрытая смена")}, {"Edit21", QStringLiteral("Бумага есть")},
-        {"Edit40", QStringLiteral("3")},           {"Edit41", QStringLiteral("2097")}};
+    const QList<std::pair<const char *, QString>> expected{{"Edit3", QStringLiteral("Эмулятор ФР")},
+                                                           {"Edit4", QStringLiteral("A.4")},
+                                                           {"Edit5", QStringLiteral("275")},
+                                                           {"Edit6", QStringLiteral("14.03.2006")},
+                                                           {"Edit2", QStringLiteral("A.2")},
+                                                           {"Edit7", QStringLiteral("112")},
+                                                           {"Edit8", QStringLiteral("01.04.2006")},
+                                                           {"Edit9", QStringLiteral("30")},
+                                                           {"Edit10", QStringLiteral("1")},
+                                                           {"Edit11", QStringLiteral("2")},
+                                                           {"Edit12", QStringLiteral("4")},
+                                                           {"Edit13", QStringLiteral("0")},
+                                                           {"Edit14", QStringLiteral("0")},
+                                                           {"Edit15", QStringLiteral("16")},
+                                                           {"Edit16", QStringLiteral("не задан")},
+                                                           {"Edit17", QStringLiteral("17.05.2024")},
+                                                           {"Edit18", QStringLiteral("13:45:07")},
+                                                           {"Edit19", QStringLiteral("не задан")},
+                                                           {"Edit20", QStringLiteral("Закрытая смена")},
+                                                           {"Edit21", QStringLiteral("Бумага есть")},
+                                                           {"Edit40", QStringLiteral("3")},
+                                                           {"Edit41", QStringLiteral("2097")}};
     for (const auto &[name, text] : expected) {
         QCOMPARE(wizard.text(QString::fromLatin1(name)), text);
         QVERIFY(wizard.edit(QString::fromLatin1(name))->isReadOnly());
@@ -332,10 +362,12 @@ void StepsTest::loginOffersModes()
     const bool fiscalized = registrations > 0;
     QCOMPARE(wizard.text(QStringLiteral("RadioButton1")),
              fiscalized ? QStringLiteral("Перерегистрация") : QStringLiteral("Фискализация"));
-    QCOMPARE(wizard.text(QStringLiteral("Label33")), fiscalized ? QStringLiteral("Ввод параметров перерегистрации")
-                                                                : QStringLiteral("Ввод параметров фискализации"));
-    QCOMPARE(wizard.text(QStringLiteral("Label55")), fiscalized ? QStringLiteral("Подтверждение перерегистрации")
-                                                                : QStringLiteral("Подтверждение фискализации"));
+    QCOMPARE(wizard.text(QStringLiteral("Label33")),
+             fiscalized ? QStringLiteral("Ввод параметров перерегистрации")
+                        : QStringLiteral("Ввод параметров фискализации"));
+    QCOMPARE(wizard.text(QStringLiteral("Label55")),
+             fiscalized ? QStringLiteral("Подтверждение перерегистрации")
+                        : QStringLiteral("Подтверждение фискализации"));
     QCOMPARE(wizard.text(QStringLiteral("Label99")),
              fiscalized ? QStringLiteral("На нем должны присутствовать признаки фискализации.")
                         : QStringLiteral("На нем не должны присутствовать признаки фискализации,"));
@@ -682,7 +714,7 @@ void StepsTest::dateAndTimeShownAndReadBack()
     wizard.effects.insert(QStringLiteral("SetTime"), [](testsupport::FakeAutomationObject &f) {
         // The registrar's clock as it answers afterwards.
         f.setValue(QStringLiteral("Date"), QDateTime(QDate(2024, 6, 2), QTime(0, 0)));
-        f.setValue(QStringLiteral("Time"), QDateTime(QDate(1899, 12, 30), QTime(9, 5, 1)));
+        f.setValue(QStringLiteral("Time"), automation::timeValue(QTime(9, 5, 1)));
     });
     wizard.open();
     wizard.walkTo(QStringLiteral("Panel80"));
@@ -714,8 +746,9 @@ void StepsTest::dateWaitingForConfirmationSkipsSetDate()
     wizard.fr->clearLog();
     wizard.next();
     QCOMPARE(wizard.page(), QStringLiteral("Panel81"));
-    QCOMPARE(wizard.calls(), (QStringList{QStringLiteral("GetECRStatus"), QStringLiteral("ConfirmDate"),
-                                          QStringLiteral("SetTime"), QStringLiteral("GetECRStatus")}));
+    QCOMPARE(wizard.calls(),
+             (QStringList{QStringLiteral("GetECRStatus"), QStringLiteral("ConfirmDate"), QStringLiteral("SetTime"),
+                          QStringLiteral("GetECRStatus")}));
 }
 
 void StepsTest::invalidDateOrTime_data()
@@ -735,8 +768,8 @@ void StepsTest::invalidDateOrTime_data()
                                      << QStringLiteral("Неверное время") << QStringLiteral("Введите правильное время")
                                      << QStringList{QStringLiteral("GetECRStatus"), QStringLiteral("SetDate"),
                                                     QStringLiteral("ConfirmDate")};
-    QTest::newRow("blank time") << QStringLiteral("01062024") << QStringLiteral("12") << QStringLiteral("Неверное время")
-                                << QStringLiteral("Введите правильное время")
+    QTest::newRow("blank time") << QStringLiteral("01062024") << QStringLiteral("12")
+                                << QStringLiteral("Неверное время") << QStringLiteral("Введите правильное время")
                                 << QStringList{QStringLiteral("GetECRStatus"), QStringLiteral("SetDate"),
                                                QStringLiteral("ConfirmDate")};
 }
@@ -774,15 +807,15 @@ void StepsTest::testSaleAndDailyReport()
     wizard.fr->clearLog();
     wizard.next();
     QCOMPARE(wizard.page(), QStringLiteral("Panel91"));
-    QCOMPARE(wizard.writesAndCalls(),
-             (QStringList{QStringLiteral("set Password=30"), QStringLiteral("set Quantity=2.5"),
-                          QStringLiteral("set Price=0.01"), QStringLiteral("set Tax1=0"), QStringLiteral("set Tax2=0"),
-                          QStringLiteral("set Tax3=0"), QStringLiteral("set Tax4=0"),
-                          QStringLiteral("set Department=1"), QStringLiteral("set StringForPrinting="),
-                          QStringLiteral("call Sale"), QStringLiteral("set Summ1=0.025"), QStringLiteral("set Summ2=0"),
-                          QStringLiteral("set Summ3=0"), QStringLiteral("set Summ4=0"),
-                          QStringLiteral("set DiscountOnCheck=0"),
-                          QStringLiteral("set StringForPrinting=Тестовая продажа"), QStringLiteral("call CloseCheck")}));
+    QCOMPARE(
+        wizard.writesAndCalls(),
+        (QStringList{QStringLiteral("set Password=30"), QStringLiteral("set Quantity=2.5"),
+                     QStringLiteral("set Price=0.01"), QStringLiteral("set Tax1=0"), QStringLiteral("set Tax2=0"),
+                     QStringLiteral("set Tax3=0"), QStringLiteral("set Tax4=0"), QStringLiteral("set Department=1"),
+                     QStringLiteral("set StringForPrinting="), QStringLiteral("call Sale"),
+                     QStringLiteral("set Summ1=0.025"), QStringLiteral("set Summ2=0"), QStringLiteral("set Summ3=0"),
+                     QStringLiteral("set Summ4=0"), QStringLiteral("set DiscountOnCheck=0"),
+                     QStringLiteral("set StringForPrinting=Тестовая продажа"), QStringLiteral("call CloseCheck")}));
     QCOMPARE(wizard.text(QStringLiteral("Label99")),
              QStringLiteral("На нем не должны присутствовать признаки фискализации,"));
 

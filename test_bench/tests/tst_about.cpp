@@ -65,14 +65,15 @@ void AboutTest::aboutBoxShowsVersionsAndIsDestroyed()
         QCOMPARE(box->objectName(), QStringLiteral("frmAbout"));
         QCOMPARE(box->windowTitle(), QStringLiteral("О программе"));
         QCOMPARE(box->font(), bench.main->font());
-        QCOMPARE(box->findChild<QLabel *>(QStringLiteral("lblProductName"))->text(), QStringLiteral("ККМ Пример-01"));
-        auto *versions = box->findChild<QListWidget *>(QStringLiteral("lbVersions"));
+        QCOMPARE(testsupport::findControl<QLabel>(box, QStringLiteral("lblProductName"))->text(),
+                 QStringLiteral("ККМ Пример-01"));
+        auto *versions = testsupport::findControl<QListWidget>(box, QStringLiteral("lbVersions"));
         QCOMPARE(versions->count(), 3);
         QCOMPARE(versions->item(0)->text(),
                  QStringLiteral("Версия теста: ") + fileVersion(QStringLiteral(ZELTA_T_VERSION)));
         QCOMPARE(versions->item(1)->text(), QStringLiteral("Версия драйвера: 4.5.0.12"));
         QCOMPARE(versions->item(2)->text(), QStringLiteral("Версия сервера оборудования: "));
-        QVERIFY(box->findChild<QLabel *>(QStringLiteral("lblProductName"))->font().bold());
+        QVERIFY(testsupport::findControl<QLabel>(box, QStringLiteral("lblProductName"))->font().bold());
     });
     QTest::mouseClick(bench.find<QPushButton>(QStringLiteral("btnAbout")), Qt::LeftButton);
 
@@ -88,23 +89,27 @@ void AboutTest::linksOpenThroughTheShell()
     FakeDialogs dialogs;
     TfrmAbout box(dialogs);
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    dialogs.answerUrl();
-    dialogs.answerUrl();
-    dialogs.answerUrl();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    for (int i = 0; i < 4; ++i)
+        dialogs.answerUrl();
 
     for (const char *name : {"lblWebMain", "lblEMailMain", "lblEMailSupport"})
-        QTest::mouseClick(box.findChild<QLabel *>(QLatin1String(name)), Qt::LeftButton);
+        QTest::mouseClick(testsupport::findControl<QLabel>(&box, QLatin1String(name)), Qt::LeftButton);
+    // From the keyboard: Tab reaches a link, Enter opens it and leaves the box open.
+    auto *support = testsupport::findControl<QLabel>(&box, QStringLiteral("lblEMailSupport"));
+    for (int tab = 0; tab < 8 && !support->hasFocus(); ++tab)
+        QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Tab);
+    QVERIFY(support->hasFocus());
+    QTest::keyClick(support, Qt::Key_Return);
 
     const QList<FakeDialogs::Prompt> &prompts = dialogs.prompts();
-    QCOMPARE(prompts.size(), 3);
-    QCOMPARE(prompts.at(0).url.scheme(), QStringLiteral("http"));
-    QCOMPARE(prompts.at(0).url.host(), box.findChild<QLabel *>(QStringLiteral("lblWebMain"))->text());
-    QCOMPARE(prompts.at(1).url.toString(),
-             QStringLiteral("mailto:") + box.findChild<QLabel *>(QStringLiteral("lblEMailMain"))->text());
-    QCOMPARE(prompts.at(2).url.toString(),
-             QStringLiteral("mailto:") + box.findChild<QLabel *>(QStringLiteral("lblEMailSupport"))->text());
-    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("lblWebMain"))->font().underline(), true);
+    QCOMPARE(prompts.size(), 4);
+    QCOMPARE(prompts.at(0).url, QUrl(QStringLiteral("http://www.example.org")));
+    QCOMPARE(prompts.at(1).url, QUrl(QStringLiteral("mailto:info@example.org")));
+    QCOMPARE(prompts.at(2).url, QUrl(QStringLiteral("mailto:support@example.org")));
+    QCOMPARE(prompts.at(3).url, QUrl(QStringLiteral("mailto:support@example.org")));
+    QVERIFY(box.isVisible());
+    QCOMPARE(testsupport::findControl<QLabel>(&box, QStringLiteral("lblWebMain"))->font().underline(), true);
 }
 
 QTEST_MAIN(AboutTest)

@@ -6,7 +6,7 @@
 using testsupport::FakeAutomationObject;
 using testsupport::FakeDialogs;
 
-class TestFakes : public QObject
+class FakesTest : public QObject
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ private slots:
     void dialogsFailOnUnusedAnswer();
 };
 
-void TestFakes::driverKeepsWritesAndLogsInOrder()
+void FakesTest::driverKeepsWritesAndLogsInOrder()
 {
     FakeAutomationObject driver;
     driver.setValue(QStringLiteral("ResultCode"), -1);
@@ -26,19 +26,21 @@ void TestFakes::driverKeepsWritesAndLogsInOrder()
     QCOMPARE(driver.property(QStringLiteral("price")).toDouble(), 43.2);
     QCOMPARE(driver.property(QStringLiteral("ResultCode")).toInt(), -1);
     driver.call(QStringLiteral("Beep"));
-    QCOMPARE(driver.logLines(), (QStringList{QStringLiteral("set Price=43.2"), QStringLiteral("get price"),
-                                             QStringLiteral("get ResultCode"), QStringLiteral("call Beep")}));
+    QCOMPARE(driver.logLines(),
+             (QStringList{QStringLiteral("set Price=43.2"), QStringLiteral("get price"),
+                          QStringLiteral("get ResultCode"), QStringLiteral("call Beep")}));
     QCOMPARE(driver.logLines({FakeAutomationObject::Access::Set, FakeAutomationObject::Access::Call}),
              (QStringList{QStringLiteral("set Price=43.2"), QStringLiteral("call Beep")}));
     QCOMPARE(driver.count(FakeAutomationObject::Access::Get, QStringLiteral("PRICE")), 1);
     QCOMPARE(driver.lastWritten(QStringLiteral("price")).toDouble(), 43.2);
 }
 
-void TestFakes::driverRunsScriptedActionsAndErrors()
+void FakesTest::driverRunsScriptedActionsAndErrors()
 {
     FakeAutomationObject driver;
     driver.setCallResult(QStringLiteral("Report"), 5);
-    driver.onCall(QStringLiteral("Report"), [](FakeAutomationObject &d) { d.setValue(QStringLiteral("ResultCode"), -3); });
+    driver.onCall(QStringLiteral("Report"),
+                  [](FakeAutomationObject &d) { d.setValue(QStringLiteral("ResultCode"), -3); });
     QCOMPARE(driver.call(QStringLiteral("Report")).toInt(), 5);
     QCOMPARE(driver.value(QStringLiteral("resultcode")).toInt(), -3);
 
@@ -50,7 +52,7 @@ void TestFakes::driverRunsScriptedActionsAndErrors()
     driver.setProperty(QStringLiteral("OutboundStream"), QStringLiteral("000"));
 }
 
-void TestFakes::dialogsAnswerInOrderAndRecordPrompts()
+void FakesTest::dialogsAnswerInOrderAndRecordPrompts()
 {
     FakeDialogs dialogs;
     dialogs.answerMessage(QMessageBox::Ok);
@@ -69,7 +71,7 @@ void TestFakes::dialogsAnswerInOrderAndRecordPrompts()
     QVERIFY(dialogs.verify());
 }
 
-void TestFakes::dialogsFailOnUnexpectedPrompt()
+void FakesTest::dialogsFailOnUnexpectedPrompt()
 {
     FakeDialogs dialogs;
     dialogs.answerOpenFile(QStringLiteral("x"));
@@ -78,7 +80,7 @@ void TestFakes::dialogsFailOnUnexpectedPrompt()
     dialogs.reset();
 }
 
-void TestFakes::dialogsFailOnUnusedAnswer()
+void FakesTest::dialogsFailOnUnusedAnswer()
 {
     FakeDialogs dialogs;
     dialogs.answerMessage(QMessageBox::Yes);
@@ -86,5 +88,5 @@ void TestFakes::dialogsFailOnUnusedAnswer()
     QVERIFY(!dialogs.verify());
 }
 
-QTEST_MAIN(TestFakes)
+QTEST_MAIN(FakesTest)
 #include "tst_fakes.moc"

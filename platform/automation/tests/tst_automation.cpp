@@ -31,6 +31,11 @@ private slots:
     void unregisteredClassRaises();
     void executableRegistration();
     void executableThatCannotStart();
+
+    void timeValueIsFractionOfDayZero_data();
+    void timeValueIsFractionOfDayZero();
+    void dateValueIsWholeDays_data();
+    void dateValueIsWholeDays();
 };
 
 void TestAutomation::init()
@@ -203,6 +208,48 @@ void TestAutomation::executableThatCannotStart()
 {
     QVERIFY(!registerServerExe(QStringLiteral("/nonexistent/ZeltaLS.exe")));
     QVERIFY(!registerServerExe(QFINDTESTDATA("tst_automation.cpp"))); // not executable
+}
+
+void TestAutomation::timeValueIsFractionOfDayZero_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<double>("automationDate");
+    QTest::newRow("midnight") << QTime(0, 0) << 0.0;
+    QTest::newRow("six in the morning") << QTime(6, 0) << 0.25;
+    QTest::newRow("noon") << QTime(12, 0) << 0.5;
+    QTest::newRow("evening") << QTime(21, 36) << 0.9;
+    QTest::newRow("last second") << QTime(23, 59, 59) << 86399.0 / 86400.0;
+}
+
+void TestAutomation::timeValueIsFractionOfDayZero()
+{
+    QFETCH(QTime, time);
+    QFETCH(double, automationDate);
+    const QDateTime value = timeValue(time);
+    QCOMPARE(value.date(), QDate(1899, 12, 30));
+    QCOMPARE(value.time(), time);
+    QCOMPARE(toAutomationDate(value), automationDate);
+    QCOMPARE(toDateTime(QVariant(automationDate)), value);
+}
+
+void TestAutomation::dateValueIsWholeDays_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<double>("automationDate");
+    QTest::newRow("day zero") << QDate(1899, 12, 30) << 0.0;
+    QTest::newRow("day before") << QDate(1899, 12, 29) << -1.0;
+    QTest::newRow("leap day") << QDate(2024, 2, 29) << 45351.0;
+}
+
+void TestAutomation::dateValueIsWholeDays()
+{
+    QFETCH(QDate, date);
+    QFETCH(double, automationDate);
+    const QDateTime value = dateValue(date);
+    QCOMPARE(value.date(), date);
+    QCOMPARE(value.time(), QTime(0, 0));
+    QCOMPARE(toAutomationDate(value), automationDate);
+    QCOMPARE(toDateTime(QVariant(automationDate)), value);
 }
 
 QTEST_GUILESS_MAIN(TestAutomation)

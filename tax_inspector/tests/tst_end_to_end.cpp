@@ -5,6 +5,7 @@
 #include "Unit1.h"
 
 #include "FakeDialogs.h"
+#include "FixtureSupport.h"
 
 #include "automation/ObjectFactory.h"
 
@@ -23,13 +24,28 @@ class EndToEndTest : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void inspectorWalksTheWizard();
 
 private:
-    QString page() const { return m_window->findChild<QStackedWidget *>(QStringLiteral("Pages"))->currentWidget()->objectName(); }
-    QLineEdit *edit(const char *name) const { return m_window->findChild<QLineEdit *>(QString::fromLatin1(name)); }
-    QRadioButton *radio(const char *name) const { return m_window->findChild<QRadioButton *>(QString::fromLatin1(name)); }
-    void click(const char *name) { m_window->findChild<QPushButton *>(QString::fromLatin1(name))->click(); }
+    QString page() const
+    {
+        return testsupport::findControl<QStackedWidget>(m_window.get(), QStringLiteral("Pages"))
+            ->currentWidget()
+            ->objectName();
+    }
+    QLineEdit *edit(const char *name) const
+    {
+        return testsupport::findControl<QLineEdit>(m_window.get(), QString::fromLatin1(name));
+    }
+    QRadioButton *radio(const char *name) const
+    {
+        return testsupport::findControl<QRadioButton>(m_window.get(), QString::fromLatin1(name));
+    }
+    void click(const char *name)
+    {
+        testsupport::findControl<QPushButton>(m_window.get(), QString::fromLatin1(name))->click();
+    }
     void next() { click("Button12"); }
     QString tape() const;
 
@@ -45,9 +61,16 @@ void EndToEndTest::initTestCase()
     QVERIFY2(automation::registerServerLibrary(library, &error), qPrintable(error));
 }
 
+void EndToEndTest::cleanup()
+{
+    testsupport::closeLeftoverModal();
+    m_window.reset();
+}
+
 QString EndToEndTest::tape() const
 {
-    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mirel/tape.txt"));
+    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+               + QStringLiteral("/mirel/tape.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
@@ -59,7 +82,7 @@ void EndToEndTest::inspectorWalksTheWizard()
         m_dialogs, [] { return automation::createObject(QStringLiteral("addin.mirel")); },
         NalvisSettings::load(qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/Nalvis.ini")));
     QVERIFY(m_dialogs.prompts().isEmpty());
-    QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("Button12"))->isEnabled());
+    QVERIFY(testsupport::findControl<QPushButton>(m_window.get(), QStringLiteral("Button12"))->isEnabled());
 
     // State of a register fresh from the factory.
     next();
@@ -112,7 +135,8 @@ void EndToEndTest::inspectorWalksTheWizard()
     m_dialogs.answerMessage(QMessageBox::Ok);
     next();
     QCOMPARE(page(), QStringLiteral("Panel5"));
-    QCOMPARE(m_dialogs.prompts().constLast().text, QStringLiteral("Ошибка 8: В фискальной памяти нет записей о сменах"));
+    QCOMPARE(m_dialogs.prompts().constLast().text,
+             QStringLiteral("Ошибка 8: В фискальной памяти нет записей о сменах"));
 
     // Test sale, then the daily report it demands.
     radio("RadioButton5")->click();
@@ -171,4 +195,4 @@ void EndToEndTest::inspectorWalksTheWizard()
 }
 
 QTEST_MAIN(EndToEndTest)
-#include "tst_endtoend.moc"
+#include "tst_end_to_end.moc"

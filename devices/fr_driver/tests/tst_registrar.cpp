@@ -22,7 +22,7 @@ const QDateTime Start(QDate(2024, 5, 17), QTime(10, 0, 0));
 
 } // namespace
 
-class ModelTest : public QObject
+class RegistrarTest : public QObject
 {
     Q_OBJECT
 
@@ -62,34 +62,34 @@ private:
     QDateTime m_clock;
 };
 
-void ModelTest::init()
+void RegistrarTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     m_clock = Start;
     restart();
 }
 
-void ModelTest::cleanup()
+void RegistrarTest::cleanup()
 {
     m_model.reset();
     m_folder.reset();
 }
 
-void ModelTest::restart()
+void RegistrarTest::restart()
 {
     m_model = std::make_unique<FrModel>(m_folder->path());
     m_model->setSystemClock([this] { return m_clock; });
     m_model->connect();
 }
 
-void ModelTest::setUpRegister()
+void RegistrarTest::setUpRegister()
 {
     QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("1234567")), code::Ok);
     QCOMPARE(model().fiscalize(Inspector, 555, QStringLiteral("1234567890"), QStringLiteral("771234567890")), code::Ok);
     QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
 }
 
-void ModelTest::noConnection_data()
+void RegistrarTest::noConnection_data()
 {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<bool>("enabled");
@@ -97,7 +97,7 @@ void ModelTest::noConnection_data()
     QTest::newRow("switched off") << true << false;
 }
 
-void ModelTest::noConnection()
+void RegistrarTest::noConnection()
 {
     QFETCH(bool, connected);
     QFETCH(bool, enabled);
@@ -119,7 +119,7 @@ void ModelTest::noConnection()
     QVERIFY(resultCodeDescription(code::NoConnection).contains(QStringLiteral("Нет связи")));
 }
 
-void ModelTest::operatorsAndPasswords()
+void RegistrarTest::operatorsAndPasswords()
 {
     EcrStatus status;
     QCOMPARE(model().status(SystemAdministrator, status), code::Ok);
@@ -137,7 +137,7 @@ void ModelTest::operatorsAndPasswords()
     QCOMPARE(model().setDate(Cashier, Start.date()), code::AdministratorOnly);
 }
 
-void ModelTest::rangeQueryCodes()
+void RegistrarTest::rangeQueryCodes()
 {
     FmRange range;
     QCOMPARE(model().rangeOfShifts(Inspector, range), code::SerialNumberMissing);
@@ -150,7 +150,7 @@ void ModelTest::rangeQueryCodes()
     QCOMPARE(range.firstDate, Start.date());
 }
 
-void ModelTest::wrongInspectorPasswordBlocks()
+void RegistrarTest::wrongInspectorPasswordBlocks()
 {
     FmRange range;
     EcrStatus status;
@@ -164,17 +164,19 @@ void ModelTest::wrongInspectorPasswordBlocks()
     QCOMPARE(model().mode(), 4);
 }
 
-void ModelTest::serialNumberOnce()
+void RegistrarTest::serialNumberOnce()
 {
     QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("12ab")), code::BadParameter);
     QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("123456789")), code::BadParameter);
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("1234567\n")), code::BadParameter);
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("١٢٣٤")), code::BadParameter);
     QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("00012345")), code::Ok);
     QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("999")), code::SerialNumberAlreadySet);
     QCOMPARE(model().serialNumber(), QStringLiteral("00012345"));
     QVERIFY(model().tapeText().contains(QStringLiteral("ЗАВ. НОМЕР 00012345")));
 }
 
-void ModelTest::fiscalizationAndRegistrationLimit()
+void RegistrarTest::fiscalizationAndRegistrationLimit()
 {
     QCOMPARE(model().fiscalize(Inspector, 1, QStringLiteral("1"), QStringLiteral("2")), code::SerialNumberMissing);
     QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("1234567")), code::Ok);
@@ -197,7 +199,7 @@ void ModelTest::fiscalizationAndRegistrationLimit()
     QVERIFY(model().tapeText().contains(QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ 15")));
 }
 
-void ModelTest::salesShiftsAndReports()
+void RegistrarTest::salesShiftsAndReports()
 {
     setUpRegister();
     QCOMPARE(model().sale(Cashier, {2, 10.5, 1, {0, 0, 0, 0}, QStringLiteral("Товар")}), code::Ok);
@@ -228,7 +230,7 @@ void ModelTest::salesShiftsAndReports()
     QVERIFY(report.contains(QStringLiteral("ИТОГ ПРОДАЖ 21.00")));
 }
 
-void ModelTest::reportRanges_data()
+void RegistrarTest::reportRanges_data()
 {
     QTest::addColumn<bool>("byDates");
     QTest::addColumn<int>("first");
@@ -246,7 +248,7 @@ void ModelTest::reportRanges_data()
     QTest::newRow("dates without shifts") << true << 21 << 31 << code::NoDataInRange << 0 << 0;
 }
 
-void ModelTest::reportRanges()
+void RegistrarTest::reportRanges()
 {
     QFETCH(bool, byDates);
     QFETCH(int, first);
@@ -271,7 +273,7 @@ void ModelTest::reportRanges()
     QCOMPARE(model().reportBySessions(Inspector, false, 1, 3, range), code::WrongInspectorPassword);
 }
 
-void ModelTest::shiftOlderThanADay()
+void RegistrarTest::shiftOlderThanADay()
 {
     QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::Ok);
     Payment payment;
@@ -284,7 +286,7 @@ void ModelTest::shiftOlderThanADay()
     QCOMPARE(model().mode(), 4);
 }
 
-void ModelTest::paperBreakAndContinuedPrinting()
+void RegistrarTest::paperBreakAndContinuedPrinting()
 {
     setUpRegister();
     DeviceSettings settings = model().settings();
@@ -304,7 +306,7 @@ void ModelTest::paperBreakAndContinuedPrinting()
     QVERIFY(!model().settings().paperBreakOnNextDocument);
 }
 
-void ModelTest::interruptedFullReport()
+void RegistrarTest::interruptedFullReport()
 {
     setUpRegister();
     DeviceSettings settings = model().settings();
@@ -319,7 +321,7 @@ void ModelTest::interruptedFullReport()
     QVERIFY(!model().tapeText().contains(QStringLiteral("ИТОГ ПРОДАЖ")));
 }
 
-void ModelTest::dateWaitsForConfirmation()
+void RegistrarTest::dateWaitsForConfirmation()
 {
     setUpRegister();
     QCOMPARE(model().setDate(SystemAdministrator, QDate(2024, 5, 16)), code::DateBeforeLastRecord);
@@ -334,7 +336,7 @@ void ModelTest::dateWaitsForConfirmation()
     QCOMPARE(model().now(), QDateTime(QDate(2024, 6, 1), Start.time()));
 }
 
-void ModelTest::timeIsSet()
+void RegistrarTest::timeIsSet()
 {
     // The system clock runs with milliseconds; the set time holds exactly.
     m_clock = m_clock.addMSecs(700);
@@ -344,7 +346,7 @@ void ModelTest::timeIsSet()
     QCOMPARE(model().now(), QDateTime(Start.date().addDays(1), QTime(0, 0, 1)));
 }
 
-void ModelTest::stateSurvivesRestart()
+void RegistrarTest::stateSurvivesRestart()
 {
     setUpRegister();
     QCOMPARE(model().setDate(SystemAdministrator, QDate(2024, 7, 1)), code::Ok);
@@ -364,7 +366,7 @@ void ModelTest::stateSurvivesRestart()
     QVERIFY(QFile::exists(model().statePath()));
 }
 
-QString ModelTest::damage(const QString &path)
+QString RegistrarTest::damage(const QString &path)
 {
     m_model.reset();
     QFile state(path);
@@ -373,7 +375,8 @@ QString ModelTest::damage(const QString &path)
     state.write("{ \"version\": 2, \"serialNumber\": ");
     state.close();
     restart();
-    const QStringList aside = QDir(m_folder->path()).entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")});
+    const QStringList aside
+        = QDir(m_folder->path()).entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")});
     if (aside.size() != 1)
         return {};
     QFile kept(m_folder->filePath(aside.constFirst()));
@@ -382,7 +385,7 @@ QString ModelTest::damage(const QString &path)
     return aside.constFirst();
 }
 
-void ModelTest::damagedStateIsSetAside()
+void RegistrarTest::damagedStateIsSetAside()
 {
     setUpRegister();
     const QString aside = damage(model().registerStatePath());
@@ -399,7 +402,7 @@ void ModelTest::damagedStateIsSetAside()
     QCOMPARE(model().serialNumber(), QStringLiteral("42"));
 }
 
-void ModelTest::damagedSettingsAreSetAside()
+void RegistrarTest::damagedSettingsAreSetAside()
 {
     setUpRegister();
     DeviceSettings settings = model().settings();
@@ -421,5 +424,5 @@ void ModelTest::damagedSettingsAreSetAside()
     QCOMPARE(model().settings().portNumber, 7);
 }
 
-QTEST_MAIN(ModelTest)
-#include "tst_model.moc"
+QTEST_MAIN(RegistrarTest)
+#include "tst_registrar.moc"

@@ -20,7 +20,7 @@
 
 using namespace frdriver;
 
-class DriverTest : public QObject
+class AutomationTest : public QObject
 {
     Q_OBJECT
 
@@ -47,26 +47,26 @@ private:
     QStringList m_notices;
 };
 
-void DriverTest::init()
+void AutomationTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     m_dialog = [](FrModel &) { return false; };
     m_notices.clear();
 }
 
-void DriverTest::cleanup()
+void AutomationTest::cleanup()
 {
     m_folder.reset();
 }
 
-std::unique_ptr<FrDriver> DriverTest::makeDriver()
+std::unique_ptr<FrDriver> AutomationTest::makeDriver()
 {
     return std::make_unique<FrDriver>(
         std::make_unique<FrModel>(m_folder->path()), [this](FrModel &model) { return m_dialog(model); },
         [this](const QString &text) { m_notices << text; });
 }
 
-void DriverTest::members_data()
+void AutomationTest::members_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind"); // M method, R read, W write, RW both
@@ -76,20 +76,56 @@ void DriverTest::members_data()
           "InterruptFullReport", "SetDate", "ConfirmDate", "SetTime", "Sale", "CloseCheck", "PrintReportWithCleaning",
           "ContinuePrint"})
         QTest::newRow(method) << QString::fromLatin1(method) << QStringLiteral("M");
-    for (const char *read :
-         {"ResultCode", "ResultCodeDescription", "UDescription", "ECRSoftVersion", "ECRBuild", "ECRSoftDate",
-          "FMSoftVersion", "FMBuild", "FMSoftDate", "OperatorNumber", "LogicalNumber", "PortNumber", "ECRMode",
-          "ECRAdvancedMode", "ECRModeDescription", "ECRAdvancedModeDescription", "RegistrationNumber",
-          "FreeRegistration", "SessionNumber", "FreeRecordInFM"})
+    for (const char *read : {"ResultCode",
+                             "ResultCodeDescription",
+                             "UDescription",
+                             "ECRSoftVersion",
+                             "ECRBuild",
+                             "ECRSoftDate",
+                             "FMSoftVersion",
+                             "FMBuild",
+                             "FMSoftDate",
+                             "OperatorNumber",
+                             "LogicalNumber",
+                             "PortNumber",
+                             "ECRMode",
+                             "ECRAdvancedMode",
+                             "ECRModeDescription",
+                             "ECRAdvancedModeDescription",
+                             "RegistrationNumber",
+                             "FreeRegistration",
+                             "SessionNumber",
+                             "FreeRecordInFM"})
         QTest::newRow(read) << QString::fromLatin1(read) << QStringLiteral("R");
-    for (const char *both : {"Password", "SerialNumber", "INN", "Date", "Time", "NewPasswordTI", "RNM", "ReportType",
-                             "FirstSessionDate", "LastSessionDate", "FirstSessionNumber", "LastSessionNumber",
-                             "Quantity", "Price", "Tax1", "Tax2", "Tax3", "Tax4", "Department", "Summ1", "Summ2",
-                             "Summ3", "Summ4", "DiscountOnCheck", "StringForPrinting"})
+    for (const char *both : {"Password",
+                             "SerialNumber",
+                             "INN",
+                             "Date",
+                             "Time",
+                             "NewPasswordTI",
+                             "RNM",
+                             "ReportType",
+                             "FirstSessionDate",
+                             "LastSessionDate",
+                             "FirstSessionNumber",
+                             "LastSessionNumber",
+                             "Quantity",
+                             "Price",
+                             "Tax1",
+                             "Tax2",
+                             "Tax3",
+                             "Tax4",
+                             "Department",
+                             "Summ1",
+                             "Summ2",
+                             "Summ3",
+                             "Summ4",
+                             "DiscountOnCheck",
+                             "StringForPrinting"})
         QTest::newRow(both) << QString::fromLatin1(both) << QStringLiteral("RW");
 }
 
-void DriverTest::members()
+void AutomationTest::members()
 {
     QFETCH(QString, name);
     QFETCH(QString, kind);
@@ -108,7 +144,7 @@ void DriverTest::members()
         driver->setProperty(name, value);
 }
 
-void DriverTest::statusFillsOutputs()
+void AutomationTest::statusFillsOutputs()
 {
     auto driver = makeDriver();
     QCOMPARE(driver->call(QStringLiteral("Connect")).toInt(), 0);
@@ -126,7 +162,7 @@ void DriverTest::statusFillsOutputs()
     QVERIFY(!driver->property(QStringLiteral("UDescription")).toString().isEmpty());
 }
 
-void DriverTest::resultCodeStaysUntilTheNextCommand()
+void AutomationTest::resultCodeStaysUntilTheNextCommand()
 {
     auto driver = makeDriver();
     QCOMPARE(driver->call(QStringLiteral("Beep")).toInt(), -1);
@@ -143,7 +179,7 @@ void DriverTest::resultCodeStaysUntilTheNextCommand()
     QCOMPARE(driver->call(QStringLiteral("GetRangeDatesAndSessions")).toInt(), 17);
 }
 
-void DriverTest::wrongValueTypeIsAnError()
+void AutomationTest::wrongValueTypeIsAnError()
 {
     auto driver = makeDriver();
     QVERIFY_THROWS_EXCEPTION(automation::AutomationError,
@@ -154,7 +190,7 @@ void DriverTest::wrongValueTypeIsAnError()
     QCOMPARE(driver->property(QStringLiteral("Quantity")).toDouble(), 2.5);
 }
 
-void DriverTest::fiscalizationAnswersWithTheNewRegistration()
+void AutomationTest::fiscalizationAnswersWithTheNewRegistration()
 {
     auto driver = makeDriver();
     driver->call(QStringLiteral("Connect"));
@@ -175,7 +211,7 @@ void DriverTest::fiscalizationAnswersWithTheNewRegistration()
     QCOMPARE(driver->call(QStringLiteral("GetRangeDatesAndSessions")).toInt(), 79);
 }
 
-void DriverTest::showPropertiesRunsTheSettingsDialog()
+void AutomationTest::showPropertiesRunsTheSettingsDialog()
 {
     int shown = 0;
     m_dialog = [&](FrModel &model) {
@@ -192,7 +228,7 @@ void DriverTest::showPropertiesRunsTheSettingsDialog()
     QCOMPARE(driver->call(QStringLiteral("Beep")).toInt(), -1);
 }
 
-void DriverTest::damagedStateIsReported()
+void AutomationTest::damagedStateIsReported()
 {
     QFile state(m_folder->filePath(QStringLiteral("state.json")));
     QVERIFY(state.open(QIODevice::WriteOnly));
@@ -204,7 +240,7 @@ void DriverTest::damagedStateIsReported()
     QCOMPARE(driver->call(QStringLiteral("Connect")).toInt(), 0);
 }
 
-void DriverTest::settingsDialog()
+void AutomationTest::settingsDialog()
 {
     FrModel model(m_folder->path());
     model.connect();
@@ -236,7 +272,7 @@ void DriverTest::settingsDialog()
     QVERIFY(model.tapeText().isEmpty());
 }
 
-void DriverTest::serverLibrary()
+void AutomationTest::serverLibrary()
 {
     const QString library = qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/mirel.dll");
     QVERIFY2(QFile::exists(library), qPrintable(library));
@@ -260,5 +296,5 @@ void DriverTest::serverLibrary()
     QVERIFY(!automation::ClassRegistry().find(QStringLiteral("addin.mirel")));
 }
 
-QTEST_MAIN(DriverTest)
-#include "tst_driver.moc"
+QTEST_MAIN(AutomationTest)
+#include "tst_automation.moc"
