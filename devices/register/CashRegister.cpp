@@ -538,7 +538,7 @@ Outcome CashRegister::inputRoute(int routeCode)
         return Outcome::badParam(Param::RouteCode);
     st().check.routeCode = routeCode;
     if (st().check.kind != CheckKind::None)
-        print(documents().routeLine(routeCode));
+        print(DocumentLayout::routeLine(routeCode));
     return commit();
 }
 

@@ -103,7 +103,7 @@ QStringList DocumentLayout::adjustmentsReset(bool wholeCheck)
                        : QStringLiteral("ОТМЕНА СКИДОК И НАДБАВОК НА ПОЗИЦИЮ")};
 }
 
-QStringList DocumentLayout::routeLine(int routeCode) const
+QStringList DocumentLayout::routeLine(int routeCode)
 {
     return {QStringLiteral("МАРШРУТ %1").arg(routeCode)};
 }

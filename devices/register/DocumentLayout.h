@@ -23,8 +23,6 @@ public:
     // Heads every document printed in test mode.
     static QString testModeMark();
 
-    QString money(double amount) const;
-
     QStringList shiftOpened(const QDateTime &now) const;
 
     // Checks. The header is that of the check just opened.
@@ -34,7 +32,7 @@ public:
     QStringList stornoLine(int department, double price, double quantity, double amount) const;
     QStringList adjustmentLine(bool discount, bool percent, double value, bool wholeCheck, double amount) const;
     static QStringList adjustmentsReset(bool wholeCheck);
-    QStringList routeLine(int routeCode) const;
+    static QStringList routeLine(int routeCode);
     QStringList subtotal(double total) const;
     QStringList checkClosed(int paymentType, double total) const;
     QStringList checkClosedWithChange(double total, double tendered, double change) const;
@@ -75,6 +73,7 @@ public:
     static QStringList technologicalReset();
 
 private:
+    QString money(double amount) const;
     QString sectionName(int department) const;
     QStringList shiftReport(const QString &title, const QDateTime &now) const;
 
