@@ -16,14 +16,14 @@ constexpr auto kStreamVersion = QDataStream::Qt_6_0;
 
 QDataStream &operator<<(QDataStream &s, const TapeRecord &r)
 {
-    return s << r.summ << r.quantity << r.percents << r.checkNumber << r.pluNumber << r.year << r.type
-             << r.department << r.operatorNumber << r.day << r.month << r.hour << r.minute;
+    return s << r.summ << r.quantity << r.percents << r.checkNumber << r.pluNumber << r.year << r.type << r.department
+             << r.operatorNumber << r.day << r.month << r.hour << r.minute;
 }
 
 QDataStream &operator>>(QDataStream &s, TapeRecord &r)
 {
-    return s >> r.summ >> r.quantity >> r.percents >> r.checkNumber >> r.pluNumber >> r.year >> r.type
-        >> r.department >> r.operatorNumber >> r.day >> r.month >> r.hour >> r.minute;
+    return s >> r.summ >> r.quantity >> r.percents >> r.checkNumber >> r.pluNumber >> r.year >> r.type >> r.department
+        >> r.operatorNumber >> r.day >> r.month >> r.hour >> r.minute;
 }
 
 QDataStream &operator<<(QDataStream &s, const FiscalRecord &r)
@@ -64,7 +64,7 @@ QDataStream &operator<<(QDataStream &s, const OrderRecord &r)
 
 QDataStream &operator>>(QDataStream &s, OrderRecord &r)
 {
-    qint32 v[9] = {};
+    qint32 v[8] = {};
     s >> v[0] >> r.code >> r.price >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7];
     r.number = v[0];
     r.checkNumber = v[1];
@@ -311,7 +311,6 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state) const
         result.status = LoadStatus::Loaded;
         return result;
     }
-    result.reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
     file.close();
     result.status = LoadStatus::SetAside;
     result.setAsidePath = setDamagedFileAside(m_filePath);

@@ -18,7 +18,6 @@ public:
     {
         LoadStatus status = LoadStatus::Missing;
         QString setAsidePath; // where a damaged file went
-        QString reason;
     };
 
     explicit RegisterStorage(const QString &filePath);

@@ -10,13 +10,13 @@ const int progressSteps[] = {0, 20, 40, 60, 80, 100};
 
 CheckLibrary::CheckLibrary(QObject *parent)
     : QObject(parent)
-    , m_message(Outcome::success().text)
+    , m_message(Outcome::success().text())
 {
 }
 
 int CheckLibrary::report(const Outcome &outcome)
 {
-    m_message = outcome.text;
+    m_message = outcome.text();
     return outcome.ok() ? 1 : 0;
 }
 
@@ -83,9 +83,9 @@ void CheckLibrary::pressRequestKey()
 void CheckLibrary::raiseError(const Outcome &outcome)
 {
     if (m_connected)
-        m_register->setDisplay(QStringLiteral("ОШИБКА %1").arg(int(outcome.error)));
+        m_register->setDisplay(QStringLiteral("ОШИБКА %1").arg(outcome.code));
     if (m_events.error)
-        m_events.error(int(outcome.error), outcome.text);
+        m_events.error(outcome.code, outcome.text());
 }
 
 void CheckLibrary::answerRequest()

@@ -35,7 +35,6 @@ public:
     void setSupplierCode(const QString &code) { m_supplierCode = code; }
     Outcome connectPort(int port);
     Outcome disconnect();
-    bool isConnected() const { return m_connected; }
     int port() const { return m_port; }
     // The connected register, or null.
     EmulatedRegister *device() const { return m_connected ? m_register : nullptr; }

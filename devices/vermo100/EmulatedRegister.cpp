@@ -35,11 +35,6 @@ QString amount(double value)
     return QLocale::c().toString(value, 'f', 2);
 }
 
-Outcome fromRegister(const device::Outcome &outcome)
-{
-    return outcome.ok() ? Outcome::success() : Outcome::failure(Error::RegisterFailure, outcome.text());
-}
-
 } // namespace
 
 EmulatedRegister::EmulatedRegister(QObject *parent, device::CashRegister::Clock clock)
@@ -76,7 +71,8 @@ void EmulatedRegister::leaveFactory()
     // lines head its checks in place of a greeting of its own.
     if (enterMode(4, administratorPassword).ok()) {
         for (int section = 1; section <= Sections; ++section)
-            m_register.setCaption(device::caption::FirstSectionName + section - 1, QStringLiteral("ОТД%1").arg(section));
+            m_register.setCaption(device::caption::FirstSectionName + section - 1,
+                                  QStringLiteral("ОТД%1").arg(section));
         m_register.setCaption(device::caption::FirstHeaderLine, QString());
     }
     enterMode(0, QString());
@@ -91,7 +87,7 @@ Outcome EmulatedRegister::enterMode(int mode, const QString &password)
 {
     if (m_register.mode() == mode)
         return Outcome::success();
-    return fromRegister(m_register.setMode(mode, password));
+    return Outcome::fromRegister(m_register.setMode(mode, password));
 }
 
 int EmulatedRegister::factoryNumber() const
@@ -165,7 +161,7 @@ double EmulatedRegister::sectionReturns(int section) const
 
 Outcome EmulatedRegister::setLocked(bool locked)
 {
-    return fromRegister(m_register.lockKeyboard(locked));
+    return Outcome::fromRegister(m_register.lockKeyboard(locked));
 }
 
 void EmulatedRegister::setDiscountMode(bool on)
@@ -202,7 +198,7 @@ Outcome EmulatedRegister::closeShift()
 {
     if (Outcome o = enterMode(3, administratorPassword); !o.ok())
         return o;
-    return fromRegister(m_register.report(1, {}));
+    return Outcome::fromRegister(m_register.report(1, {}));
 }
 
 Outcome EmulatedRegister::bookCheck(const CheckBase &check)
@@ -225,12 +221,12 @@ Outcome EmulatedRegister::bookCheck(const CheckBase &check)
                                               sale.name.left(check.linesInSale() * CheckBase::LineLength)};
         const device::Outcome booked = check.isReturn() ? m_register.returnSale(item) : m_register.registration(item);
         if (!booked.ok())
-            return fromRegister(booked);
+            return Outcome::fromRegister(booked);
     }
     if (const int percent = check.effectiveDiscount(m_discountMode)) {
-        const auto kind = percent > 0 ? device::CashRegister::Adjustment::Discount
-                                      : device::CashRegister::Adjustment::Charge;
-        if (Outcome o = fromRegister(m_register.adjust(kind, true, std::abs(percent), true)); !o.ok())
+        const auto kind
+            = percent > 0 ? device::CashRegister::Adjustment::Discount : device::CashRegister::Adjustment::Charge;
+        if (Outcome o = Outcome::fromRegister(m_register.adjust(kind, true, std::abs(percent), true)); !o.ok())
             return o;
     }
     device::Outcome closed;
@@ -243,7 +239,7 @@ Outcome EmulatedRegister::bookCheck(const CheckBase &check)
     else
         closed = m_register.closeCheck(0, false);
     if (!closed.ok())
-        return fromRegister(closed);
+        return Outcome::fromRegister(closed);
     for (const QString &line : check.bottomLines())
         m_register.printLine(line);
     return Outcome::success();
@@ -266,14 +262,14 @@ Outcome EmulatedRegister::repeatLastCheck()
     if (outcome.code == device::code::RecordNotFound)
         return Outcome::failure(Error::NoCheckToRepeat);
     emit printed();
-    return fromRegister(outcome);
+    return Outcome::fromRegister(outcome);
 }
 
 Outcome EmulatedRegister::feed(int lines)
 {
     if (lines < 1 || lines > MaxFeed)
         return Outcome::failure(Error::BadFeed, QString::number(lines));
-    const Outcome outcome = fromRegister(m_register.feed(lines));
+    const Outcome outcome = Outcome::fromRegister(m_register.feed(lines));
     emit printed();
     return outcome;
 }
@@ -282,7 +278,7 @@ Outcome EmulatedRegister::printBarcode(const QString &digits, bool withDigits)
 {
     if (device::ean13Digits(digits).isEmpty())
         return Outcome::failure(Error::BadBarcode);
-    const Outcome outcome = fromRegister(m_register.printBarcode(digits, withDigits));
+    const Outcome outcome = Outcome::fromRegister(m_register.printBarcode(digits, withDigits));
     emit printed();
     return outcome;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RegisterResult.h"
+
 #include <QString>
 
 namespace vermo100 {
@@ -37,17 +39,24 @@ enum class Error {
     RegisterFailure = 44,
 };
 
-// The outcome of one call: success or a failure with its code, and the
-// Russian text that GetErrorMsg returns for it.
-struct Outcome
+// The outcome of one call, in the shape of the register's outcome: the code
+// is one of the library's Errors, and the text, always given, is the
+// library's own Russian text that GetErrorMsg returns. Made only through
+// its factories, so that a register's outcome (with the register's codes)
+// never passes for the library's unconverted.
+struct Outcome : device::Outcome
 {
-    Error error = Error::None;
-    QString text;
+    Error error() const { return Error(code); }
 
-    bool ok() const { return error == Error::None; }
     static Outcome success(const QString &text = {});
     // The standard text of the failure, with %1 (and %2) filled in.
-    static Outcome failure(Error error, const QString &arg1 = {}, const QString &arg2 = {});
+    static Outcome failure(Error reason, const QString &arg1 = {}, const QString &arg2 = {});
+    // A failed register operation is the library's RegisterFailure, naming
+    // the register's text.
+    static Outcome fromRegister(const device::Outcome &outcome);
+
+private:
+    Outcome(Error reason, const QString &text);
 };
 
 } // namespace vermo100

@@ -41,23 +41,23 @@ QImage barcodeImage(const QString &digits)
 
 RegisterWindow::RegisterWindow(CheckLibrary &library, EmulatedRegister &device, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , ui(std::make_unique<Ui::RegisterWindow>())
+    , m_ui(std::make_unique<Ui::RegisterWindow>())
     , m_library(library)
     , m_device(device)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowTitle(QStringLiteral("ККМ на порту COM%1 (эмуляция)").arg(library.port()));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    ui->TapeView->setFont(fixed);
-    ui->TapeView->setMinimumWidth(
-        QFontMetrics(fixed).horizontalAdvance(QString(TapeWidth + 4, QLatin1Char('0'))) + 24);
-    ui->DisplayLabel->setText(device.display());
-    ui->DiscountModeCheckBox->setChecked(device.discountMode());
+    m_ui->TapeView->setFont(fixed);
+    m_ui->TapeView->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(TapeWidth + 4, QLatin1Char('0')))
+                                    + 24);
+    m_ui->DisplayLabel->setText(device.display());
+    m_ui->DiscountModeCheckBox->setChecked(device.discountMode());
 
-    connect(ui->RequestKeyButton, &QPushButton::clicked, this, [this] { m_library.pressRequestKey(); });
-    connect(ui->DiscountModeCheckBox, &QCheckBox::clicked, this, [this](bool on) { m_device.setDiscountMode(on); });
-    connect(&device, &EmulatedRegister::discountModeChanged, ui->DiscountModeCheckBox, &QCheckBox::setChecked);
-    connect(&device, &EmulatedRegister::displayChanged, ui->DisplayLabel, &QLabel::setText);
+    connect(m_ui->RequestKeyButton, &QPushButton::clicked, this, [this] { m_library.pressRequestKey(); });
+    connect(m_ui->DiscountModeCheckBox, &QCheckBox::clicked, this, [this](bool on) { m_device.setDiscountMode(on); });
+    connect(&device, &EmulatedRegister::discountModeChanged, m_ui->DiscountModeCheckBox, &QCheckBox::setChecked);
+    connect(&device, &EmulatedRegister::displayChanged, m_ui->DisplayLabel, &QLabel::setText);
     connect(&device, &EmulatedRegister::printed, this, &RegisterWindow::showPrinted);
     showPrinted();
 
@@ -77,13 +77,13 @@ void RegisterWindow::showPrinted()
     lines.removeLast(); // after the last line's end
     for (; m_shown < lines.size(); ++m_shown)
         append(lines.at(m_shown));
-    QScrollBar *bar = ui->TapeView->verticalScrollBar();
+    QScrollBar *bar = m_ui->TapeView->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
 void RegisterWindow::append(const QString &line)
 {
-    QTextCursor cursor(ui->TapeView->document());
+    QTextCursor cursor(m_ui->TapeView->document());
     cursor.movePosition(QTextCursor::End);
     if (m_shown > 0)
         cursor.insertBlock();
@@ -93,7 +93,7 @@ void RegisterWindow::append(const QString &line)
         return;
     }
     const QUrl name(QStringLiteral("barcode:%1").arg(++m_barcodes));
-    ui->TapeView->document()->addResource(QTextDocument::ImageResource, name, barcodeImage(barcode));
+    m_ui->TapeView->document()->addResource(QTextDocument::ImageResource, name, barcodeImage(barcode));
     QTextImageFormat image;
     image.setName(name.toString());
     cursor.insertImage(image);

@@ -27,7 +27,7 @@ private:
     void showPrinted();
     void append(const QString &line);
 
-    std::unique_ptr<Ui::RegisterWindow> ui;
+    std::unique_ptr<Ui::RegisterWindow> m_ui;
     CheckLibrary &m_library;
     EmulatedRegister &m_device;
     qsizetype m_shown = 0;

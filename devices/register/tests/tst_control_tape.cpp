@@ -33,7 +33,7 @@ CashRegister::Sale sale(double price, double quantity, int department)
 
 } // namespace
 
-class tst_ControlTape : public QObject
+class ControlTapeTest : public QObject
 {
     Q_OBJECT
 
@@ -155,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ControlTape)
+QTEST_GUILESS_MAIN(ControlTapeTest)
 #include "tst_control_tape.moc"

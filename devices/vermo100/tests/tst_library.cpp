@@ -2,6 +2,8 @@
 
 #include "vermo100.h"
 
+#include "FixtureSupport.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -78,13 +80,13 @@ void pressRequestKey()
 {
     QWidget *window = registerWindow();
     QVERIFY(window);
-    QTest::mouseClick(window->findChild<QPushButton *>("RequestKeyButton"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::findControl<QPushButton>(window, "RequestKeyButton"), Qt::LeftButton);
 }
 
 QString tape()
 {
     QWidget *window = registerWindow();
-    return window ? window->findChild<QTextEdit *>("TapeView")->toPlainText() : QString();
+    return window ? testsupport::findControl<QTextEdit>(window, "TapeView")->toPlainText() : QString();
 }
 
 double cashSum()
@@ -123,7 +125,11 @@ private slots:
         offThread = false;
         stopInQuery = false;
     }
-    void cleanup() { DisconnectKKM(); }
+    void cleanup()
+    {
+        testsupport::closeLeftoverModal();
+        DisconnectKKM();
+    }
 
     void outTextsNeverOverrunTheBuffer_data()
     {
@@ -260,10 +266,10 @@ private slots:
         // Switched off on the register: the check is not discounted.
         QWidget *window = registerWindow();
         QVERIFY(window);
-        QTest::mouseClick(window->findChild<QCheckBox *>("DiscountModeCheckBox"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::findControl<QCheckBox>(window, "DiscountModeCheckBox"), Qt::LeftButton);
         QCOMPARE(GetDiscountMode(), 0);
         QCOMPARE(cbGetSum(), 25.5);
-        QTest::mouseClick(window->findChild<QCheckBox *>("DiscountModeCheckBox"), Qt::LeftButton);
+        QTest::mouseClick(testsupport::findControl<QCheckBox>(window, "DiscountModeCheckBox"), Qt::LeftButton);
         QCOMPARE(GetDiscountMode(), 1);
     }
 
@@ -344,8 +350,9 @@ private slots:
         // Answered from the message processing, not inside the key press.
         QVERIFY(events.isEmpty());
         QTRY_COMPARE(events.size(), 2 + progressEvents);
-        QCOMPARE(events, QStringList({"query", "prepare 0", "prepare 20", "prepare 40", "prepare 60", "prepare 80",
-                                      "prepare 100", "close"}));
+        QCOMPARE(events,
+                 QStringList({"query", "prepare 0", "prepare 20", "prepare 40", "prepare 60", "prepare 80",
+                              "prepare 100", "close"}));
         QVERIFY(!offThread);
         QCOMPARE(WaitingStatus(), waitingAfter);
 
@@ -402,14 +409,15 @@ private slots:
         QCOMPARE(events, QStringList({"query", error}));
         QCOMPARE(tape(), before);
         QCOMPARE(WaitingStatus(), 1);
-        QCOMPARE(registerWindow()->findChild<QLabel *>("DisplayLabel")->text(), "ОШИБКА " + error.section(' ', 1, 1));
+        QCOMPARE(testsupport::findControl<QLabel>(registerWindow(), "DisplayLabel")->text(),
+                 "ОШИБКА " + error.section(' ', 1, 1));
     }
 
     void noRequestReachesAnIdleOrLockedLibrary()
     {
         QCOMPARE(ConnectKKM(1), 1);
         QCOMPARE(cbAddSale("x", 5, 1, 1), 1);
-        auto *display = registerWindow()->findChild<QLabel *>("DisplayLabel");
+        auto *display = testsupport::findControl<QLabel>(registerWindow(), "DisplayLabel");
         pressRequestKey();
         QTRY_COMPARE(display->text(), QStringLiteral("НЕТ ОТВЕТА"));
         QCOMPARE(Lock(), 1);

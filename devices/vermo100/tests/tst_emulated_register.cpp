@@ -36,7 +36,7 @@ CheckBase bread()
 
 } // namespace
 
-class ModelTest : public QObject
+class EmulatedRegisterTest : public QObject
 {
     Q_OBJECT
 
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(device.grandTotal(), 60.0);
         QVERIFY(device.purchases().back().isReturn);
         // Nothing left in the drawer for another return.
-        QCOMPARE(device.checkPrintable(back).error, Error::NotEnoughCash);
+        QCOMPARE(device.checkPrintable(back).error(), Error::NotEnoughCash);
     }
 
     void aShiftOlderThanADayIsClosedBeforeTheNextCheck()
@@ -193,9 +193,9 @@ private slots:
     void nothingToRepeatOnANewRegister()
     {
         EmulatedRegister device;
-        QCOMPARE(device.repeatLastCheck().error, Error::NoCheckToRepeat);
-        QCOMPARE(device.feed(EmulatedRegister::MaxFeed + 1).error, Error::BadFeed);
-        QCOMPARE(device.printBarcode("2100003073456", false).error, Error::BadBarcode);
+        QCOMPARE(device.repeatLastCheck().error(), Error::NoCheckToRepeat);
+        QCOMPARE(device.feed(EmulatedRegister::MaxFeed + 1).error(), Error::BadFeed);
+        QCOMPARE(device.printBarcode("2100003073456", false).error(), Error::BadBarcode);
     }
 
     void damagedStateIsSetAsideAndTold()
@@ -227,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ModelTest)
-#include "tst_model.moc"
+QTEST_GUILESS_MAIN(EmulatedRegisterTest)
+#include "tst_emulated_register.moc"

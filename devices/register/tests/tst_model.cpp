@@ -1,9 +1,7 @@
 // The register model on its own: what the driver tests do not reach through
-// the automation interface (storage format, clock, goods codes).
+// the automation interface (clock, goods codes, test mode, settings resets).
 #include "CashRegister.h"
-#include "RegisterStorage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,45 +21,13 @@ struct Fixture
     QString statePath() const { return dir.filePath(QStringLiteral("r.state")); }
 };
 
-RegisterState sampleState()
-{
-    RegisterState s;
-    s.model = 3;
-    s.romVersion = QStringLiteral("1.2");
-    s.serialNumber = QStringLiteral("1000");
-    s.fiscal = true;
-    s.captions[5] = QStringLiteral("СТРОКА");
-    s.values[9] = 4;
-    s.tableFields.insert(0x01000201, QStringLiteral("X"));
-    s.check.kind = CheckKind::Return;
-    s.check.lines.push_back({2, 7, 10.5, 2, 21.0, -1.0});
-    s.cash = 123.45;
-    s.shift.sections[3] = 9.5;
-    s.shift.pluQuantities[7] = 3;
-    TapeRecord r;
-    r.type = 50;
-    r.checkNumber = 17;
-    r.summ = 99.99;
-    r.year = 2024;
-    s.tape.push_back(r);
-    s.fiscalMemory.push_back({FiscalRecord::Shift, 4, QDate(2024, 2, 29), 500.0, {}, {}});
-    s.plu[7] = {7, QStringLiteral("ХЛЕБ"), 30.0, 2, 1, QStringLiteral("4600000000001"), 12};
-    s.orders[3] = {3, QStringLiteral("A1"), 15.0, 17, 5, 3, 2021, 9, 7, 2};
-    s.fares[size_t(fareIndex(10, 1, 19, 19))] = 77.5;
-    return s;
-}
-
 } // namespace
 
-class tst_Register : public QObject
+class ModelTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void stateRoundTripsThroughStorage();
-    void damagedDataIsRejected_data();
-    void damagedDataIsRejected();
-    void damagedFileIsSetAsideAndReported();
     void shiftLongerThanADayMustBeClosed();
     void saleByGoodsCodeTakesPriceAndSection();
     void zonePairsCoverTheUpperTriangle();
@@ -72,78 +38,7 @@ private slots:
     void rulesOfAnotherKindOfRegister();
 };
 
-void tst_Register::stateRoundTripsThroughStorage()
-{
-    const RegisterState original = sampleState();
-    RegisterState loaded;
-    QVERIFY(RegisterStorage::deserialize(RegisterStorage::serialize(original), loaded));
-    QCOMPARE(loaded.model, 3);
-    QCOMPARE(loaded.romVersion, QStringLiteral("1.2"));
-    QCOMPARE(loaded.captions[5], QStringLiteral("СТРОКА"));
-    QCOMPARE(loaded.values[9], 4);
-    QCOMPARE(loaded.tableFields, original.tableFields);
-    QCOMPARE(loaded.check.kind, CheckKind::Return);
-    QCOMPARE(loaded.check.lines.size(), size_t(1));
-    QCOMPARE(loaded.check.lines[0].amount(), 20.0);
-    QCOMPARE(loaded.cash, 123.45);
-    QCOMPARE(loaded.shift.sections[3], 9.5);
-    QCOMPARE(loaded.shift.pluQuantities.at(7), 3.0);
-    QCOMPARE(loaded.tape.size(), size_t(1));
-    QCOMPARE(int(loaded.tape[0].type), 50);
-    QCOMPARE(loaded.tape[0].summ, 99.99);
-    QCOMPARE(loaded.fiscalMemory[0].date, QDate(2024, 2, 29));
-    QCOMPARE(loaded.plu.at(7).barcode, QStringLiteral("4600000000001"));
-    QCOMPARE(loaded.orders.at(3).typeClose, 2);
-    QCOMPARE(loaded.fares[size_t(fareIndex(10, 1, 19, 19))], 77.5);
-}
-
-void tst_Register::damagedDataIsRejected_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    const QByteArray good = RegisterStorage::serialize(sampleState());
-    QByteArray flipped = good;
-    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 1);
-    QByteArray magic = good;
-    magic[0] = 'X';
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("truncated") << good.left(good.size() - 7);
-    QTest::newRow("one bit flipped") << flipped;
-    QTest::newRow("other magic") << magic;
-    QTest::newRow("trailing bytes") << good + "x";
-    QTest::newRow("text") << QByteArray("hello, register");
-}
-
-void tst_Register::damagedDataIsRejected()
-{
-    QFETCH(QByteArray, data);
-    RegisterState state;
-    state.cash = 1;
-    QVERIFY(!RegisterStorage::deserialize(data, state));
-    QCOMPARE(state.cash, 1.0); // untouched
-}
-
-void tst_Register::damagedFileIsSetAsideAndReported()
-{
-    Fixture f;
-    QFile file(f.statePath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("garbage");
-    file.close();
-    const Outcome outcome = f.reg.load();
-    QCOMPARE(outcome.code, code::StateFileDamaged);
-    QVERIFY(!QFile::exists(f.statePath()));
-    const QStringList aside = QDir(f.dir.path()).entryList({QStringLiteral("r.state.damaged-*")});
-    QCOMPARE(aside.size(), 1);
-    QVERIFY(outcome.text().contains(aside.first()));
-    QFile kept(f.dir.filePath(aside.first()));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("garbage"));
-    // The register goes on from scratch and saves anew.
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
-    QVERIFY(QFile::exists(f.statePath()));
-}
-
-void tst_Register::shiftLongerThanADayMustBeClosed()
+void ModelTest::shiftLongerThanADayMustBeClosed()
 {
     Fixture f;
     QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
@@ -157,7 +52,7 @@ void tst_Register::shiftLongerThanADayMustBeClosed()
     QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
 }
 
-void tst_Register::saleByGoodsCodeTakesPriceAndSection()
+void ModelTest::saleByGoodsCodeTakesPriceAndSection()
 {
     Fixture f;
     QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
@@ -177,7 +72,7 @@ void tst_Register::saleByGoodsCodeTakesPriceAndSection()
     QVERIFY(f.reg.paperTape().contains(QStringLiteral("15 МОЛОКО")));
 }
 
-void tst_Register::zonePairsCoverTheUpperTriangle()
+void ModelTest::zonePairsCoverTheUpperTriangle()
 {
     QSet<int> indices;
     for (int first = 0; first < kZoneCount; ++first)
@@ -194,7 +89,7 @@ void tst_Register::zonePairsCoverTheUpperTriangle()
     QCOMPARE(*std::max_element(indices.begin(), indices.end()), kZonePairCount - 1);
 }
 
-void tst_Register::dateBeforeLastFiscalRecordIsRefused()
+void ModelTest::dateBeforeLastFiscalRecordIsRefused()
 {
     Fixture f;
     QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
@@ -206,7 +101,7 @@ void tst_Register::dateBeforeLastFiscalRecordIsRefused()
     QCOMPARE(f.reg.now().date(), QDate(2024, 3, 2));
 }
 
-void tst_Register::testModeWritesNothing()
+void ModelTest::testModeWritesNothing()
 {
     Fixture f;
     QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
@@ -229,7 +124,7 @@ void tst_Register::testModeWritesNothing()
     QCOMPARE(f.reg.mode(), 1);
 }
 
-void tst_Register::documentNumbersWrapAfter9999()
+void ModelTest::documentNumbersWrapAfter9999()
 {
     Fixture f;
     QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
@@ -241,7 +136,7 @@ void tst_Register::documentNumbersWrapAfter9999()
     QCOMPARE(f.reg.checkNumber(), 1);
 }
 
-void tst_Register::settingsInitialisationAndTechnologicalReset()
+void ModelTest::settingsInitialisationAndTechnologicalReset()
 {
     Fixture f;
     QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
@@ -266,7 +161,7 @@ void tst_Register::settingsInitialisationAndTechnologicalReset()
     QCOMPARE(f.reg.session(), 1); // the shift count is kept
 }
 
-void tst_Register::rulesOfAnotherKindOfRegister()
+void ModelTest::rulesOfAnotherKindOfRegister()
 {
     Fixture f;
     CashRegister::Rules rules;
@@ -291,7 +186,8 @@ void tst_Register::rulesOfAnotherKindOfRegister()
     QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")).ok());
     QCOMPARE(f.reg.inspectorPassword(), QStringLiteral("3"));
     QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")).ok());
-    QCOMPARE(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")).code, code::FiscalMemoryFull);
+    QCOMPARE(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")).code,
+             code::FiscalMemoryFull);
 
     // A restart keeps the password given at the last registration, not the factory one.
     CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
@@ -301,5 +197,5 @@ void tst_Register::rulesOfAnotherKindOfRegister()
     QCOMPARE(again.fiscalMemory().size(), size_t(3));
 }
 
-QTEST_GUILESS_MAIN(tst_Register)
-#include "tst_register.moc"
+QTEST_GUILESS_MAIN(ModelTest)
+#include "tst_model.moc"

@@ -1,0 +1,306 @@
+// The register's state file: what it keeps, what becomes of a damaged one,
+// and a state saved by an earlier build, frozen as a file, that every later
+// build must read back whole: a format change that broke it would set aside
+// the state of every register in use.
+#include "CashRegister.h"
+#include "RegisterStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace device;
+
+namespace {
+
+// A register with its own folder and a clock the test moves.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QDateTime clock = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
+    CashRegister reg{dir.filePath(QStringLiteral("r.state")), dir.filePath(QStringLiteral("r-paper.txt")),
+                     [this] { return clock; }};
+
+    QString statePath() const { return dir.filePath(QStringLiteral("r.state")); }
+};
+
+RegisterState sampleState()
+{
+    RegisterState s;
+    s.model = 3;
+    s.romVersion = QStringLiteral("1.2");
+    s.serialNumber = QStringLiteral("1000");
+    s.fiscal = true;
+    s.captions[5] = QStringLiteral("СТРОКА");
+    s.values[9] = 4;
+    s.tableFields.insert(0x01000201, QStringLiteral("X"));
+    s.check.kind = CheckKind::Return;
+    s.check.lines.push_back({2, 7, 10.5, 2, 21.0, -1.0});
+    s.cash = 123.45;
+    s.shift.sections[3] = 9.5;
+    s.shift.pluQuantities[7] = 3;
+    TapeRecord r;
+    r.type = 50;
+    r.checkNumber = 17;
+    r.summ = 99.99;
+    r.year = 2024;
+    s.tape.push_back(r);
+    s.fiscalMemory.push_back({FiscalRecord::Shift, 4, QDate(2024, 2, 29), 500.0, {}, {}});
+    s.plu[7] = {7, QStringLiteral("ХЛЕБ"), 30.0, 2, 1, QStringLiteral("4600000000001"), 12};
+    s.orders[3] = {3, QStringLiteral("A1"), 15.0, 17, 5, 3, 2021, 9, 7, 2};
+    s.fares[size_t(fareIndex(10, 1, 19, 19))] = 77.5;
+    return s;
+}
+
+// Saved by a register that went through: serial number 1234;
+// fiscalization (machine number 123456, INN 7701234567, new inspector
+// password 55) on 01.03.2024 09:15; caption 1 "ЛАВКА У ДОМА", logical number
+// 3, payment type 3 not allowed, table fields 1/2/1 "ИВАНОВ", 4/1/2 "2000",
+// 5/1/1 "0A 1B", access password 4321, goods 5, order 2, a fare of route 2;
+// a check of 2 x 12.34 in section 3 paid in cash and a Z report; on
+// 02.03.2024 10:40 cashier 2 took in 100, sold 1.5 x 30 in section 2 with 10 %
+// off the check, paid with 50, and left a check of 7.50 in section 4 open.
+QByteArray savedSample()
+{
+    QFile file(QFINDTESTDATA("data/fiscal_open_shift.state"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the saved state sample is missing");
+    return file.readAll();
+}
+
+} // namespace
+
+class StoredStateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stateRoundTripsThroughStorage();
+    void damagedDataIsRejected_data();
+    void damagedDataIsRejected();
+    void damagedFileIsSetAsideAndReported();
+    void savedSampleIsReadWhole();
+    void registerGoesOnFromTheSavedSample();
+};
+
+void StoredStateTest::stateRoundTripsThroughStorage()
+{
+    const RegisterState original = sampleState();
+    RegisterState loaded;
+    QVERIFY(RegisterStorage::deserialize(RegisterStorage::serialize(original), loaded));
+    QCOMPARE(loaded.model, 3);
+    QCOMPARE(loaded.romVersion, QStringLiteral("1.2"));
+    QCOMPARE(loaded.captions[5], QStringLiteral("СТРОКА"));
+    QCOMPARE(loaded.values[9], 4);
+    QCOMPARE(loaded.tableFields, original.tableFields);
+    QCOMPARE(loaded.check.kind, CheckKind::Return);
+    QCOMPARE(loaded.check.lines.size(), size_t(1));
+    QCOMPARE(loaded.check.lines[0].amount(), 20.0);
+    QCOMPARE(loaded.cash, 123.45);
+    QCOMPARE(loaded.shift.sections[3], 9.5);
+    QCOMPARE(loaded.shift.pluQuantities.at(7), 3.0);
+    QCOMPARE(loaded.tape.size(), size_t(1));
+    QCOMPARE(int(loaded.tape[0].type), 50);
+    QCOMPARE(loaded.tape[0].summ, 99.99);
+    QCOMPARE(loaded.fiscalMemory[0].date, QDate(2024, 2, 29));
+    QCOMPARE(loaded.plu.at(7).barcode, QStringLiteral("4600000000001"));
+    QCOMPARE(loaded.orders.at(3).typeClose, 2);
+    QCOMPARE(loaded.fares[size_t(fareIndex(10, 1, 19, 19))], 77.5);
+}
+
+void StoredStateTest::damagedDataIsRejected_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray good = RegisterStorage::serialize(sampleState());
+    QByteArray flipped = good;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 1);
+    QByteArray magic = good;
+    magic[0] = 'X';
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("truncated") << good.left(good.size() - 7);
+    QTest::newRow("one bit flipped") << flipped;
+    QTest::newRow("other magic") << magic;
+    QTest::newRow("trailing bytes") << good + "x";
+    QTest::newRow("text") << QByteArray("hello, register");
+}
+
+void StoredStateTest::damagedDataIsRejected()
+{
+    QFETCH(QByteArray, data);
+    RegisterState state;
+    state.cash = 1;
+    QVERIFY(!RegisterStorage::deserialize(data, state));
+    QCOMPARE(state.cash, 1.0); // untouched
+}
+
+void StoredStateTest::damagedFileIsSetAsideAndReported()
+{
+    Fixture f;
+    QFile file(f.statePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("garbage");
+    file.close();
+    const Outcome outcome = f.reg.load();
+    QCOMPARE(outcome.code, code::StateFileDamaged);
+    QVERIFY(!QFile::exists(f.statePath()));
+    const QStringList aside = QDir(f.dir.path()).entryList({QStringLiteral("r.state.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(outcome.text().contains(aside.first()));
+    QFile kept(f.dir.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("garbage"));
+    // The register goes on from scratch and saves anew.
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(QFile::exists(f.statePath()));
+}
+
+void StoredStateTest::savedSampleIsReadWhole()
+{
+    const QByteArray sample = savedSample();
+    RegisterState s;
+    QVERIFY(RegisterStorage::deserialize(sample, s));
+    QCOMPARE(RegisterStorage::serialize(s), sample);
+
+    QCOMPARE(s.model, 12);
+    QCOMPARE(s.romVersion, QStringLiteral("2.5"));
+    QCOMPARE(s.serialNumber, QStringLiteral("1234"));
+    QCOMPARE(s.machineNumber, QStringLiteral("123456"));
+    QCOMPARE(s.inn, QStringLiteral("7701234567"));
+    QVERIFY(s.fiscal);
+    QCOMPARE(s.reRegistrations, 0);
+    QCOMPARE(s.inspectorPassword, QStringLiteral("55"));
+    QCOMPARE(s.accessPassword, QStringLiteral("4321"));
+
+    QCOMPARE(s.captions[0], QStringLiteral("ДОБРО ПОЖАЛОВАТЬ!"));
+    QCOMPARE(s.captions[1], QStringLiteral("ЛАВКА У ДОМА"));
+    QCOMPARE(s.captions[6], QStringLiteral("1"));
+    QCOMPARE(s.captions[72], QString());
+    QCOMPARE(s.values[0], 3);
+    QCOMPARE(s.values[2], 1);
+    QCOMPARE(s.values[3], 0);
+    QCOMPARE(s.values[47], 3);
+    QCOMPARE(s.tableFields.size(), 3);
+    QCOMPARE(s.tableFields.value(0x01000201), QStringLiteral("ИВАНОВ"));
+    QCOMPARE(s.tableFields.value(0x04000102), QStringLiteral("2000"));
+    QCOMPARE(s.tableFields.value(0x05000101), QStringLiteral("0A 1B"));
+    QCOMPARE(s.pointPosition, 2);
+    QCOMPARE(s.clockOffsetSeconds, qint64(0));
+
+    QCOMPARE(s.mode, 1);
+    QCOMPARE(s.operatorNumber, 2);
+    QVERIFY(!s.keyboardLocked);
+    QVERIFY(!s.drawerOpened);
+    QCOMPARE(s.documentNumber, 4);
+    QCOMPARE(s.session, 1);
+    QVERIFY(s.sessionOpen);
+    // The register's clock time, whatever the computer's time zone.
+    QCOMPARE(s.sessionOpenedAt, QDateTime(QDate(2024, 3, 2), QTime(10, 40)));
+
+    QCOMPARE(s.check.kind, CheckKind::Sale);
+    QCOMPARE(s.check.adjustment, 0.0);
+    QCOMPARE(s.check.routeCode, 0);
+    QCOMPARE(s.check.lines.size(), size_t(1));
+    QCOMPARE(s.check.lines[0].department, 4);
+    QCOMPARE(s.check.lines[0].price, 7.5);
+    QCOMPARE(s.check.lines[0].quantity, 1.0);
+    QCOMPARE(s.check.lines[0].base, 7.5);
+    QCOMPARE(s.cash, 165.18);
+    QCOMPARE(s.grandTotal, 65.18);
+    QCOMPARE(s.lastShiftTotal, 24.68);
+
+    QCOMPARE(s.shift.checks, 1);
+    QCOMPARE(s.shift.sales, 40.5);
+    QCOMPARE(s.shift.discounts, 4.5);
+    QCOMPARE(s.shift.cashIncome, 100.0);
+    QCOMPARE(s.shift.sections[1], 45.0);
+    QCOMPARE(s.shift.payments[0], 40.5);
+    QCOMPARE(s.shift.cashiers[2], 40.5);
+    QCOMPARE(s.shift.hours[10], 40.5);
+    QVERIFY(s.shift.pluQuantities.empty());
+    QCOMPARE(s.lastError, 0);
+
+    // Day one's check and day two's documents, the open check's line last.
+    QList<int> types;
+    for (const TapeRecord &r : s.tape)
+        types << r.type;
+    QCOMPARE(types,
+             QList<int>({tx::Sale, tx::Payment, tx::SaleClosed, tx::CashIncome, tx::Sale, tx::CheckPercentDiscount,
+                         tx::Payment, tx::Change, tx::SaleClosed, tx::Sale}));
+    const TapeRecord &discount = s.tape[5];
+    QCOMPARE(discount.percents, 10.0);
+    QCOMPARE(discount.checkNumber, 3);
+    QCOMPARE(int(discount.operatorNumber), 2);
+    QCOMPARE(int(discount.day), 2);
+    QCOMPARE(int(discount.month), 3);
+    QCOMPARE(int(discount.year), 2024);
+    QCOMPARE(int(discount.hour), 10);
+    QCOMPARE(int(discount.minute), 40);
+    QCOMPARE(s.tape[0].summ, 24.68);
+    QCOMPARE(int(s.tape[0].department), 3);
+    QCOMPARE(s.tape[7].summ, 9.5);
+
+    QCOMPARE(s.fiscalMemory.size(), size_t(2));
+    QCOMPARE(s.fiscalMemory[0].kind, int(FiscalRecord::Fiscalization));
+    QCOMPARE(s.fiscalMemory[0].date, QDate(2024, 3, 1));
+    QCOMPARE(s.fiscalMemory[0].machineNumber, QStringLiteral("123456"));
+    QCOMPARE(s.fiscalMemory[0].inn, QStringLiteral("7701234567"));
+    QCOMPARE(s.fiscalMemory[1].kind, int(FiscalRecord::Shift));
+    QCOMPARE(s.fiscalMemory[1].session, 1);
+    QCOMPARE(s.fiscalMemory[1].total, 24.68);
+
+    QCOMPARE(s.plu.size(), size_t(1));
+    const PluRecord &cheese = s.plu.at(5);
+    QCOMPARE(cheese.name, QStringLiteral("СЫР"));
+    QCOMPARE(cheese.price, 100.5);
+    QCOMPARE(cheese.department, 3);
+    QCOMPARE(cheese.tax, 1);
+    QCOMPARE(cheese.barcode, QStringLiteral("4600000000001"));
+    QCOMPARE(cheese.quantity, 12.0);
+    QCOMPARE(s.orders.size(), size_t(1));
+    const OrderRecord &order = s.orders.at(2);
+    QCOMPARE(order.code, QStringLiteral("AB12"));
+    QCOMPARE(order.price, 10.25);
+    QCOMPARE(order.checkNumber, 3);
+    QCOMPARE(QDate(order.year, order.month, order.day), QDate(2024, 5, 4));
+    QCOMPARE(QTime(order.hour, order.minute), QTime(6, 7));
+    QCOMPARE(order.typeClose, 1);
+    QCOMPARE(s.fares.size(), size_t(4200));
+    QCOMPARE(s.fares[size_t(fareIndex(2, 1, 3, 5))], 12.5);
+    QCOMPARE(int(std::count(s.fares.begin(), s.fares.end(), 0.0)), 4199);
+}
+
+void StoredStateTest::registerGoesOnFromTheSavedSample()
+{
+    Fixture f;
+    const QByteArray sample = savedSample();
+    QFile file(f.statePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(sample);
+    file.close();
+    f.clock = QDateTime(QDate(2024, 3, 2), QTime(11, 0));
+
+    QVERIFY(f.reg.load().ok());
+    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("r.state.damaged-*")}), QStringList());
+    QVERIFY(f.reg.fiscal());
+    QCOMPARE(f.reg.checkTotal(), 7.5);
+    QString text;
+    QVERIFY(f.reg.tableField(5, 1, 1, 2, text).ok());
+    QCOMPARE(text, QStringLiteral("0A 1B"));
+
+    // Saved again unchanged, the state is the same bytes.
+    QVERIFY(f.reg.lockKeyboard(false).ok());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), sample);
+    file.close();
+
+    // And it goes on: the open check closes in the open shift.
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    QCOMPARE(f.reg.cash(), 172.68);
+    QCOMPARE(f.reg.session(), 1);
+}
+
+QTEST_GUILESS_MAIN(StoredStateTest)
+#include "tst_stored_state.moc"
