@@ -5,10 +5,11 @@ ZELTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZELTA_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 libgl-dev xvfb xauth x11-utils fonts-dejavu-core"
 
-# Installs the Debian packages that are missing (as root, or through sudo).
+# Installs the Debian packages that are missing (as root, or through sudo),
+# the suite's own and any given as arguments.
 zelta_install_packages() {
   local missing=() pkg
-  for pkg in $ZELTA_PACKAGES; do
+  for pkg in $ZELTA_PACKAGES "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -12,8 +12,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
     ui::QtDialogs dialogs;
-    TfrmMain frmMain(dialogs, [] { return automation::createObject(QStringLiteral("addin.mirel")); },
-                     NalvisSettings::load(NalvisSettings::defaultPath()));
+    TfrmMain frmMain(
+        dialogs, [] { return automation::createObject(QStringLiteral("addin.mirel")); },
+        NalvisSettings::load(NalvisSettings::defaultPath()));
     frmMain.show();
     return application.exec();
 }

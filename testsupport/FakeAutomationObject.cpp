@@ -9,12 +9,9 @@ namespace {
 QString accessName(FakeAutomationObject::Access access)
 {
     switch (access) {
-    case FakeAutomationObject::Access::Get:
-        return QStringLiteral("get");
-    case FakeAutomationObject::Access::Set:
-        return QStringLiteral("set");
-    case FakeAutomationObject::Access::Call:
-        break;
+    case FakeAutomationObject::Access::Get: return QStringLiteral("get");
+    case FakeAutomationObject::Access::Set: return QStringLiteral("set");
+    case FakeAutomationObject::Access::Call: break;
     }
     return QStringLiteral("call");
 }

@@ -9,16 +9,11 @@ namespace {
 const char *kindName(FakeDialogs::Kind kind)
 {
     switch (kind) {
-    case FakeDialogs::Kind::Message:
-        return "message box";
-    case FakeDialogs::Kind::OpenFile:
-        return "file-open dialog";
-    case FakeDialogs::Kind::SaveFile:
-        return "file-save dialog";
-    case FakeDialogs::Kind::Font:
-        return "font dialog";
-    case FakeDialogs::Kind::Url:
-        break;
+    case FakeDialogs::Kind::Message: return "message box";
+    case FakeDialogs::Kind::OpenFile: return "file-open dialog";
+    case FakeDialogs::Kind::SaveFile: return "file-save dialog";
+    case FakeDialogs::Kind::Font: return "font dialog";
+    case FakeDialogs::Kind::Url: break;
     }
     return "shell open";
 }
@@ -95,7 +90,7 @@ QMessageBox::StandardButton FakeDialogs::message(QWidget *, const QString &capti
     const std::optional<Answer> answer = take(prompt);
     if (!answer) // the escape answer of the box
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-               : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
+            : buttons.testFlag(QMessageBox::No)      ? QMessageBox::No
                                                      : QMessageBox::Ok;
     return std::get<QMessageBox::StandardButton>(*answer);
 }

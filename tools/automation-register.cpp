@@ -37,7 +37,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     QTextStream err(stderr);
-    const bool unregister = !arguments.isEmpty() && arguments.first().compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0;
+    const bool unregister
+        = !arguments.isEmpty() && arguments.first().compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0;
     if (unregister)
         arguments.removeFirst();
     if (arguments.isEmpty()) {

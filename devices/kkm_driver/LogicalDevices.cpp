@@ -32,10 +32,10 @@ DeviceSettings defaultDevice(int number)
 
 QJsonObject toJson(const DeviceSettings &d)
 {
-    return {{QStringLiteral("number"), d.number},   {QStringLiteral("name"), d.name},
-            {QStringLiteral("port"), d.port},       {QStringLiteral("baudRate"), d.baudRate},
+    return {{QStringLiteral("number"), d.number},       {QStringLiteral("name"), d.name},
+            {QStringLiteral("port"), d.port},           {QStringLiteral("baudRate"), d.baudRate},
             {QStringLiteral("machine"), d.machineName}, {QStringLiteral("enabled"), d.enabled},
-            {QStringLiteral("model"), d.model},     {QStringLiteral("rom"), d.romVersion}};
+            {QStringLiteral("model"), d.model},         {QStringLiteral("rom"), d.romVersion}};
 }
 
 bool fromJson(const QJsonValue &value, DeviceSettings &d)
@@ -64,9 +64,9 @@ LogicalDevices::LogicalDevices(const QString &folder)
 
 const std::vector<std::pair<int, int>> &LogicalDevices::baudRates()
 {
-    static const std::vector<std::pair<int, int>> rates = {
-        {0, 110},  {1, 300},  {2, 600},  {3, 1200},  {4, 2400},   {5, 4800},
-        {7, 9600}, {9, 14400}, {10, 19200}, {12, 38400}, {14, 57600}, {18, 115200}};
+    static const std::vector<std::pair<int, int>> rates
+        = {{0, 110},  {1, 300},   {2, 600},    {3, 1200},   {4, 2400},   {5, 4800},
+           {7, 9600}, {9, 14400}, {10, 19200}, {12, 38400}, {14, 57600}, {18, 115200}};
     return rates;
 }
 
@@ -145,8 +145,9 @@ Outcome LogicalDevices::save()
     QJsonArray list;
     for (const DeviceSettings &d : m_devices)
         list.append(toJson(d));
-    const QByteArray data =
-        QJsonDocument(QJsonObject{{QStringLiteral("current"), m_current}, {QStringLiteral("devices"), list}}).toJson();
+    const QByteArray data
+        = QJsonDocument(QJsonObject{{QStringLiteral("current"), m_current}, {QStringLiteral("devices"), list}})
+              .toJson();
     QString error;
     if (device::writeStateFile(listFile(m_folder), data, &error))
         return Outcome::success();
@@ -190,7 +191,7 @@ Outcome LogicalDevices::add()
     if (count() >= kMaxDevices)
         return Outcome::fail(device::code::BadParameter);
     int number = 1;
-    for (bool taken = true; taken; ) {
+    for (bool taken = true; taken;) {
         taken = false;
         for (const DeviceSettings &d : m_devices)
             if (d.number == number) {

@@ -33,9 +33,7 @@ std::vector<Purchase> purchases(const std::vector<TapeRecord> &tape)
     for (const TapeRecord &r : tape) {
         switch (r.type) {
         case tx::Sale:
-        case tx::Return:
-            open.push_back({r.department, 0, 0, r.summ, r.type == tx::Return});
-            break;
+        case tx::Return: open.push_back({r.department, 0, 0, r.summ, r.type == tx::Return}); break;
         case tx::Storno:
             for (auto it = open.rbegin(); it != open.rend(); ++it) {
                 if (it->department == r.department && it->summ >= r.summ) {
@@ -46,12 +44,8 @@ std::vector<Purchase> purchases(const std::vector<TapeRecord> &tape)
                 }
             }
             break;
-        case tx::CheckPercentDiscount:
-            percents = r.percents;
-            break;
-        case tx::CheckPercentCharge:
-            percents = -r.percents;
-            break;
+        case tx::CheckPercentDiscount: percents = r.percents; break;
+        case tx::CheckPercentCharge: percents = -r.percents; break;
         case tx::Payment:
             // The payment record keeps its payment type where a line keeps its department.
             paymentType = r.department;
@@ -69,8 +63,7 @@ std::vector<Purchase> purchases(const std::vector<TapeRecord> &tape)
             paymentType = 0;
             percents = 0;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return result;
@@ -105,8 +98,9 @@ QStringList lastCheckCopy(const std::vector<TapeRecord> &tape, int pointPosition
     const auto money = [pointPosition](double amount) { return QString::number(amount, 'f', pointPosition); };
     const TapeRecord &close = tape[last];
     QStringList lines{QStringLiteral("*** КОПИЯ ЧЕКА ***"),
-                      QStringLiteral("ЧЕК %1  %2").arg(close.checkNumber).arg(
-                          close.type == tx::SaleClosed ? QStringLiteral("ПРОДАЖА") : QStringLiteral("ВОЗВРАТ")),
+                      QStringLiteral("ЧЕК %1  %2")
+                          .arg(close.checkNumber)
+                          .arg(close.type == tx::SaleClosed ? QStringLiteral("ПРОДАЖА") : QStringLiteral("ВОЗВРАТ")),
                       QStringLiteral("%1.%2.%3 %4:%5")
                           .arg(close.day, 2, 10, QLatin1Char('0'))
                           .arg(close.month, 2, 10, QLatin1Char('0'))
@@ -118,12 +112,8 @@ QStringList lastCheckCopy(const std::vector<TapeRecord> &tape, int pointPosition
         switch (r.type) {
         case tx::Sale:
         case tx::Return:
-        case tx::Annulment:
-            lines << QStringLiteral("СЕКЦИЯ %1  =%2").arg(r.department).arg(money(r.summ));
-            break;
-        case tx::Storno:
-            lines << QStringLiteral("СТОРНО СЕКЦИЯ %1  -%2").arg(r.department).arg(money(r.summ));
-            break;
+        case tx::Annulment: lines << QStringLiteral("СЕКЦИЯ %1  =%2").arg(r.department).arg(money(r.summ)); break;
+        case tx::Storno: lines << QStringLiteral("СТОРНО СЕКЦИЯ %1  -%2").arg(r.department).arg(money(r.summ)); break;
         case tx::CheckPercentDiscount:
         case tx::LinePercentDiscount:
             lines << QStringLiteral("СКИДКА %1%").arg(QString::number(r.percents, 'g', 6));
@@ -133,21 +123,12 @@ QStringList lastCheckCopy(const std::vector<TapeRecord> &tape, int pointPosition
             lines << QStringLiteral("НАДБАВКА %1%").arg(QString::number(r.percents, 'g', 6));
             break;
         case tx::CheckSumDiscount:
-        case tx::LineSumDiscount:
-            lines << QStringLiteral("СКИДКА  -%1").arg(money(r.summ));
-            break;
+        case tx::LineSumDiscount: lines << QStringLiteral("СКИДКА  -%1").arg(money(r.summ)); break;
         case tx::CheckSumCharge:
-        case tx::LineSumCharge:
-            lines << QStringLiteral("НАДБАВКА  +%1").arg(money(r.summ));
-            break;
-        case tx::Payment:
-            lines << QStringLiteral("ОПЛАТА  =%1").arg(money(r.summ));
-            break;
-        case tx::Change:
-            lines << QStringLiteral("СДАЧА  =%1").arg(money(r.summ));
-            break;
-        default:
-            break;
+        case tx::LineSumCharge: lines << QStringLiteral("НАДБАВКА  +%1").arg(money(r.summ)); break;
+        case tx::Payment: lines << QStringLiteral("ОПЛАТА  =%1").arg(money(r.summ)); break;
+        case tx::Change: lines << QStringLiteral("СДАЧА  =%1").arg(money(r.summ)); break;
+        default: break;
         }
     }
     lines << QStringLiteral("ИТОГ  =%1").arg(money(close.summ)) << QString();

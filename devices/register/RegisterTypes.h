@@ -27,13 +27,13 @@ constexpr int kMaxReRegistrations = 4;
 
 // Captions by purpose (the index of the caption table).
 namespace caption {
-constexpr int FirstHeaderLine = 0;    // 6 lines
+constexpr int FirstHeaderLine = 0;      // 6 lines
 constexpr int FirstCashierPassword = 6; // 28 cashiers
 constexpr int AdministratorPassword = 34;
 constexpr int SystemAdministratorPassword = 35;
-constexpr int FirstSectionName = 36;  // 30 names
-constexpr int FirstPaymentName = 66;  // payment types 2 to 4
-constexpr int FirstAdvertLine = 69;   // 4 lines
+constexpr int FirstSectionName = 36; // 30 names
+constexpr int FirstPaymentName = 66; // payment types 2 to 4
+constexpr int FirstAdvertLine = 69;  // 4 lines
 } // namespace caption
 
 // Numeric settings by purpose (the index of the value table).

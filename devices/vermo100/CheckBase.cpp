@@ -12,14 +12,10 @@ double roundMoney(double value)
 int CheckBase::capacity(int linesInSale)
 {
     switch (linesInSale) {
-    case 0:
-        return 40;
-    case 1:
-        return 26;
-    case 2:
-        return 13;
-    default:
-        return 7;
+    case 0: return 40;
+    case 1: return 26;
+    case 2: return 13;
+    default: return 7;
     }
 }
 

@@ -54,10 +54,10 @@ extern "C" {
 #endif
 
 // Event handlers. The library calls them on the caller's UI thread.
-typedef void(VERMO100_STDCALL *TChPrepareEvent)(int percent);            // 0 first, 100 last
+typedef void(VERMO100_STDCALL *TChPrepareEvent)(int percent);               // 0 first, 100 last
 typedef void(VERMO100_STDCALL *TErrorEvent)(int code, const char *message); // code and text
-typedef void(VERMO100_STDCALL *TQueryEvent)(void);       // the register asks for the check
-typedef void(VERMO100_STDCALL *TCloseCheckEvent)(void);  // the check has been printed
+typedef void(VERMO100_STDCALL *TQueryEvent)(void);                          // the register asks for the check
+typedef void(VERMO100_STDCALL *TCloseCheckEvent)(void);                     // the check has been printed
 
 // ---- Events (a null handler unregisters) ----
 VERMO100_API void VERMO100_STDCALL SetChPrepareEvent(TChPrepareEvent handler);
@@ -130,16 +130,16 @@ VERMO100_API int VERMO100_STDCALL cbGetLinesInSale(void);
 VERMO100_API double VERMO100_STDCALL cbGetSum(void);
 
 // ---- The register's counters (need a connection) ----
-VERMO100_API int VERMO100_STDCALL GetBroughtSum(double *sum);       // paid in
-VERMO100_API int VERMO100_STDCALL GetCashSum(double *sum);          // cash in the drawer
-VERMO100_API int VERMO100_STDCALL GetKKMNum(int *number);           // factory number
-VERMO100_API int VERMO100_STDCALL GetKLNum(int *number);            // current control tape
-VERMO100_API int VERMO100_STDCALL GetNI(double *sum);               // non-resettable total
-VERMO100_API int VERMO100_STDCALL GetRemovedQty(int *count);        // takings removals in the shift
-VERMO100_API int VERMO100_STDCALL GetRemovedSum(double *sum);       // takings removed in the shift
-VERMO100_API int VERMO100_STDCALL GetReturnedSum(double *sum);      // total of returns
-VERMO100_API int VERMO100_STDCALL GetSaleNum(int *number);          // next purchase in the control memory
-VERMO100_API int VERMO100_STDCALL GetSalesSumWithNDEC(double *sum); // sales after discounts, less returns
+VERMO100_API int VERMO100_STDCALL GetBroughtSum(double *sum);          // paid in
+VERMO100_API int VERMO100_STDCALL GetCashSum(double *sum);             // cash in the drawer
+VERMO100_API int VERMO100_STDCALL GetKKMNum(int *number);              // factory number
+VERMO100_API int VERMO100_STDCALL GetKLNum(int *number);               // current control tape
+VERMO100_API int VERMO100_STDCALL GetNI(double *sum);                  // non-resettable total
+VERMO100_API int VERMO100_STDCALL GetRemovedQty(int *count);           // takings removals in the shift
+VERMO100_API int VERMO100_STDCALL GetRemovedSum(double *sum);          // takings removed in the shift
+VERMO100_API int VERMO100_STDCALL GetReturnedSum(double *sum);         // total of returns
+VERMO100_API int VERMO100_STDCALL GetSaleNum(int *number);             // next purchase in the control memory
+VERMO100_API int VERMO100_STDCALL GetSalesSumWithNDEC(double *sum);    // sales after discounts, less returns
 VERMO100_API int VERMO100_STDCALL GetSalesSumWithoutNDEC(double *sum); // sales before discounts, no returns
 // Firmware version times ten; 0 when not connected.
 VERMO100_API int VERMO100_STDCALL GetKKMVers(void);
@@ -151,13 +151,13 @@ VERMO100_API int VERMO100_STDCALL GetSalesSumOnSection(int section, double *sum)
 // numbered from 1: its section, payment type (1 = non-cash), the check's
 // discount percent and the sum before the discount.
 VERMO100_API int VERMO100_STDCALL ReadSaleFromKL(int number, int *section, int *paymentType, int *discount,
-                                                  double *sum);
+                                                 double *sum);
 
 // ---- Service functions (need a connection) ----
-VERMO100_API int VERMO100_STDCALL RepeatCheck(void);       // prints a copy of the last check
-VERMO100_API int VERMO100_STDCALL ClearIndicator(void);    // clears the display
-VERMO100_API int VERMO100_STDCALL Feed(int lines);         // 1 to 1220 lines
-VERMO100_API int VERMO100_STDCALL Lock(void);              // locks the register's keyboard
+VERMO100_API int VERMO100_STDCALL RepeatCheck(void);    // prints a copy of the last check
+VERMO100_API int VERMO100_STDCALL ClearIndicator(void); // clears the display
+VERMO100_API int VERMO100_STDCALL Feed(int lines);      // 1 to 1220 lines
+VERMO100_API int VERMO100_STDCALL Lock(void);           // locks the register's keyboard
 VERMO100_API int VERMO100_STDCALL UnLock(void);
 // EAN-13: 12 digits (the check digit is added) or 13 digits (checked);
 // flag 1 prints the digits under the bars, 0 the bars alone.

@@ -59,17 +59,20 @@ AUTOMATION_EXPORT AutomationObject *pluginCreate(const PluginClass *classes, int
 //       {"AddIn.Example", [] { return std::unique_ptr<automation::AutomationObject>(new Example); }},
 //   };
 //   AUTOMATION_DEFINE_PLUGIN(kClasses)
-#define AUTOMATION_DEFINE_PLUGIN(classes)                                                                  \
-    extern "C" Q_DECL_EXPORT int AutomationPluginAbiVersion() { return AUTOMATION_PLUGIN_ABI_VERSION; }   \
-    extern "C" Q_DECL_EXPORT int AutomationRegisterServer(const char *path)                               \
-    {                                                                                                      \
-        return automation::pluginRegister(classes, int(std::size(classes)), path);                         \
-    }                                                                                                      \
-    extern "C" Q_DECL_EXPORT int AutomationUnregisterServer(const char *path)                             \
-    {                                                                                                      \
-        return automation::pluginUnregister(classes, int(std::size(classes)), path);                       \
-    }                                                                                                      \
-    extern "C" Q_DECL_EXPORT automation::AutomationObject *AutomationCreateObject(const char *progId)     \
-    {                                                                                                      \
-        return automation::pluginCreate(classes, int(std::size(classes)), progId);                         \
-    }
+#define AUTOMATION_DEFINE_PLUGIN(classes)                                                                              \
+  extern "C" Q_DECL_EXPORT int AutomationPluginAbiVersion()                                                            \
+  {                                                                                                                    \
+    return AUTOMATION_PLUGIN_ABI_VERSION;                                                                              \
+  }                                                                                                                    \
+  extern "C" Q_DECL_EXPORT int AutomationRegisterServer(const char *path)                                              \
+  {                                                                                                                    \
+    return automation::pluginRegister(classes, int(std::size(classes)), path);                                         \
+  }                                                                                                                    \
+  extern "C" Q_DECL_EXPORT int AutomationUnregisterServer(const char *path)                                            \
+  {                                                                                                                    \
+    return automation::pluginUnregister(classes, int(std::size(classes)), path);                                       \
+  }                                                                                                                    \
+  extern "C" Q_DECL_EXPORT automation::AutomationObject *AutomationCreateObject(const char *progId)                    \
+  {                                                                                                                    \
+    return automation::pluginCreate(classes, int(std::size(classes)), progId);                                         \
+  }

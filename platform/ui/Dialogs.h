@@ -31,7 +31,8 @@ public:
     // the button pressed (Escape or closing gives the escape button Qt picks).
     virtual QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
                                                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                                QMessageBox::StandardButton defaultButton) = 0;
+                                                QMessageBox::StandardButton defaultButton)
+        = 0;
 
     // The chosen file, or nothing when cancelled.
     virtual std::optional<QString> openFileName(QWidget *parent, const FileDialogOptions &options) = 0;

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-const char *const kReadPerRecord[] = {"CheckNumber", "TransactionType", "Summ",     "Department", "Quantity",
-                                      "Percents",    "PLUNumber",       "Day",      "Hour",       "Operator"};
+const char *const kReadPerRecord[] = {"CheckNumber", "TransactionType", "Summ", "Department", "Quantity",
+                                      "Percents",    "PLUNumber",       "Day",  "Hour",       "Operator"};
 
 } // namespace
 

@@ -10,9 +10,11 @@ class Counter : public automation::DispatchObject
 public:
     Counter()
     {
-        addProperty(QStringLiteral("Step"), [this] { return m_step; },
-                    [this](const QVariant &v) { m_step = automation::toInt32(v); });
-        addProperty(QStringLiteral("Total"), [this] { return m_total; }, nullptr);
+        addProperty(
+            QStringLiteral("Step"), [this] { return m_step; },
+            [this](const QVariant &v) { m_step = automation::toInt32(v); });
+        addProperty(
+            QStringLiteral("Total"), [this] { return m_total; }, nullptr);
         addProperty(QStringLiteral("Secret"), nullptr, [](const QVariant &) {});
         addMethod(QStringLiteral("Advance"), [this] {
             m_total += m_step;

@@ -8,7 +8,7 @@
 
 using namespace automation;
 
-class TestAutomation : public QObject
+class ObjectModelTest : public QObject
 {
     Q_OBJECT
 
@@ -38,12 +38,12 @@ private slots:
     void dateValueIsWholeDays();
 };
 
-void TestAutomation::init()
+void ObjectModelTest::init()
 {
     QFile::remove(ClassRegistry::defaultFilePath());
 }
 
-void TestAutomation::dateRoundTrip_data()
+void ObjectModelTest::dateRoundTrip_data()
 {
     QTest::addColumn<QDateTime>("dateTime");
     QTest::addColumn<double>("automationDate");
@@ -53,7 +53,7 @@ void TestAutomation::dateRoundTrip_data()
     QTest::newRow("before epoch") << QDateTime(QDate(1899, 12, 29), QTime(6, 0)) << -1.25;
 }
 
-void TestAutomation::dateRoundTrip()
+void ObjectModelTest::dateRoundTrip()
 {
     QFETCH(QDateTime, dateTime);
     QFETCH(double, automationDate);
@@ -61,7 +61,7 @@ void TestAutomation::dateRoundTrip()
     QCOMPARE(fromAutomationDate(automationDate), dateTime);
 }
 
-void TestAutomation::coercions_data()
+void ObjectModelTest::coercions_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("asInt");
@@ -76,7 +76,7 @@ void TestAutomation::coercions_data()
     QTest::newRow("empty") << QVariant() << 0 << 0.0 << false << "";
 }
 
-void TestAutomation::coercions()
+void ObjectModelTest::coercions()
 {
     QFETCH(QVariant, value);
     QFETCH(int, asInt);
@@ -89,7 +89,7 @@ void TestAutomation::coercions()
     QCOMPARE(automation::toString(value), asString);
 }
 
-void TestAutomation::coercionRefusals_data()
+void ObjectModelTest::coercionRefusals_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::newRow("letters") << QVariant(QStringLiteral("12a"));
@@ -97,13 +97,13 @@ void TestAutomation::coercionRefusals_data()
     QTest::newRow("list") << QVariant(QStringList{QStringLiteral("1")});
 }
 
-void TestAutomation::coercionRefusals()
+void ObjectModelTest::coercionRefusals()
 {
     QFETCH(QVariant, value);
     QVERIFY_THROWS_EXCEPTION(AutomationError, toInt32(value));
 }
 
-void TestAutomation::registeredLibraryCreatesObjects()
+void ObjectModelTest::registeredLibraryCreatesObjects()
 {
     QString error;
     QVERIFY2(registerServerLibrary(QStringLiteral(SAMPLE_SERVER), &error), qPrintable(error));
@@ -121,7 +121,7 @@ void TestAutomation::registeredLibraryCreatesObjects()
     QCOMPARE(other->property(QStringLiteral("Total")).toInt(), 0);
 }
 
-void TestAutomation::memberNamesIgnoreCase()
+void ObjectModelTest::memberNamesIgnoreCase()
 {
     QVERIFY(registerServerLibrary(QStringLiteral(SAMPLE_SERVER)));
     std::unique_ptr<AutomationObject> counter = createObject(QStringLiteral("SAMPLE.COUNTER"));
@@ -140,7 +140,7 @@ void TestAutomation::memberNamesIgnoreCase()
     }
 }
 
-void TestAutomation::accessErrors()
+void ObjectModelTest::accessErrors()
 {
     QVERIFY(registerServerLibrary(QStringLiteral(SAMPLE_SERVER)));
     std::unique_ptr<AutomationObject> counter = createObject(QStringLiteral("Sample.Counter"));
@@ -151,14 +151,14 @@ void TestAutomation::accessErrors()
     QVERIFY_THROWS_EXCEPTION(AutomationError, counter->setProperty(QStringLiteral("Step"), QStringLiteral("x")));
 }
 
-void TestAutomation::unregisterRemovesClass()
+void ObjectModelTest::unregisterRemovesClass()
 {
     QVERIFY(registerServerLibrary(QStringLiteral(SAMPLE_SERVER)));
     QVERIFY(unregisterServerLibrary(QStringLiteral(SAMPLE_SERVER)));
     QVERIFY(!ClassRegistry().find(QStringLiteral("Sample.Counter")));
 }
 
-void TestAutomation::badServerFilesFailQuietly_data()
+void ObjectModelTest::badServerFilesFailQuietly_data()
 {
     QTest::addColumn<QString>("path");
     QTest::newRow("missing file") << QStringLiteral("/nonexistent/Zelta1C.dll");
@@ -166,7 +166,7 @@ void TestAutomation::badServerFilesFailQuietly_data()
     QTest::newRow("text file") << QFINDTESTDATA("tst_automation.cpp");
 }
 
-void TestAutomation::badServerFilesFailQuietly()
+void ObjectModelTest::badServerFilesFailQuietly()
 {
     QFETCH(QString, path);
     QString error;
@@ -175,7 +175,7 @@ void TestAutomation::badServerFilesFailQuietly()
     QVERIFY(ClassRegistry().progIds().isEmpty());
 }
 
-void TestAutomation::unregisteredClassRaises()
+void ObjectModelTest::unregisteredClassRaises()
 {
     QVERIFY_THROWS_EXCEPTION(AutomationError, createObject(QStringLiteral("AddIn.Nothing")));
 
@@ -186,7 +186,7 @@ void TestAutomation::unregisteredClassRaises()
     QVERIFY_THROWS_EXCEPTION(AutomationError, createObject(QStringLiteral("AddIn.Gone")));
 }
 
-void TestAutomation::executableRegistration()
+void ObjectModelTest::executableRegistration()
 {
     // The server records its argument and working directory, so we see how it was started.
     QTemporaryDir dir;
@@ -204,13 +204,13 @@ void TestAutomation::executableRegistration()
     QCOMPARE(QString::fromUtf8(record.readAll()), QStringLiteral("1|/RegServer|") + dir.path());
 }
 
-void TestAutomation::executableThatCannotStart()
+void ObjectModelTest::executableThatCannotStart()
 {
     QVERIFY(!registerServerExe(QStringLiteral("/nonexistent/ZeltaLS.exe")));
     QVERIFY(!registerServerExe(QFINDTESTDATA("tst_automation.cpp"))); // not executable
 }
 
-void TestAutomation::timeValueIsFractionOfDayZero_data()
+void ObjectModelTest::timeValueIsFractionOfDayZero_data()
 {
     QTest::addColumn<QTime>("time");
     QTest::addColumn<double>("automationDate");
@@ -221,7 +221,7 @@ void TestAutomation::timeValueIsFractionOfDayZero_data()
     QTest::newRow("last second") << QTime(23, 59, 59) << 86399.0 / 86400.0;
 }
 
-void TestAutomation::timeValueIsFractionOfDayZero()
+void ObjectModelTest::timeValueIsFractionOfDayZero()
 {
     QFETCH(QTime, time);
     QFETCH(double, automationDate);
@@ -232,7 +232,7 @@ void TestAutomation::timeValueIsFractionOfDayZero()
     QCOMPARE(toDateTime(QVariant(automationDate)), value);
 }
 
-void TestAutomation::dateValueIsWholeDays_data()
+void ObjectModelTest::dateValueIsWholeDays_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<double>("automationDate");
@@ -241,7 +241,7 @@ void TestAutomation::dateValueIsWholeDays_data()
     QTest::newRow("leap day") << QDate(2024, 2, 29) << 45351.0;
 }
 
-void TestAutomation::dateValueIsWholeDays()
+void ObjectModelTest::dateValueIsWholeDays()
 {
     QFETCH(QDate, date);
     QFETCH(double, automationDate);
@@ -252,5 +252,5 @@ void TestAutomation::dateValueIsWholeDays()
     QCOMPARE(toDateTime(QVariant(automationDate)), value);
 }
 
-QTEST_GUILESS_MAIN(TestAutomation)
-#include "tst_automation.moc"
+QTEST_GUILESS_MAIN(ObjectModelTest)
+#include "tst_object_model.moc"
