@@ -2,6 +2,10 @@
 
 #include "Barcode.h"
 #include "ControlTape.h"
+#include "DocumentLayout.h"
+#include "SettingsTables.h"
+
+#include "text/Digits.h"
 
 #include <QFileInfo>
 
@@ -14,119 +18,14 @@ namespace {
 constexpr double kMaxAmount = 9999999999.0;
 constexpr double kMaxQuantity = 99999.999;
 
-// Layout of the internal settings tables.
-struct FieldLayout
-{
-    int type; // 0 whole number, 1 text, 2 bytes
-    int size; // characters of a text, bytes of a byte field
-};
-
-struct TableLayout
-{
-    int rows;
-    std::vector<FieldLayout> fields;
-};
-
-const std::vector<TableLayout> &tableLayouts()
-{
-    static const std::vector<TableLayout> layouts = {
-        {kSystemAdministrator, {{1, 20}}},      // 1 cashiers: name
-        {kSectionCount, {{1, 20}, {0, 0}}},     // 2 sections: name, tax group
-        {kPaymentTypeCount, {{1, 20}}},         // 3 payment types: name
-        {4, {{1, 20}, {0, 0}}},                 // 4 taxes: name, rate in hundredths of a percent
-        {8, {{2, 16}}},                         // 5 service bytes
-    };
-    return layouts;
-}
-
-quint32 fieldKey(int table, int row, int field)
-{
-    return quint32(table) << 24 | quint32(row) << 8 | quint32(field);
-}
-
-QString defaultField(int table, int row, int field)
-{
-    switch (table) {
-    case 1: return QStringLiteral("КАССИР %1").arg(row);
-    case 2: return field == 1 ? QStringLiteral("СЕКЦИЯ %1").arg(row) : QStringLiteral("0");
-    case 3: {
-        static const char *const names[] = {"НАЛИЧНЫМИ", "КРЕДИТОМ", "ТАРОЙ", "ПРЕДОПЛАТА"};
-        return QString::fromUtf8(names[row - 1]);
-    }
-    case 4: return field == 1 ? QStringLiteral("НАЛОГ %1").arg(row) : QStringLiteral("0");
-    default: return QStringLiteral("00");
-    }
-}
-
-bool isDigits(const QString &text, int minLength, int maxLength)
-{
-    if (text.size() < minLength || text.size() > maxLength)
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-bool isBooleanValue(int purpose)
-{
-    static const int booleans[] = {2, 3, 4, 5, 10, 37, 38, 39, 40, 41, 45, 46, 48, 50, 51};
-    return std::find(std::begin(booleans), std::end(booleans), purpose) != std::end(booleans);
-}
-
-int defaultValue(int purpose)
-{
-    switch (purpose) {
-    case 0: case 2: case 3: case 4: case 10: case 11: case 12: case 37: case 38: case 39: case 40: case 41:
-    case 45: case 46: case 48: case 50: case 51:
-        return 1;
-    case 6: return 8;
-    case 7: case 34: case 35: case 36: return 7;
-    case 47: return 3;
-    default: return 0;
-    }
-}
-
-QString sectionLabel(int department)
-{
-    return QStringLiteral("СЕКЦИЯ %1").arg(department);
-}
-
 } // namespace
-
-double OpenCheck::total() const
-{
-    double sum = adjustment;
-    for (const CheckLine &line : lines)
-        sum += line.amount();
-    return sum;
-}
-
-int zonePairIndex(int firstZone, int lastZone)
-{
-    // Row f holds the pairs (f, f..19): kZoneCount - f of them.
-    return firstZone * kZoneCount - firstZone * (firstZone - 1) / 2 + (lastZone - firstZone);
-}
-
-void zonePair(int index, int &firstZone, int &lastZone)
-{
-    firstZone = 0;
-    while (firstZone + 1 < kZoneCount && zonePairIndex(firstZone + 1, firstZone + 1) <= index)
-        ++firstZone;
-    lastZone = firstZone + (index - zonePairIndex(firstZone, firstZone));
-}
-
-int fareIndex(int route, int rateType, int firstZone, int lastZone)
-{
-    return ((route - 1) * kRateTypeCount + rateType) * kZonePairCount + zonePairIndex(firstZone, lastZone);
-}
 
 CashRegister::CashRegister(const QString &stateFile, const QString &paperFile, Clock clock)
     : m_storage(stateFile)
     , m_paper(paperFile)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
-    applyDefaults(m_state);
+    settings::applyDefaults(m_state);
 }
 
 void CashRegister::setRules(const Rules &rules)
@@ -135,39 +34,16 @@ void CashRegister::setRules(const Rules &rules)
     m_state.inspectorPassword = rules.factoryInspectorPassword;
 }
 
-void CashRegister::applyDefaults(RegisterState &s) const
-{
-    s.captions = {};
-    s.captions[caption::FirstHeaderLine] = QStringLiteral("ДОБРО ПОЖАЛОВАТЬ!");
-    for (int i = 0; i < kCashierCount; ++i)
-        s.captions[size_t(caption::FirstCashierPassword + i)] = QString::number(i + 1);
-    s.captions[caption::AdministratorPassword] = QString::number(kAdministrator);
-    s.captions[caption::SystemAdministratorPassword] = QString::number(kSystemAdministrator);
-    for (int i = 0; i < 30; ++i)
-        s.captions[size_t(caption::FirstSectionName + i)] = sectionLabel(i + 1);
-    s.captions[caption::FirstPaymentName] = QStringLiteral("КРЕДИТОМ");
-    s.captions[caption::FirstPaymentName + 1] = QStringLiteral("ТАРОЙ");
-    s.captions[caption::FirstPaymentName + 2] = QStringLiteral("ПРЕДОПЛАТА");
-    s.captions[caption::FirstAdvertLine] = QStringLiteral("СПАСИБО ЗА ПОКУПКУ!");
-    for (int i = 0; i < kValueCount; ++i)
-        s.values[size_t(i)] = defaultValue(i);
-    s.tableFields.clear();
-}
-
 Outcome CashRegister::load()
 {
     RegisterState loaded;
-    applyDefaults(loaded);
+    settings::applyDefaults(loaded);
     loaded.inspectorPassword = m_rules.factoryInspectorPassword;
     const RegisterStorage::LoadResult result = m_storage.load(loaded);
     switch (result.status) {
-    case RegisterStorage::LoadStatus::Loaded:
-        m_state = std::move(loaded);
-        return Outcome::success();
-    case RegisterStorage::LoadStatus::Missing:
-        return Outcome::success();
-    case RegisterStorage::LoadStatus::SetAside:
-        break;
+    case RegisterStorage::LoadStatus::Loaded: m_state = std::move(loaded); return Outcome::success();
+    case RegisterStorage::LoadStatus::Missing: return Outcome::success();
+    case RegisterStorage::LoadStatus::SetAside: break;
     }
     Outcome outcome = Outcome::fail(code::StateFileDamaged);
     if (result.setAsidePath.isEmpty()) {
@@ -255,10 +131,10 @@ Outcome CashRegister::setIdentity(int model, const QString &romVersion)
 
 QString CashRegister::modelName(int model)
 {
-    static const char *const names[] = {
-        "МЕРАН-МИКРО-Ф", "ОРДИС-МИКРО-Ф", "МЕРАН-МИНИ-ФР-Ф", "Ордис-POS-Ф", "КОРСИ-МИНИ-Ф",
-        "ОРДИС-АВТО-Ф",  "ОРДИС-2000Ф",   "МЕРАН-01-01Ф",    "МЕРАН-01-02Ф", "МЕРАН-01-03Ф",
-        "ТАЛМА-100Ф",    "ТАЛМА-200Ф",    "ОРДИС-ФР-Ф",      "Лирон-Ф",      "ОРДИС-950-Ф"};
+    static const char *const names[]
+        = {"МЕРАН-МИКРО-Ф", "ОРДИС-МИКРО-Ф", "МЕРАН-МИНИ-ФР-Ф", "Ордис-POS-Ф",  "КОРСИ-МИНИ-Ф",
+           "ОРДИС-АВТО-Ф",  "ОРДИС-2000Ф",   "МЕРАН-01-01Ф",    "МЕРАН-01-02Ф", "МЕРАН-01-03Ф",
+           "ТАЛМА-100Ф",    "ТАЛМА-200Ф",    "ОРДИС-ФР-Ф",      "Лирон-Ф",      "ОРДИС-950-Ф"};
     if (model < 0 || model >= int(std::size(names)))
         return QStringLiteral("Модель %1").arg(model);
     return QString::fromUtf8(names[model]);
@@ -363,19 +239,18 @@ double CashRegister::roundMoney(double amount) const
     return std::round(amount * scale) / scale;
 }
 
-QString CashRegister::money(double amount) const
-{
-    // The register prints with a point, whatever the computer's locale.
-    return QString::number(amount, 'f', st().pointPosition);
-}
-
 void CashRegister::print(const QStringList &lines)
 {
     QStringList document;
     if (m_test)
-        document << QStringLiteral("*** ТЕСТОВЫЙ РЕЖИМ ***");
+        document << DocumentLayout::testModeMark();
     document << lines;
     m_paper.print(document);
+}
+
+DocumentLayout CashRegister::documents() const
+{
+    return DocumentLayout(st(), modelName(st().model));
 }
 
 void CashRegister::addTape(int type, double summ, int department, double quantity, double percents, int plu)
@@ -410,7 +285,7 @@ Outcome CashRegister::prepareDocument()
     }
     s.sessionOpen = true;
     s.sessionOpenedAt = now();
-    print({QStringLiteral("СМЕНА %1 ОТКРЫТА  %2").arg(s.session + 1).arg(now().toString(QStringLiteral("dd.MM.yyyy HH:mm")))});
+    print(documents().shiftOpened(now()));
     return Outcome::success();
 }
 
@@ -450,18 +325,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
             return o;
         s.check.kind = kind;
         s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
-        static const char *const titles[] = {"", "ПРОДАЖА", "ВОЗВРАТ", "АННУЛИРОВАНИЕ"};
-        QStringList head;
-        for (int i = 0; i < 6; ++i)
-            if (!s.captions[size_t(i)].isEmpty())
-                head << s.captions[size_t(i)];
-        head << (s.serialNumber.isEmpty() ? QStringLiteral("ККМ %1").arg(modelName(s.model))
-                                          : QStringLiteral("ККМ %1  ЗН %2").arg(modelName(s.model), s.serialNumber))
-             << QStringLiteral("ЧЕК %1  %2").arg(s.documentNumber).arg(QString::fromUtf8(titles[int(kind)]))
-             << QStringLiteral("%1  КАССИР %2").arg(now().toString(QStringLiteral("dd.MM.yyyy HH:mm"))).arg(s.operatorNumber);
-        if (s.check.routeCode)
-            head << QStringLiteral("МАРШРУТ %1").arg(s.check.routeCode);
-        print(head);
+        print(documents().checkHeader(now()));
     }
     line.base = amount;
     s.check.lines.push_back(line);
@@ -470,15 +334,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
     if (line.pluNumber)
         addTape(pluTypes[int(kind)], 0, 0, line.quantity, 0, line.pluNumber);
     addTape(types[int(kind)], amount, line.department);
-    QStringList printed;
-    if (line.pluNumber)
-        printed << QStringLiteral("%1 %2").arg(line.pluNumber).arg(s.plu[line.pluNumber].name);
-    else if (!sale.name.isEmpty())
-        printed << sale.name;
-    printed << QStringLiteral("%1  %2 x %3 = %4")
-                   .arg(s.captions[size_t(caption::FirstSectionName + line.department - 1)], money(line.price),
-                        QString::number(line.quantity, 'f', 3), money(amount));
-    print(printed);
+    print(documents().saleLine(line, sale.name));
     return commit();
 }
 
@@ -518,9 +374,7 @@ Outcome CashRegister::storno(const Sale &sale)
         if (line.pluNumber)
             addTape(tx::PluStorno, 0, 0, sale.quantity, 0, line.pluNumber);
         addTape(tx::Storno, removed, department);
-        print({QStringLiteral("СТОРНО %1  %2 x %3 = %4")
-                   .arg(s.captions[size_t(caption::FirstSectionName + department - 1)], money(line.price),
-                        QString::number(sale.quantity, 'f', 3), money(removed))});
+        print(documents().stornoLine(department, line.price, sale.quantity, removed));
         if (whole) {
             s.check.lines.erase(std::next(it).base());
         } else {
@@ -560,11 +414,7 @@ Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool 
         type = wholeCheck ? (discount ? tx::CheckSumDiscount : tx::CheckSumCharge)
                           : (discount ? tx::LineSumDiscount : tx::LineSumCharge);
     addTape(type, percent ? 0 : sum, 0, 0, percent ? amount : 0);
-    QString line = discount ? QStringLiteral("СКИДКА") : QStringLiteral("НАДБАВКА");
-    if (percent)
-        line += QStringLiteral(" %1%").arg(QString::number(amount, 'g', 6));
-    line += wholeCheck ? QStringLiteral(" НА ЧЕК") : QString();
-    print({QStringLiteral("%1  %2%3").arg(line, discount ? QStringLiteral("-") : QStringLiteral("+"), money(sum))});
+    print(documents().adjustmentLine(discount, percent, amount, wholeCheck, sum));
     return commit();
 }
 
@@ -580,8 +430,7 @@ Outcome CashRegister::resetAdjustments(bool wholeCheck)
         return Outcome::fail(code::NothingToCancel, Param::Destination);
     target = 0;
     addTape(tx::ResetAdjustments, 0);
-    print({wholeCheck ? QStringLiteral("ОТМЕНА СКИДОК И НАДБАВОК НА ЧЕК")
-                      : QStringLiteral("ОТМЕНА СКИДОК И НАДБАВОК НА ПОЗИЦИЮ")});
+    print(DocumentLayout::adjustmentsReset(wholeCheck));
     return commit();
 }
 
@@ -627,8 +476,8 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None)
         return Outcome::fail(code::CheckNotOpen);
-    static const int allowedBy[] = {-1, value::PaymentType2Allowed, value::PaymentType3Allowed,
-                                    value::PaymentType4Allowed};
+    static const int allowedBy[]
+        = {-1, value::PaymentType2Allowed, value::PaymentType3Allowed, value::PaymentType4Allowed};
     if (paymentType < 0 || paymentType >= kPaymentTypeCount
         || (paymentType > 0 && s.values[size_t(allowedBy[paymentType])] == 0))
         return Outcome::badParam(Param::TypeClose);
@@ -638,10 +487,7 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
     // The payment record keeps its payment type where a line keeps its department.
     addTape(tx::Payment, total, paymentType);
     addTape(s.check.kind == CheckKind::Sale ? tx::SaleClosed : tx::ReturnClosed, total);
-    const QString payment = paymentType == 0 ? QStringLiteral("НАЛИЧНЫМИ")
-                                             : s.captions[size_t(caption::FirstPaymentName + paymentType - 1)];
-    print({QStringLiteral("ИТОГ  =%1").arg(money(total)), QStringLiteral("%1  =%2").arg(payment, money(total)),
-           QString()});
+    print(documents().checkClosed(paymentType, total));
     addShiftTotals(s.check, paymentType);
     s.check = {};
     return commit();
@@ -665,8 +511,7 @@ Outcome CashRegister::delivery(double tendered)
     addTape(tx::Payment, roundMoney(tendered));
     addTape(tx::Change, change);
     addTape(tx::SaleClosed, total);
-    print({QStringLiteral("ИТОГ  =%1").arg(money(total)), QStringLiteral("НАЛИЧНЫМИ  =%1").arg(money(tendered)),
-           QStringLiteral("СДАЧА  =%1").arg(money(change)), QString()});
+    print(documents().checkClosedWithChange(total, tendered, change));
     addShiftTotals(s.check, 0);
     s.check = {};
     return commit();
@@ -680,7 +525,7 @@ Outcome CashRegister::cancelCheck()
     if (s.check.kind == CheckKind::None)
         return Outcome::fail(code::CheckNotOpen);
     addTape(tx::CheckCancelled, 0);
-    print({QStringLiteral("ЧЕК %1 ОТМЕНЁН").arg(s.documentNumber), QString()});
+    print(documents().checkCancelled());
     s.check = {};
     return commit();
 }
@@ -693,7 +538,7 @@ Outcome CashRegister::inputRoute(int routeCode)
         return Outcome::badParam(Param::RouteCode);
     st().check.routeCode = routeCode;
     if (st().check.kind != CheckKind::None)
-        print({QStringLiteral("МАРШРУТ %1").arg(routeCode)});
+        print(documents().routeLine(routeCode));
     return commit();
 }
 
@@ -703,7 +548,7 @@ Outcome CashRegister::showSubtotal()
         return o;
     if (st().check.kind == CheckKind::None)
         return Outcome::fail(code::CheckNotOpen);
-    print({QStringLiteral("[ДИСПЛЕЙ] ПОДИТОГ %1").arg(money(roundMoney(st().check.total())))});
+    print(documents().subtotal(roundMoney(st().check.total())));
     return Outcome::success();
 }
 
@@ -723,8 +568,7 @@ Outcome CashRegister::cashIncome(double summ)
     s.cash += sum;
     s.shift.cashIncome += sum;
     addTape(tx::CashIncome, sum);
-    print({QStringLiteral("ДОКУМЕНТ %1  ВНЕСЕНИЕ").arg(s.documentNumber), QStringLiteral("СУММА  =%1").arg(money(sum)),
-           QString()});
+    print(documents().cashIncome(sum));
     return commit();
 }
 
@@ -746,8 +590,7 @@ Outcome CashRegister::cashOutcome(double summ, bool checkCash)
     s.cash -= sum;
     s.shift.cashOutcome += sum;
     addTape(tx::CashOutcome, sum);
-    print({QStringLiteral("ДОКУМЕНТ %1  ВЫПЛАТА").arg(s.documentNumber), QStringLiteral("СУММА  =%1").arg(money(sum)),
-           QString()});
+    print(documents().cashOutcome(sum));
     return commit();
 }
 
@@ -763,36 +606,25 @@ Outcome CashRegister::printOnSlip(const QString &text)
 {
     if (st().values[40] == 0)
         return Outcome::fail(code::NotSupportedByModel);
-    print({QStringLiteral("[ПД] ") + text});
+    print(DocumentLayout::slipLine(text));
     return Outcome::success();
 }
 
 Outcome CashRegister::display(const QString &text, bool append)
 {
-    // A new line replaces what the customer display showed; symbols add to it.
-    print({(append ? QStringLiteral("[ДИСПЛЕЙ+] ") : QStringLiteral("[ДИСПЛЕЙ] ")) + text});
+    print(DocumentLayout::displayLine(text, append));
     return Outcome::success();
 }
 
 Outcome CashRegister::printHeader()
 {
-    QStringList lines;
-    for (int i = 0; i < 6; ++i)
-        if (!st().captions[size_t(caption::FirstHeaderLine + i)].isEmpty())
-            lines << st().captions[size_t(caption::FirstHeaderLine + i)];
-    print(lines);
+    print(documents().header());
     return Outcome::success();
 }
 
 Outcome CashRegister::printFooter()
 {
-    QStringList lines;
-    if (st().values[value::PrintAdvert])
-        for (int i = 0; i < 4; ++i)
-            if (!st().captions[size_t(caption::FirstAdvertLine + i)].isEmpty())
-                lines << st().captions[size_t(caption::FirstAdvertLine + i)];
-    lines << QString();
-    print(lines);
+    print(documents().footer());
     return Outcome::success();
 }
 
@@ -801,8 +633,7 @@ Outcome CashRegister::cut(bool full)
     // Only the printers with a cutter.
     if (st().model != 12 && st().model != 14)
         return Outcome::fail(code::NotSupportedByModel);
-    print({full ? QStringLiteral("-------- полная отрезка --------")
-                : QStringLiteral("- - - - неполная отрезка - - - -")});
+    print(DocumentLayout::cut(full));
     return Outcome::success();
 }
 
@@ -827,14 +658,7 @@ Outcome CashRegister::testRun()
 {
     if (Outcome o = requireModes({0, 7}); !o.ok())
         return o;
-    QStringList lines{QStringLiteral("ТЕСТОВЫЙ ПРОГОН"), QStringLiteral("ККМ %1  ПЗУ %2").arg(modelName(st().model), st().romVersion)};
-    QString pattern;
-    for (int c = 0x21; c < 0x7F; ++c)
-        pattern += QChar(c);
-    for (int i = 0; i < pattern.size(); i += 32)
-        lines << pattern.mid(i, 32);
-    lines << QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ") << QString();
-    print(lines);
+    print(documents().testRun());
     return Outcome::success();
 }
 
@@ -842,7 +666,7 @@ Outcome CashRegister::feed(int lines)
 {
     if (lines < 1 || lines > MaxFeedLines)
         return Outcome::badParam(Param::None);
-    print(QStringList(lines, QString()));
+    print(DocumentLayout::feed(lines));
     return Outcome::success();
 }
 
@@ -851,10 +675,7 @@ Outcome CashRegister::printBarcode(const QString &digits, bool withDigits)
     const QString full = ean13Digits(digits);
     if (full.isEmpty())
         return Outcome::badParam(Param::Barcode);
-    QStringList lines{barcodeLine(full)};
-    if (withDigits)
-        lines << QStringLiteral("   ") + full;
-    print(lines);
+    print(DocumentLayout::barcode(full, withDigits));
     return Outcome::success();
 }
 
@@ -869,59 +690,24 @@ Outcome CashRegister::repeatLastCheck()
 
 // Reports ----------------------------------------------------------------------
 
-QStringList CashRegister::shiftReport(const QString &title) const
+Outcome CashRegister::fiscalShifts(int type, const FiscalQuery &q, std::vector<FiscalRecord> &shifts) const
 {
-    const RegisterState &s = st();
-    const ShiftTotals &t = s.shift;
-    QStringList lines{title, QStringLiteral("СМЕНА %1  %2").arg(s.session + 1).arg(now().toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
-                      QStringLiteral("ЧЕКОВ  %1").arg(t.checks), QStringLiteral("ПРОДАЖИ  =%1").arg(money(t.sales)),
-                      QStringLiteral("ВОЗВРАТЫ  =%1").arg(money(t.returns)),
-                      QStringLiteral("АННУЛИРОВАНИЯ  =%1").arg(money(t.annulments)),
-                      QStringLiteral("СКИДКИ  =%1").arg(money(t.discounts)),
-                      QStringLiteral("НАДБАВКИ  =%1").arg(money(t.charges)),
-                      QStringLiteral("ВНЕСЕНИЯ  =%1").arg(money(t.cashIncome)),
-                      QStringLiteral("ВЫПЛАТЫ  =%1").arg(money(t.cashOutcome)),
-                      QStringLiteral("НАЛИЧНЫХ В КАССЕ  =%1").arg(money(s.cash)),
-                      QStringLiteral("НЕОБНУЛЯЕМАЯ СУММА  =%1").arg(money(s.grandTotal))};
-    return lines;
-}
-
-QStringList CashRegister::fiscalReport(int type, const FiscalQuery &q, Outcome &outcome) const
-{
-    const RegisterState &s = st();
     const bool byDates = type == 3 || type == 5;
-    const bool full = type >= 5;
-    if (byDates && (!q.firstDate.isValid() || !q.lastDate.isValid() || q.lastDate < q.firstDate)) {
-        outcome = Outcome::badParam(!q.firstDate.isValid() ? Param::Day : Param::EndDay);
-        return {};
-    }
-    if (!byDates && (q.firstSession < 1 || q.lastSession < q.firstSession)) {
-        outcome = Outcome::badParam(q.firstSession < 1 ? Param::Session : Param::EndSession);
-        return {};
-    }
-    QStringList lines{full ? QStringLiteral("ПОЛНЫЙ ФИСКАЛЬНЫЙ ОТЧЁТ") : QStringLiteral("КРАТКИЙ ФИСКАЛЬНЫЙ ОТЧЁТ"),
-                      QStringLiteral("ЗН %1  РН %2  ИНН %3").arg(s.serialNumber, s.machineNumber, s.inn)};
-    double sum = 0;
-    int count = 0;
-    for (const FiscalRecord &r : s.fiscalMemory) {
+    if (byDates && (!q.firstDate.isValid() || !q.lastDate.isValid() || q.lastDate < q.firstDate))
+        return Outcome::badParam(!q.firstDate.isValid() ? Param::Day : Param::EndDay);
+    if (!byDates && (q.firstSession < 1 || q.lastSession < q.firstSession))
+        return Outcome::badParam(q.firstSession < 1 ? Param::Session : Param::EndSession);
+    for (const FiscalRecord &r : st().fiscalMemory) {
         if (r.kind != FiscalRecord::Shift)
             continue;
         const bool inside = byDates ? (r.date >= q.firstDate && r.date <= q.lastDate)
                                     : (r.session >= q.firstSession && r.session <= q.lastSession);
-        if (!inside)
-            continue;
-        ++count;
-        sum += r.total;
-        if (full)
-            lines << QStringLiteral("СМЕНА %1  %2  =%3").arg(r.session).arg(r.date.toString(QStringLiteral("dd.MM.yyyy")), money(r.total));
+        if (inside)
+            shifts.push_back(r);
     }
-    if (count == 0) {
-        outcome = Outcome::fail(code::NoRecordsInRange, byDates ? Param::Day : Param::Session);
-        return {};
-    }
-    lines << QStringLiteral("СМЕН  %1").arg(count) << QStringLiteral("ИТОГ  =%1").arg(money(sum)) << QString();
-    outcome = Outcome::success();
-    return lines;
+    if (shifts.empty())
+        return Outcome::fail(code::NoRecordsInRange, byDates ? Param::Day : Param::Session);
+    return Outcome::success();
 }
 
 Outcome CashRegister::report(int type, const FiscalQuery &query)
@@ -935,7 +721,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
             return Outcome::fail(code::ShiftOpen);
         s.tape.clear();
         s.tape.shrink_to_fit();
-        print({QStringLiteral("ГАШЕНИЕ КОНТРОЛЬНОЙ ЛЕНТЫ"), now().toString(QStringLiteral("dd.MM.yyyy HH:mm")), QString()});
+        print(DocumentLayout::tapeCleared(now()));
         return commit();
     }
     case 1: {
@@ -943,7 +729,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
             return o;
         if (s.check.kind != CheckKind::None)
             return Outcome::fail(code::CheckOpen);
-        QStringList lines = shiftReport(QStringLiteral("Z-ОТЧЁТ"));
+        QStringList lines = documents().zReport(now());
         const double total = s.shift.sales - s.shift.returns - s.shift.annulments;
         ++s.session;
         if (s.fiscal || m_rules.shiftsBeforeFiscalization)
@@ -952,61 +738,49 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         s.shift = {};
         s.sessionOpen = false;
         s.drawerOpened = false;
-        lines << QStringLiteral("СМЕНА %1 ЗАКРЫТА").arg(s.session) << QString();
-        print(lines);
+        print(lines << documents().shiftClosed());
         return commit();
     }
     case 2:
         if (Outcome o = requireMode(2); !o.ok())
             return o;
-        print(shiftReport(QStringLiteral("X-ОТЧЁТ")) << QString());
+        print(documents().xReport(now()));
         return Outcome::success();
-    case 3: case 4: case 5: case 6: {
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
         if (Outcome o = requireMode(5); !o.ok())
             return o;
         if (!s.fiscal)
             return Outcome::fail(code::NotFiscal);
-        Outcome outcome;
-        const QStringList lines = fiscalReport(type, query, outcome);
-        if (outcome.ok())
-            print(lines);
-        return outcome;
-    }
-    case 7: case 8: case 9: case 10: case 11: {
-        if (Outcome o = requireModes({2, 3}); !o.ok())
+        std::vector<FiscalRecord> shifts;
+        if (Outcome o = fiscalShifts(type, query, shifts); !o.ok())
             return o;
-        const ShiftTotals &t = s.shift;
-        QStringList lines;
-        if (type == 7) {
-            lines << QStringLiteral("ОТЧЁТ ПО СЕКЦИЯМ");
-            for (int i = 0; i < kSectionCount; ++i)
-                lines << QStringLiteral("%1  =%2").arg(s.captions[size_t(caption::FirstSectionName + i)], money(t.sections[size_t(i)]));
-        } else if (type == 8) {
-            lines << QStringLiteral("ОТЧЁТ ПО КАССИРАМ");
-            for (int i = 0; i <= kSystemAdministrator; ++i)
-                if (t.cashiers[size_t(i)] != 0)
-                    lines << QStringLiteral("КАССИР %1  =%2").arg(i).arg(money(t.cashiers[size_t(i)]));
-        } else if (type == 9 || type == 11) {
-            lines << (type == 9 ? QStringLiteral("ОТЧЁТ ПО ТОВАРАМ") : QStringLiteral("ОТЧЁТ КОЛИЧЕСТВ"));
-            for (const auto &[number, quantity] : t.pluQuantities) {
-                const auto found = s.plu.find(number);
-                const QString name = found == s.plu.end() ? QString() : found->second.name;
-                lines << (type == 9 ? QStringLiteral("%1 %2  %3 x %4").arg(number).arg(name, QString::number(quantity, 'g', 8),
-                                                                            money(found == s.plu.end() ? 0 : found->second.price))
-                                    : QStringLiteral("%1 %2  %3").arg(number).arg(name, QString::number(quantity, 'g', 8)));
-            }
-        } else {
-            lines << QStringLiteral("ПОЧАСОВОЙ ОТЧЁТ");
-            for (int h = 0; h < 24; ++h)
-                if (t.hours[size_t(h)] != 0)
-                    lines << QStringLiteral("%1:00-%1:59  =%2").arg(h, 2, 10, QLatin1Char('0')).arg(money(t.hours[size_t(h)]));
-        }
-        lines << QString();
-        print(lines);
+        print(documents().fiscalReport(type >= 5, shifts));
         return Outcome::success();
     }
-    default:
-        return Outcome::badParam(Param::ReportType);
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11: {
+        if (Outcome o = requireModes({2, 3}); !o.ok())
+            return o;
+        const DocumentLayout layout = documents();
+        if (type == 7)
+            print(layout.sectionReport());
+        else if (type == 8)
+            print(layout.cashierReport());
+        else if (type == 9)
+            print(layout.goodsReport());
+        else if (type == 11)
+            print(layout.quantityReport());
+        else
+            print(layout.hourlyReport());
+        return Outcome::success();
+    }
+    default: return Outcome::badParam(Param::ReportType);
     }
 }
 
@@ -1040,11 +814,11 @@ Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn
         return Outcome::fail(code::SerialNumberMissing, Param::SerialNumber);
     if (s.sessionOpen)
         return Outcome::fail(code::ShiftOpen);
-    if (!isDigits(machineNumber, 1, 10))
+    if (!platform::isDigits(machineNumber, 1, 10))
         return Outcome::badParam(Param::MachineNumber);
-    if (!isDigits(inn, 1, 12))
+    if (!platform::isDigits(inn, 1, 12))
         return Outcome::badParam(Param::INN);
-    if (!isDigits(newPassword, 1, 8))
+    if (!platform::isDigits(newPassword, 1, 8))
         return Outcome::badParam(Param::Password);
     if (s.fiscal && s.reRegistrations >= m_rules.reRegistrationLimit)
         return Outcome::fail(code::FiscalMemoryFull);
@@ -1056,9 +830,7 @@ Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn
     s.inn = inn;
     s.inspectorPassword = newPassword;
     s.fiscalMemory.push_back({kind, s.session, now().date(), 0, machineNumber, inn});
-    print({kind == FiscalRecord::Fiscalization ? QStringLiteral("ФИСКАЛИЗАЦИЯ") : QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ"),
-           QStringLiteral("ЗН %1  РН %2").arg(s.serialNumber, machineNumber), QStringLiteral("ИНН %1").arg(inn),
-           now().toString(QStringLiteral("dd.MM.yyyy HH:mm")), QString()});
+    print(documents().fiscalization(s.fiscalMemory.back(), now()));
     return commit();
 }
 
@@ -1068,10 +840,10 @@ Outcome CashRegister::setSerialNumber(const QString &serialNumber)
         return o;
     if (!st().serialNumber.isEmpty())
         return Outcome::fail(code::SerialNumberSet, Param::SerialNumber);
-    if (!isDigits(serialNumber, 1, 8))
+    if (!platform::isDigits(serialNumber, 1, 8))
         return Outcome::badParam(Param::SerialNumber);
     st().serialNumber = serialNumber;
-    print({QStringLiteral("ЗАВОДСКОЙ НОМЕР %1").arg(serialNumber), QString()});
+    print(DocumentLayout::serialNumberEntered(serialNumber));
     return commit();
 }
 
@@ -1090,7 +862,7 @@ Outcome CashRegister::resetSummary()
     s.documentNumber = 0;
     s.tape.clear();
     s.tape.shrink_to_fit();
-    print({QStringLiteral("ОБЩЕЕ ГАШЕНИЕ"), now().toString(QStringLiteral("dd.MM.yyyy HH:mm")), QString()});
+    print(DocumentLayout::summaryReset(now()));
     return commit();
 }
 
@@ -1100,8 +872,8 @@ Outcome CashRegister::initSettings()
         return o;
     if (st().sessionOpen)
         return Outcome::fail(code::ShiftOpen);
-    applyDefaults(st());
-    print({QStringLiteral("ИНИЦИАЛИЗАЦИЯ ТАБЛИЦ"), QString()});
+    settings::applyDefaults(st());
+    print(DocumentLayout::tablesInitialised());
     return commit();
 }
 
@@ -1113,7 +885,7 @@ Outcome CashRegister::resetSettings()
     if (s.sessionOpen)
         return Outcome::fail(code::ShiftOpen);
     RegisterState fresh;
-    applyDefaults(fresh);
+    settings::applyDefaults(fresh);
     // What the fiscal memory and the factory hold survives.
     fresh.model = s.model;
     fresh.romVersion = s.romVersion;
@@ -1128,7 +900,7 @@ Outcome CashRegister::resetSettings()
     fresh.fiscalMemory = s.fiscalMemory;
     fresh.clockOffsetSeconds = s.clockOffsetSeconds;
     s = std::move(fresh);
-    print({QStringLiteral("ТЕХНОЛОГИЧЕСКОЕ ОБНУЛЕНИЕ"), QString()});
+    print(DocumentLayout::technologicalReset());
     return commit();
 }
 
@@ -1136,8 +908,8 @@ Outcome CashRegister::resetSettings()
 
 Outcome CashRegister::caption(int purpose, QString &text) const
 {
-    if (purpose < 0 || purpose >= kCaptionCount)
-        return Outcome::badParam(Param::CaptionPurpose);
+    if (Outcome o = settings::checkCaptionPurpose(purpose); !o.ok())
+        return o;
     text = st().captions[size_t(purpose)];
     return Outcome::success();
 }
@@ -1146,19 +918,16 @@ Outcome CashRegister::setCaption(int purpose, const QString &text)
 {
     if (Outcome o = requireMode(4); !o.ok())
         return o;
-    if (purpose < 0 || purpose >= kCaptionCount)
-        return Outcome::badParam(Param::CaptionPurpose);
-    const bool password = purpose >= caption::FirstCashierPassword && purpose <= caption::SystemAdministratorPassword;
-    if (password ? !isDigits(text, 1, 8) : text.size() > 40)
-        return Outcome::badParam(Param::Caption);
+    if (Outcome o = settings::checkCaption(purpose, text); !o.ok())
+        return o;
     st().captions[size_t(purpose)] = text;
     return commit();
 }
 
 Outcome CashRegister::value(int purpose, int &number) const
 {
-    if (purpose < 0 || purpose >= kValueCount)
-        return Outcome::badParam(Param::ValuePurpose);
+    if (Outcome o = settings::checkValuePurpose(purpose); !o.ok())
+        return o;
     number = st().values[size_t(purpose)];
     return Outcome::success();
 }
@@ -1167,84 +936,23 @@ Outcome CashRegister::setValue(int purpose, int number)
 {
     if (Outcome o = requireMode(4); !o.ok())
         return o;
-    if (purpose < 0 || purpose >= kValueCount)
-        return Outcome::badParam(Param::ValuePurpose);
-    const int highest = isBooleanValue(purpose) ? 1 : purpose == value::LogicalNumber ? 99 : 99999;
-    const int lowest = purpose == value::LogicalNumber ? 1 : 0;
-    if (number < lowest || number > highest)
-        return Outcome::badParam(Param::Value);
+    if (Outcome o = settings::checkValue(purpose, number); !o.ok())
+        return o;
     st().values[size_t(purpose)] = number;
     return commit();
 }
 
-namespace {
-
-Outcome checkField(int table, int row, int field, int fieldType, const FieldLayout *&layout)
-{
-    const auto &layouts = tableLayouts();
-    if (table < 1 || table > int(layouts.size()))
-        return Outcome::badParam(Param::Table);
-    const TableLayout &t = layouts[size_t(table - 1)];
-    if (row < 1 || row > t.rows)
-        return Outcome::badParam(Param::Row);
-    if (field < 1 || field > int(t.fields.size()))
-        return Outcome::badParam(Param::Field);
-    layout = &t.fields[size_t(field - 1)];
-    if (fieldType != layout->type)
-        return Outcome::badParam(Param::FieldType);
-    return Outcome::success();
-}
-
-// Normalises a field value given as text, or returns a null string.
-QString normalisedField(const FieldLayout &layout, const QString &text)
-{
-    if (layout.type == 0) {
-        bool ok = false;
-        const int v = text.trimmed().toInt(&ok);
-        return ok && v >= 0 ? QString::number(v) : QString();
-    }
-    if (layout.type == 1)
-        return text.size() <= layout.size ? (text.isNull() ? QStringLiteral("") : text) : QString();
-    // Bytes: two hexadecimal digits each, separated by blanks.
-    const QStringList bytes = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (bytes.isEmpty() || bytes.size() > layout.size)
-        return {};
-    QStringList out;
-    for (const QString &b : bytes) {
-        bool ok = false;
-        const int v = b.toInt(&ok, 16);
-        if (!ok || b.size() > 2 || v < 0)
-            return {};
-        out << QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return out.join(QLatin1Char(' '));
-}
-
-} // namespace
-
 Outcome CashRegister::tableField(int table, int row, int field, int fieldType, QString &text) const
 {
-    const FieldLayout *layout = nullptr;
-    if (Outcome o = checkField(table, row, field, fieldType, layout); !o.ok())
-        return o;
-    text = st().tableFields.value(fieldKey(table, row, field), defaultField(table, row, field));
-    return Outcome::success();
+    return settings::tableField(st(), table, row, field, fieldType, text);
 }
 
 Outcome CashRegister::setTableField(int table, int row, int field, int fieldType, const QString &text)
 {
     if (Outcome o = requireMode(4); !o.ok())
         return o;
-    const FieldLayout *layout = nullptr;
-    if (Outcome o = checkField(table, row, field, fieldType, layout); !o.ok())
+    if (Outcome o = settings::setTableField(st(), table, row, field, fieldType, text); !o.ok())
         return o;
-    const QString normalised = normalisedField(*layout, text);
-    if (normalised.isNull())
-        return Outcome::badParam(Param::Caption);
-    if (normalised == defaultField(table, row, field))
-        st().tableFields.remove(fieldKey(table, row, field));
-    else
-        st().tableFields.insert(fieldKey(table, row, field), normalised);
     return commit();
 }
 
@@ -1308,7 +1016,7 @@ Outcome CashRegister::setAccessPassword(const QString &password)
 {
     if (Outcome o = requireMode(4); !o.ok())
         return o;
-    if (!isDigits(password, 1, 8))
+    if (!platform::isDigits(password, 1, 8))
         return Outcome::badParam(Param::Password);
     st().accessPassword = password;
     return commit();
@@ -1376,7 +1084,7 @@ Outcome CashRegister::validate(const Record &record)
             return Outcome::badParam(Param::Department);
         if (p->tax < 0 || p->tax > 4)
             return Outcome::badParam(Param::Tax);
-        if (!p->barcode.isEmpty() && !isDigits(p->barcode, 1, 13))
+        if (!p->barcode.isEmpty() && !platform::isDigits(p->barcode, 1, 13))
             return Outcome::badParam(Param::Barcode);
         if (!(p->quantity >= 0) || p->quantity > kMaxQuantity)
             return Outcome::badParam(Param::Quantity);

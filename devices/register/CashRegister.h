@@ -16,6 +16,8 @@
 
 namespace device {
 
+class DocumentLayout;
+
 // One emulated cash register: modes and passwords, checks, cash drawer,
 // shifts and reports, control tape, settings tables, goods, orders and route
 // fares, fiscal memory, clock and the paper it prints on. Every operation
@@ -217,13 +219,13 @@ private:
     Outcome sell(CheckKind kind, const Sale &sale);
     void addTape(int type, double summ, int department = 0, double quantity = 0, double percents = 0, int plu = 0);
     void print(const QStringList &lines);
-    QString money(double amount) const;
+    // The layout of what is printed now, from the state in force.
+    DocumentLayout documents() const;
     double roundMoney(double amount) const;
     QString passwordFor(int operatorNumber) const;
-    void applyDefaults(RegisterState &state) const;
     void addShiftTotals(const OpenCheck &check, int paymentType);
-    QStringList shiftReport(const QString &title) const;
-    QStringList fiscalReport(int type, const FiscalQuery &query, Outcome &outcome) const;
+    // The shift records of a fiscal report of that type, in the query's range.
+    Outcome fiscalShifts(int type, const FiscalQuery &query, std::vector<FiscalRecord> &shifts) const;
 
     RegisterStorage m_storage;
     PaperTape m_paper;
