@@ -5,7 +5,7 @@
 #include "BenchWindows.h"
 #include "KkmDriver.h"
 
-#include "automation/ClassRegistry.h"
+#include "automation/ObjectFactory.h"
 
 #include <QComboBox>
 #include <QLineEdit>
