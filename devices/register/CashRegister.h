@@ -63,8 +63,8 @@ public:
         int modes = 0;
     };
 
-    // The printer, the drawer and the identity data as the installation sets
-    // them up from outside; not part of the saved state.
+    // The printer, the drawer, the code page and the device type as the
+    // installation sets them up from outside; not part of the saved state.
     struct Hardware
     {
         bool checkPaperOut = false;
