@@ -29,6 +29,18 @@ DeviceSettingsDialog::DeviceSettingsDialog(const DeviceSettings &settings, const
     m_ui->cbRomVersion->addItems(LogicalDevices::romVersions());
     m_ui->cbRomVersion->setCurrentText(settings.romVersion);
     m_ui->chkEnabled->setChecked(settings.enabled);
+    const device::CashRegister::Hardware &hardware = settings.hardware;
+    m_ui->chkCheckPaperOut->setChecked(hardware.checkPaperOut);
+    m_ui->chkControlPaperOut->setChecked(hardware.controlPaperOut);
+    m_ui->chkCoverOpen->setChecked(hardware.coverOpen);
+    m_ui->chkDrawerOpen->setChecked(hardware.drawerHeldOpen);
+    m_ui->chkPrinterLinkLost->setChecked(settings.printerLinkLost);
+    m_ui->spnCodePage->setMaximum(DeviceSettings::MaxCodePage);
+    m_ui->spnCodePage->setValue(hardware.codePage);
+    m_ui->spnDeviceType->setMaximum(DeviceSettings::MaxDeviceType);
+    m_ui->spnDeviceType->setValue(hardware.deviceType);
+    m_ui->spnPendingSubMode->setRange(DeviceSettings::NoPendingSubMode, DeviceSettings::MaxSubMode);
+    m_ui->spnPendingSubMode->setValue(settings.pendingSubMode);
     m_ui->lblPaperFile->setText(paperFile);
     m_ui->memoPaper->setPlainText(device::PaperTape(paperFile).contents());
     m_ui->memoPaper->verticalScrollBar()->setValue(m_ui->memoPaper->verticalScrollBar()->maximum());
@@ -46,6 +58,14 @@ DeviceSettings DeviceSettingsDialog::settings() const
     s.model = m_ui->cbModel->currentData().toInt();
     s.romVersion = m_ui->cbRomVersion->currentText();
     s.enabled = m_ui->chkEnabled->isChecked();
+    s.hardware.checkPaperOut = m_ui->chkCheckPaperOut->isChecked();
+    s.hardware.controlPaperOut = m_ui->chkControlPaperOut->isChecked();
+    s.hardware.coverOpen = m_ui->chkCoverOpen->isChecked();
+    s.hardware.drawerHeldOpen = m_ui->chkDrawerOpen->isChecked();
+    s.hardware.codePage = m_ui->spnCodePage->value();
+    s.hardware.deviceType = m_ui->spnDeviceType->value();
+    s.printerLinkLost = m_ui->chkPrinterLinkLost->isChecked();
+    s.pendingSubMode = m_ui->spnPendingSubMode->value();
     return s;
 }
 

@@ -13,8 +13,8 @@ class DeviceSettingsDialog;
 namespace kkm {
 
 // The driver's own settings dialog: the parameters of the current logical
-// device (which register model and ROM version it emulates) and the paper
-// tape that register has printed.
+// device (which register model and ROM version it emulates, the state of
+// its printer and drawer) and the paper tape that register has printed.
 class DeviceSettingsDialog : public QDialog
 {
     Q_OBJECT

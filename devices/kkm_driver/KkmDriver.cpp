@@ -117,6 +117,10 @@ bool KkmDriver::deviceReady()
         fail(code::DeviceDisabled, QStringLiteral("DeviceEnabled"));
         return false;
     }
+    if (m_devices.current().printerLinkLost) {
+        fail(code::NoConnection, {});
+        return false;
+    }
     reg();
     const Outcome pending = m_devices.takeLoadOutcome();
     if (!pending.ok()) {
@@ -127,14 +131,32 @@ bool KkmDriver::deviceReady()
 }
 
 template <typename Body>
-int KkmDriver::onDevice(Body &&body)
+int KkmDriver::onDevice(Body &&body, Call kind)
 {
     if (!deviceReady())
         return m_resultCode;
+    if (kind == Call::Command)
+        endPendingSubMode();
     const Outcome outcome = body(reg());
-    if (!outcome.ok())
-        reg().noteError(outcome.code);
+    if (kind == Call::Command)
+        reg().noteError(outcome.code, outcome.ok() ? QString() : outcome.text());
     return report(outcome);
+}
+
+void KkmDriver::endPendingSubMode()
+{
+    if (m_devices.current().pendingSubMode == DeviceSettings::NoPendingSubMode)
+        return;
+    DeviceSettings settings = m_devices.current();
+    settings.pendingSubMode = DeviceSettings::NoPendingSubMode;
+    // The command goes ahead even when the list cannot be saved.
+    m_devices.update(settings);
+}
+
+int KkmDriver::advancedMode(const CashRegister &r) const
+{
+    const int pending = m_devices.current().pendingSubMode;
+    return pending == DeviceSettings::NoPendingSubMode ? r.advancedMode() : pending;
 }
 
 // Member declarations ------------------------------------------------------------
@@ -151,7 +173,12 @@ void KkmDriver::valueRefused(const QString &property)
 
 void KkmDriver::addDeviceMethod(const char *name, std::function<Outcome(CashRegister &)> body)
 {
-    addMethod(QString::fromLatin1(name), [this, body = std::move(body)] { return onDevice(body); });
+    addMethod(QString::fromLatin1(name), [this, body = std::move(body)] { return onDevice(body, Call::Command); });
+}
+
+void KkmDriver::addDeviceQuery(const char *name, std::function<Outcome(CashRegister &)> body)
+{
+    addMethod(QString::fromLatin1(name), [this, body = std::move(body)] { return onDevice(body, Call::Query); });
 }
 
 // The whole member table of the driver.
@@ -286,7 +313,7 @@ void KkmDriver::declareMembers()
     addMethod(QStringLiteral("ShowProperties"), [this] { return showProperties(); });
 
     // Status queries and their answers.
-    addDeviceMethod("GetStatus", [this](CashRegister &r) {
+    addDeviceQuery("GetStatus", [this](CashRegister &r) {
         const QDateTime now = r.now();
         m_out.operatorNumber = r.operatorNumber();
         m_out.logicalNumber = r.logicalNumber();
@@ -300,10 +327,14 @@ void KkmDriver::declareMembers()
         m_in.serialNumber = r.serialNumber();
         m_out.romVersion = r.romVersion();
         m_in.mode = r.mode();
-        m_out.advancedMode = r.advancedMode();
+        m_out.advancedMode = advancedMode(r);
         m_out.model = r.model();
         m_out.drawerOpened = r.drawerOpened();
         m_out.sessionOpened = r.sessionOpen();
+        const CashRegister::Hardware &hardware = r.hardware();
+        m_out.checkPaperPresent = !hardware.checkPaperOut;
+        m_out.controlPaperPresent = !hardware.controlPaperOut;
+        m_out.coverOpened = hardware.coverOpen;
         m_out.passwordEntered = r.passwordEntered();
         m_in.checkNumber = r.checkNumber();
         m_in.session = r.session();
@@ -311,34 +342,36 @@ void KkmDriver::declareMembers()
         m_out.checkState = int(r.checkState());
         m_in.summ = r.checkTotal();
         m_out.ecrError = r.lastError();
-        m_out.ecrErrorDescription = device::resultDescription(r.lastError());
-        return Outcome::success();
+        m_out.ecrErrorDescription = r.lastErrorDescription();
+        // The cashier shuts the drawer once the status has shown it open.
+        return r.shutDrawer();
     });
-    addDeviceMethod("GetDeviceMetrics", [this](CashRegister &r) {
+    addDeviceQuery("GetDeviceMetrics", [this](CashRegister &r) {
         m_out.metrics = r.metrics();
         m_in.uMode = m_out.metrics.modes;
         return Outcome::success();
     });
-    addDeviceMethod("GetCurrentMode", [this](CashRegister &r) {
+    addDeviceQuery("GetCurrentMode", [this](CashRegister &r) {
         m_in.mode = r.mode();
-        m_out.advancedMode = r.advancedMode();
+        m_out.advancedMode = advancedMode(r);
+        m_out.outOfPaper = r.hardware().checkPaperOut || r.hardware().controlPaperOut;
         return Outcome::success();
     });
-    addDeviceMethod("GetSupportedMode", [this](CashRegister &r) {
+    addDeviceQuery("GetSupportedMode", [this](CashRegister &r) {
         if (m_in.uMode == 0)
             return Outcome::badParam(Param::UMode);
         return r.supportsModes(m_in.uMode) ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::UMode);
     });
-    addDeviceMethod("GetLastError", [this](CashRegister &r) {
+    addDeviceQuery("GetLastError", [this](CashRegister &r) {
         m_out.ecrError = r.lastError();
-        m_out.ecrErrorDescription = device::resultDescription(r.lastError());
+        m_out.ecrErrorDescription = r.lastErrorDescription();
         return Outcome::success();
     });
-    addDeviceMethod("GetSumm", [this](CashRegister &r) {
+    addDeviceQuery("GetSumm", [this](CashRegister &r) {
         m_in.summ = r.cash();
         return Outcome::success();
     });
-    addDeviceMethod("GetLastSummary", [this](CashRegister &r) {
+    addDeviceQuery("GetLastSummary", [this](CashRegister &r) {
         m_in.summ = r.lastShiftTotal();
         return Outcome::success();
     });
@@ -359,12 +392,13 @@ void KkmDriver::declareMembers()
     addReadOnlyProperty(QStringLiteral("Model"), [&out] { return QVariant(out.model); });
     addReadOnlyProperty(QStringLiteral("DrawerOpened"), [&out] { return QVariant(out.drawerOpened); });
     addReadOnlyProperty(QStringLiteral("SessionOpened"), [&out] { return QVariant(out.sessionOpened); });
-    // The emulated printers never run out of paper, lose their link or stand open.
-    addReadOnlyProperty(QStringLiteral("CheckPaperPresent"), [] { return QVariant(true); });
-    addReadOnlyProperty(QStringLiteral("ControlPaperPresent"), [] { return QVariant(true); });
-    addReadOnlyProperty(QStringLiteral("CoverOpened"), [] { return QVariant(false); });
-    addReadOnlyProperty(QStringLiteral("OutOfPaper"), [] { return QVariant(false); });
-    addReadOnlyProperty(QStringLiteral("PrinterConnectionFailed"), [] { return QVariant(false); });
+    addReadOnlyProperty(QStringLiteral("CheckPaperPresent"), [&out] { return QVariant(out.checkPaperPresent); });
+    addReadOnlyProperty(QStringLiteral("ControlPaperPresent"), [&out] { return QVariant(out.controlPaperPresent); });
+    addReadOnlyProperty(QStringLiteral("CoverOpened"), [&out] { return QVariant(out.coverOpened); });
+    addReadOnlyProperty(QStringLiteral("OutOfPaper"), [&out] { return QVariant(out.outOfPaper); });
+    // The driver knows its link is down without asking the device.
+    addReadOnlyProperty(QStringLiteral("PrinterConnectionFailed"),
+                        [this] { return QVariant(m_devices.current().printerLinkLost); });
     addReadOnlyProperty(QStringLiteral("PasswordEntered"), [&out] { return QVariant(out.passwordEntered); });
     addIntProperty(QStringLiteral("CheckNumber"), in.checkNumber, 0, 9999);
     addIntProperty(QStringLiteral("Session"), in.session, 0, 9999);
@@ -769,9 +803,19 @@ int KkmDriver::showProperties()
     QString bad;
     if (!LogicalDevices::validate(*settings, &bad).ok())
         return fail(code::BadParameter, bad);
-    const Outcome outcome = m_devices.update(*settings);
+    return report(updateCurrentDevice(*settings));
+}
+
+const DeviceSettings &KkmDriver::currentDevice() const
+{
+    return m_devices.current();
+}
+
+Outcome KkmDriver::updateCurrentDevice(const DeviceSettings &settings)
+{
+    const Outcome outcome = m_devices.update(settings);
     deviceSwitched();
-    return report(outcome);
+    return outcome;
 }
 
 } // namespace kkm

@@ -28,11 +28,22 @@ public:
 
     static QString defaultFolder();
 
+    // The current logical device as the installation has set it up: its
+    // connection, identity and the state of its printer and drawer.
+    const DeviceSettings &currentDevice() const;
+    // Replaces the current device's parameters (its number stays) and hands
+    // the register its new state; nothing changes when they are refused.
+    device::Outcome updateCurrentDevice(const DeviceSettings &settings);
+
 protected:
     void valueAccepted(const QString &property) override;
     void valueRefused(const QString &property) override;
 
 private:
+    // A query reads the device and leaves its sub-mode and last error alone;
+    // any other command ends a pending sub-mode and sets the last error.
+    enum class Call { Command, Query };
+
     struct Inputs
     {
         QString name;
@@ -106,6 +117,10 @@ private:
         int model = 0;
         bool drawerOpened = false;
         bool sessionOpened = false;
+        bool checkPaperPresent = true;
+        bool controlPaperPresent = true;
+        bool coverOpened = false;
+        bool outOfPaper = false;
         bool passwordEntered = false;
         int checkState = 0;
         int ecrError = 0;
@@ -116,13 +131,16 @@ private:
 
     void declareMembers();
     void addDeviceMethod(const char *name, std::function<device::Outcome(device::CashRegister &)> body);
+    void addDeviceQuery(const char *name, std::function<device::Outcome(device::CashRegister &)> body);
 
     void succeed();
     int fail(int code, const QString &property, const QString &description = {});
     int report(const device::Outcome &outcome);
     bool deviceReady();
     template <typename Body>
-    int onDevice(Body &&body);
+    int onDevice(Body &&body, Call kind = Call::Command);
+    void endPendingSubMode();
+    int advancedMode(const device::CashRegister &reg) const;
     device::CashRegister &reg();
     device::CashRegister::Sale sale() const;
     device::CashRegister::FiscalQuery fiscalQuery() const;

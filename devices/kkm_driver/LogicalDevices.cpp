@@ -32,10 +32,23 @@ DeviceSettings defaultDevice(int number)
 
 QJsonObject toJson(const DeviceSettings &d)
 {
-    return {{QStringLiteral("number"), d.number},       {QStringLiteral("name"), d.name},
-            {QStringLiteral("port"), d.port},           {QStringLiteral("baudRate"), d.baudRate},
-            {QStringLiteral("machine"), d.machineName}, {QStringLiteral("enabled"), d.enabled},
-            {QStringLiteral("model"), d.model},         {QStringLiteral("rom"), d.romVersion}};
+    const device::CashRegister::Hardware &h = d.hardware;
+    return {{QStringLiteral("number"), d.number},
+            {QStringLiteral("name"), d.name},
+            {QStringLiteral("port"), d.port},
+            {QStringLiteral("baudRate"), d.baudRate},
+            {QStringLiteral("machine"), d.machineName},
+            {QStringLiteral("enabled"), d.enabled},
+            {QStringLiteral("model"), d.model},
+            {QStringLiteral("rom"), d.romVersion},
+            {QStringLiteral("checkPaperOut"), h.checkPaperOut},
+            {QStringLiteral("controlPaperOut"), h.controlPaperOut},
+            {QStringLiteral("coverOpen"), h.coverOpen},
+            {QStringLiteral("drawerOpen"), h.drawerHeldOpen},
+            {QStringLiteral("codePage"), h.codePage},
+            {QStringLiteral("deviceType"), h.deviceType},
+            {QStringLiteral("printerLinkLost"), d.printerLinkLost},
+            {QStringLiteral("pendingSubMode"), d.pendingSubMode}};
 }
 
 bool fromJson(const QJsonValue &value, DeviceSettings &d)
@@ -51,6 +64,17 @@ bool fromJson(const QJsonValue &value, DeviceSettings &d)
     d.enabled = o.value(QStringLiteral("enabled")).toBool(true);
     d.model = o.value(QStringLiteral("model")).toInt(-1);
     d.romVersion = o.value(QStringLiteral("rom")).toString();
+    // Lists saved before the device state existed read as a device in order.
+    const DeviceSettings fresh;
+    device::CashRegister::Hardware &h = d.hardware;
+    h.checkPaperOut = o.value(QStringLiteral("checkPaperOut")).toBool(false);
+    h.controlPaperOut = o.value(QStringLiteral("controlPaperOut")).toBool(false);
+    h.coverOpen = o.value(QStringLiteral("coverOpen")).toBool(false);
+    h.drawerHeldOpen = o.value(QStringLiteral("drawerOpen")).toBool(false);
+    h.codePage = o.value(QStringLiteral("codePage")).toInt(fresh.hardware.codePage);
+    h.deviceType = o.value(QStringLiteral("deviceType")).toInt(fresh.hardware.deviceType);
+    d.printerLinkLost = o.value(QStringLiteral("printerLinkLost")).toBool(false);
+    d.pendingSubMode = o.value(QStringLiteral("pendingSubMode")).toInt(fresh.pendingSubMode);
     return LogicalDevices::validate(d, nullptr).ok() && d.number >= 1 && d.number <= kMaxDevices;
 }
 
@@ -97,6 +121,12 @@ Outcome LogicalDevices::validate(const DeviceSettings &d, QString *badProperty)
         return bad("Model");
     if (!romVersions().contains(d.romVersion))
         return bad("ROMVersion");
+    if (d.hardware.codePage < 0 || d.hardware.codePage > DeviceSettings::MaxCodePage)
+        return bad("UCodePage");
+    if (d.hardware.deviceType < 0 || d.hardware.deviceType > DeviceSettings::MaxDeviceType)
+        return bad("UType");
+    if (d.pendingSubMode < DeviceSettings::NoPendingSubMode || d.pendingSubMode > DeviceSettings::MaxSubMode)
+        return bad("AdvancedMode");
     return Outcome::success();
 }
 
@@ -225,10 +255,11 @@ Outcome LogicalDevices::update(const DeviceSettings &settings)
     d = settings;
     d.number = number;
     const auto found = m_registers.find(number);
-    if (found != m_registers.end()
-        && (found->second->model() != d.model || found->second->romVersion() != d.romVersion)) {
-        if (Outcome o = found->second->setIdentity(d.model, d.romVersion); !o.ok())
-            return o;
+    if (found != m_registers.end()) {
+        found->second->setHardware(d.hardware);
+        if (found->second->model() != d.model || found->second->romVersion() != d.romVersion)
+            if (Outcome o = found->second->setIdentity(d.model, d.romVersion); !o.ok())
+                return o;
     }
     return save();
 }
@@ -241,6 +272,7 @@ device::CashRegister &LogicalDevices::currentRegister()
         const QString base = m_folder + QStringLiteral("/device-%1").arg(d.number);
         auto reg = std::make_unique<device::CashRegister>(base + QStringLiteral(".state"),
                                                           base + QStringLiteral("-paper.txt"));
+        reg->setHardware(d.hardware);
         Outcome loaded = reg->load();
         if (!loaded.ok())
             m_loadOutcomes[d.number] = loaded;

@@ -22,6 +22,17 @@ struct DeviceSettings
     bool enabled = true;
     int model = 12;
     QString romVersion = QStringLiteral("2.5");
+    // Paper, cover, drawer, code page and device type of the register.
+    device::CashRegister::Hardware hardware;
+    // Every command fails with "no connection" while the link is lost.
+    bool printerLinkLost = false;
+    // The sub-mode reported until the next command; NoPendingSubMode: none.
+    int pendingSubMode = NoPendingSubMode;
+
+    static constexpr int NoPendingSubMode = -1;
+    static constexpr int MaxSubMode = 15;
+    static constexpr int MaxCodePage = 99;
+    static constexpr int MaxDeviceType = 99;
 };
 
 // The driver's list of logical devices, one of them current, each backed by

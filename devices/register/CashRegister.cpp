@@ -162,7 +162,16 @@ int CashRegister::mode() const
 
 int CashRegister::advancedMode() const
 {
-    return 0; // every command completes at once: the register always waits for the next one
+    // Every command completes at once, so the register is mostly waiting for
+    // the next one (sub-mode 0); an open check waits for its next line (12);
+    // the service mode runs tests once the register has its serial number
+    // (74) and reports itself not initialised before (79).
+    const RegisterState &s = st();
+    if (s.mode == 1 && s.check.kind != CheckKind::None)
+        return 2;
+    if (s.mode == 7)
+        return s.serialNumber.isEmpty() ? 9 : 4;
+    return 0;
 }
 
 int CashRegister::operatorNumber() const
@@ -231,6 +240,17 @@ Outcome CashRegister::requireModes(std::initializer_list<int> modes) const
     return Outcome::fail(code::WrongMode);
 }
 
+Outcome CashRegister::requirePrinter() const
+{
+    if (m_hardware.coverOpen)
+        return Outcome::fail(code::CoverOpen);
+    if (m_hardware.checkPaperOut)
+        return Outcome::fail(code::NoCheckPaper);
+    if (m_hardware.controlPaperOut)
+        return Outcome::fail(code::NoControlPaper);
+    return Outcome::success();
+}
+
 // Documents ------------------------------------------------------------------
 
 double CashRegister::roundMoney(double amount) const
@@ -291,6 +311,8 @@ Outcome CashRegister::prepareDocument()
 
 Outcome CashRegister::sell(CheckKind kind, const Sale &input)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -355,6 +377,8 @@ Outcome CashRegister::annulate(const Sale &sale)
 
 Outcome CashRegister::storno(const Sale &sale)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -388,6 +412,8 @@ Outcome CashRegister::storno(const Sale &sale)
 
 Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool wholeCheck)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -420,6 +446,8 @@ Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool 
 
 Outcome CashRegister::resetAdjustments(bool wholeCheck)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -471,6 +499,8 @@ void CashRegister::addShiftTotals(const OpenCheck &check, int paymentType)
 
 Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -490,11 +520,14 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
     print(documents().checkClosed(paymentType, total));
     addShiftTotals(s.check, paymentType);
     s.check = {};
+    s.drawerOpened = s.drawerOpened || paymentType == 0;
     return commit();
 }
 
 Outcome CashRegister::delivery(double tendered)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -514,11 +547,14 @@ Outcome CashRegister::delivery(double tendered)
     print(documents().checkClosedWithChange(total, tendered, change));
     addShiftTotals(s.check, 0);
     s.check = {};
+    s.drawerOpened = true;
     return commit();
 }
 
 Outcome CashRegister::cancelCheck()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -536,6 +572,9 @@ Outcome CashRegister::inputRoute(int routeCode)
         return o;
     if (routeCode < 0 || routeCode > 9999)
         return Outcome::badParam(Param::RouteCode);
+    if (st().check.kind != CheckKind::None)
+        if (Outcome o = requirePrinter(); !o.ok())
+            return o;
     st().check.routeCode = routeCode;
     if (st().check.kind != CheckKind::None)
         print(DocumentLayout::routeLine(routeCode));
@@ -544,6 +583,8 @@ Outcome CashRegister::inputRoute(int routeCode)
 
 Outcome CashRegister::showSubtotal()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     if (st().check.kind == CheckKind::None)
@@ -554,6 +595,8 @@ Outcome CashRegister::showSubtotal()
 
 Outcome CashRegister::cashIncome(double summ)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -568,12 +611,15 @@ Outcome CashRegister::cashIncome(double summ)
     s.cash += sum;
     s.shift.cashIncome += sum;
     addTape(tx::CashIncome, sum);
+    s.drawerOpened = true;
     print(documents().cashIncome(sum));
     return commit();
 }
 
 Outcome CashRegister::cashOutcome(double summ, bool checkCash)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(1); !o.ok())
         return o;
     RegisterState &s = st();
@@ -590,6 +636,7 @@ Outcome CashRegister::cashOutcome(double summ, bool checkCash)
     s.cash -= sum;
     s.shift.cashOutcome += sum;
     addTape(tx::CashOutcome, sum);
+    s.drawerOpened = true;
     print(documents().cashOutcome(sum));
     return commit();
 }
@@ -598,6 +645,8 @@ Outcome CashRegister::cashOutcome(double summ, bool checkCash)
 
 Outcome CashRegister::printLine(const QString &text)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     print({text});
     return Outcome::success();
 }
@@ -618,18 +667,24 @@ Outcome CashRegister::display(const QString &text, bool append)
 
 Outcome CashRegister::printHeader()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     print(documents().header());
     return Outcome::success();
 }
 
 Outcome CashRegister::printFooter()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     print(documents().footer());
     return Outcome::success();
 }
 
 Outcome CashRegister::cut(bool full)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     // Only the printers with a cutter.
     if (st().model != 12 && st().model != 14)
         return Outcome::fail(code::NotSupportedByModel);
@@ -648,6 +703,14 @@ Outcome CashRegister::openDrawer()
     return commit();
 }
 
+Outcome CashRegister::shutDrawer()
+{
+    if (!st().drawerOpened)
+        return Outcome::success();
+    st().drawerOpened = false;
+    return commit();
+}
+
 Outcome CashRegister::lockKeyboard(bool locked)
 {
     st().keyboardLocked = locked;
@@ -656,6 +719,8 @@ Outcome CashRegister::lockKeyboard(bool locked)
 
 Outcome CashRegister::testRun()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireModes({0, 7}); !o.ok())
         return o;
     print(documents().testRun());
@@ -664,6 +729,8 @@ Outcome CashRegister::testRun()
 
 Outcome CashRegister::feed(int lines)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (lines < 1 || lines > MaxFeedLines)
         return Outcome::badParam(Param::None);
     print(DocumentLayout::feed(lines));
@@ -672,6 +739,8 @@ Outcome CashRegister::feed(int lines)
 
 Outcome CashRegister::printBarcode(const QString &digits, bool withDigits)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     const QString full = ean13Digits(digits);
     if (full.isEmpty())
         return Outcome::badParam(Param::Barcode);
@@ -681,6 +750,8 @@ Outcome CashRegister::printBarcode(const QString &digits, bool withDigits)
 
 Outcome CashRegister::repeatLastCheck()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     const QStringList copy = lastCheckCopy(st().tape, st().pointPosition);
     if (copy.isEmpty())
         return Outcome::fail(code::RecordNotFound);
@@ -713,6 +784,9 @@ Outcome CashRegister::fiscalShifts(int type, const FiscalQuery &q, std::vector<F
 Outcome CashRegister::report(int type, const FiscalQuery &query)
 {
     RegisterState &s = st();
+    if (type >= 0 && type <= 11)
+        if (Outcome o = requirePrinter(); !o.ok())
+            return o;
     switch (type) {
     case 0: {
         if (Outcome o = requireMode(3); !o.ok())
@@ -807,6 +881,8 @@ Outcome CashRegister::fiscalRange(FiscalQuery &range) const
 
 Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn, const QString &newPassword)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(5); !o.ok())
         return o;
     RegisterState &s = st();
@@ -836,6 +912,8 @@ Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn
 
 Outcome CashRegister::setSerialNumber(const QString &serialNumber)
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(5); !o.ok())
         return o;
     if (!st().serialNumber.isEmpty())
@@ -849,6 +927,8 @@ Outcome CashRegister::setSerialNumber(const QString &serialNumber)
 
 Outcome CashRegister::resetSummary()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireMode(3); !o.ok())
         return o;
     RegisterState &s = st();
@@ -868,6 +948,8 @@ Outcome CashRegister::resetSummary()
 
 Outcome CashRegister::initSettings()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireModes({4, 7}); !o.ok())
         return o;
     if (st().sessionOpen)
@@ -879,6 +961,8 @@ Outcome CashRegister::initSettings()
 
 Outcome CashRegister::resetSettings()
 {
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
     if (Outcome o = requireModes({4, 7}); !o.ok())
         return o;
     RegisterState &s = st();
@@ -1322,7 +1406,7 @@ int CashRegister::pointPosition() const
 
 bool CashRegister::drawerOpened() const
 {
-    return st().drawerOpened;
+    return st().drawerOpened || m_hardware.drawerHeldOpen;
 }
 
 int CashRegister::lastError() const
@@ -1330,9 +1414,15 @@ int CashRegister::lastError() const
     return st().lastError;
 }
 
-void CashRegister::noteError(int resultCode)
+QString CashRegister::lastErrorDescription() const
+{
+    return m_lastErrorDescription.isEmpty() ? resultDescription(st().lastError) : m_lastErrorDescription;
+}
+
+void CashRegister::noteError(int resultCode, const QString &description)
 {
     st().lastError = resultCode;
+    m_lastErrorDescription = description;
 }
 
 CashRegister::Metrics CashRegister::metrics() const
@@ -1345,15 +1435,36 @@ CashRegister::Metrics CashRegister::metrics() const
     m.protocolVersion = m.majorVersion >= 2 ? 2 : 1;
     m.model = st().model;
     m.description = QStringLiteral("ККМ %1").arg(modelName(st().model));
-    int modes = 0x8000;
-    if (m.majorVersion >= 2)
-        modes |= 0x4000 | 0x2000;
-    if (st().model == 2 || st().model == 12)
-        modes |= 0x1000;
-    if (st().model == 6)
-        modes |= 0x800;
-    m.modes = modes;
+    m.codePage = m_hardware.codePage;
+    m.type = m_hardware.deviceType;
+    m.modes = supportedModes(st().model, m.majorVersion);
     return m;
+}
+
+int CashRegister::supportedModes(int model, int romMajorVersion)
+{
+    switch (model) {
+    case 2:
+    case 12:
+        // Fiscal registrars print what a computer sends: no keyboard of their own.
+        return OnLine | PassiveOnLine | FiscalRegistrar;
+    case 6: return OnLine | FiscalBoard;
+    case 3:
+    case 14: return OffLine | OnLine | PassiveOnLine;
+    default:
+        // Stand-alone registers; from ROM 2 on they also take commands from a computer.
+        return romMajorVersion >= 2 ? OffLine | OnLine | PassiveOnLine : OffLine;
+    }
+}
+
+void CashRegister::setHardware(const Hardware &hardware)
+{
+    m_hardware = hardware;
+}
+
+const CashRegister::Hardware &CashRegister::hardware() const
+{
+    return m_hardware;
 }
 
 bool CashRegister::supportsModes(int mask) const

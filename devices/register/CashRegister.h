@@ -63,6 +63,27 @@ public:
         int modes = 0;
     };
 
+    // The printer, the drawer, the code page and the device type as the
+    // installation sets them up from outside; not part of the saved state.
+    struct Hardware
+    {
+        bool checkPaperOut = false;
+        bool controlPaperOut = false;
+        bool coverOpen = false;
+        bool drawerHeldOpen = false;
+        int codePage = 0;
+        int deviceType = 1;
+    };
+
+    // Working modes of GetSupportedMode's masks.
+    enum WorkingMode : int {
+        OffLine = 0x8000,
+        OnLine = 0x4000,
+        PassiveOnLine = 0x2000,
+        FiscalRegistrar = 0x1000,
+        FiscalBoard = 0x800,
+    };
+
     // What differs between the kinds of register the drivers emulate.
     struct Rules
     {
@@ -93,6 +114,13 @@ public:
     QString romVersion() const;
     Outcome setIdentity(int model, const QString &romVersion);
     static QString modelName(int model);
+    // The working modes a model supports with a ROM of that major version.
+    static int supportedModes(int model, int romMajorVersion);
+
+    // While the check paper or the control tape is out or the cover is open,
+    // every printing command is refused and changes nothing.
+    void setHardware(const Hardware &hardware);
+    const Hardware &hardware() const;
 
     // A dry run: operations act on a copy that is never saved and is dropped
     // when the test mode ends; nothing fiscal is recorded.
@@ -130,6 +158,8 @@ public:
     Outcome cut(bool full);
     Outcome beep();
     Outcome openDrawer();
+    // The cashier shuts a drawer the register opened; one held open stays open.
+    Outcome shutDrawer();
     Outcome lockKeyboard(bool locked);
     Outcome testRun();
     Outcome feed(int lines);
@@ -202,11 +232,13 @@ public:
     int pointPosition() const;
     bool drawerOpened() const;
     int lastError() const;
+    QString lastErrorDescription() const;
     Metrics metrics() const;
     bool supportsModes(int mask) const;
 
-    // Records a failed operation as the register's last error.
-    void noteError(int resultCode);
+    // Records the outcome of an operation as the register's last error
+    // (0 after a success).
+    void noteError(int resultCode, const QString &description = {});
 
 private:
     RegisterState &st();
@@ -215,6 +247,7 @@ private:
     Outcome saveState();
     Outcome requireMode(int mode) const;
     Outcome requireModes(std::initializer_list<int> modes) const;
+    Outcome requirePrinter() const;
     Outcome prepareDocument();
     Outcome sell(CheckKind kind, const Sale &sale);
     void addTape(int type, double summ, int department = 0, double quantity = 0, double percents = 0, int plu = 0);
@@ -231,6 +264,9 @@ private:
     PaperTape m_paper;
     Clock m_clock;
     Rules m_rules;
+    Hardware m_hardware;
+    // The text of the last error as the operation gave it; empty after a reload.
+    QString m_lastErrorDescription;
     RegisterState m_state;
     std::optional<RegisterState> m_test;
     std::optional<std::vector<Record>> m_batch;

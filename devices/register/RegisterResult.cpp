@@ -39,6 +39,10 @@ QString resultDescription(int resultCode)
     case code::LastDevice: return QStringLiteral("Нельзя удалить единственное логическое устройство");
     case code::DialogUnavailable: return QStringLiteral("Окно параметров недоступно");
     case code::PasswordSettingDisabled: return QStringLiteral("Установка пароля отключена");
+    case code::NoCheckPaper: return QStringLiteral("Нет бумаги");
+    case code::CoverOpen: return QStringLiteral("Открыта крышка принтера");
+    case code::NoControlPaper: return QStringLiteral("Нет бумаги контрольной ленты");
+    case code::NoConnection: return QStringLiteral("Нет связи с устройством");
     case code::ModeNotSupported: return QStringLiteral("Режим не поддерживается устройством");
     default: return QStringLiteral("Код ошибки %1").arg(resultCode);
     }

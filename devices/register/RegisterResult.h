@@ -41,6 +41,10 @@ constexpr int DevicesLocked = -31;
 constexpr int LastDevice = -32;
 constexpr int DialogUnavailable = -34;
 constexpr int PasswordSettingDisabled = -35;
+constexpr int NoCheckPaper = -36;
+constexpr int CoverOpen = -37;
+constexpr int NoControlPaper = -38;
+constexpr int NoConnection = -39;
 constexpr int ModeNotSupported = -3860;
 } // namespace code
 

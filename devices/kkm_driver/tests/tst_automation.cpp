@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using automation::AutomationError;
@@ -36,7 +37,17 @@ public:
     {
         auto fake = std::make_unique<FakeDriverDialogs>();
         dialogs = fake.get();
-        m_object = std::make_unique<kkm::KkmDriver>(dataFolder(), std::move(fake));
+        auto kkm = std::make_unique<kkm::KkmDriver>(dataFolder(), std::move(fake));
+        driver = kkm.get();
+        m_object = std::move(kkm);
+    }
+
+    // Sets up the current device as its installation would.
+    void setDevice(const std::function<void(kkm::DeviceSettings &)> &change)
+    {
+        kkm::DeviceSettings settings = driver->currentDevice();
+        change(settings);
+        QVERIFY(driver->updateCurrentDevice(settings).ok());
     }
 
     void set(const QString &name, const QVariant &value) { m_object->setProperty(name, value); }
@@ -95,6 +106,7 @@ public:
 
     int lastRecordCode = 0;               // what the last GetRecord of readReport returned
     FakeDriverDialogs *dialogs = nullptr; // owned by the driver
+    kkm::KkmDriver *driver = nullptr;     // the object itself
 
 private:
     std::unique_ptr<AutomationObject> m_object;
@@ -138,6 +150,15 @@ private slots:
     void propertiesDialogUnavailable_data();
     void propertiesDialogUnavailable();
     void progressWindowFollowsTheReport();
+
+    void printerFaultRefusesTheSaleAndKeepsTheCheck();
+    void lastErrorIsTheLastRefusedCommand();
+    void lostLinkFailsEveryCommand();
+    void statusReportsTheDeviceState();
+    void drawerOpensForCashAndClosesAfterTheStatus();
+    void pendingSubModeLastsUntilTheNextCommand();
+    void supportedModesFollowTheModel_data();
+    void supportedModesFollowTheModel();
 
     void stateSurvivesReload();
     void damagedStateFileIsSetAside();
@@ -992,6 +1013,193 @@ void AutomationTest::serverVersionNeedsEquipmentServer()
     QVERIFY(unregister.waitForFinished());
     kkm.get(QStringLiteral("ServerVersion"));
     QCOMPARE(kkm.code(), -13);
+}
+
+void AutomationTest::printerFaultRefusesTheSaleAndKeepsTheCheck()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.sell(10.0, 1), 0);
+    kkm.setDevice([](kkm::DeviceSettings &d) { d.hardware.checkPaperOut = true; });
+    QCOMPARE(kkm.sell(5.0, 1), -36);
+    QCOMPARE(kkm.description(), QStringLiteral("Нет бумаги"));
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), -36);
+    kkm.setDevice([](kkm::DeviceSettings &d) {
+        d.hardware.checkPaperOut = false;
+        d.hardware.coverOpen = true;
+    });
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("СПАСИБО"));
+    QCOMPARE(kkm.call(QStringLiteral("PrintString")), -37);
+    QCOMPARE(kkm.description(), QStringLiteral("Открыта крышка принтера"));
+    // Queries and commands that print nothing still work.
+    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("CheckState")).toInt(), 1);
+    QCOMPARE(kkm.get(QStringLiteral("Summ")).toDouble(), 10.0);
+
+    kkm.setDevice([](kkm::DeviceSettings &d) { d.hardware.coverOpen = false; });
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    QCOMPARE(kkm.drawerCash(), 10.0);
+    QVERIFY(kkm.paperTape().contains(QStringLiteral("ИТОГ  =10.00")));
+    QVERIFY(!kkm.paperTape().contains(QStringLiteral("СПАСИБО")));
+}
+
+void AutomationTest::lastErrorIsTheLastRefusedCommand()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1, QStringLiteral("99")), -4);
+    QCOMPARE(kkm.call(QStringLiteral("GetSumm")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetLastError")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("ECRError")).toInt(), -4);
+    QCOMPARE(kkm.get(QStringLiteral("ECRErrorDescription")).toString(), QStringLiteral("Неверный пароль"));
+    // A refused query is an answer, not the register's error.
+    kkm.set(QStringLiteral("UMode"), 0x800);
+    QCOMPARE(kkm.call(QStringLiteral("GetSupportedMode")), -3860);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("ECRError")).toInt(), -4);
+
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetLastError")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("ECRError")).toInt(), 0);
+    QCOMPARE(kkm.get(QStringLiteral("ECRErrorDescription")).toString(), QStringLiteral("Ошибок нет"));
+}
+
+void AutomationTest::lostLinkFailsEveryCommand()
+{
+    Kkm kkm;
+    kkm.setDevice([](kkm::DeviceSettings &d) { d.printerLinkLost = true; });
+    QVERIFY(kkm.get(QStringLiteral("PrinterConnectionFailed")).toBool());
+    for (const char *command : {"Beep", "GetStatus", "GetCurrentMode", "SetMode", "BeginAdd"}) {
+        QCOMPARE(kkm.call(QString::fromLatin1(command)), -39);
+        QCOMPARE(kkm.description(), QStringLiteral("Нет связи с устройством"));
+    }
+    // The driver's own members go on.
+    kkm.set(QStringLiteral("Price"), 2.0);
+    QCOMPARE(kkm.code(), 0);
+    QCOMPARE(kkm.call(QStringLiteral("AddDevice")), 0);
+    QVERIFY(!kkm.get(QStringLiteral("PrinterConnectionFailed")).toBool());
+    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+
+    kkm.set(QStringLiteral("CurrentDeviceNumber"), 1);
+    kkm.setDevice([](kkm::DeviceSettings &d) { d.printerLinkLost = false; });
+    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+}
+
+void AutomationTest::statusReportsTheDeviceState()
+{
+    Kkm kkm;
+    kkm.set(QStringLiteral("PortNumber"), 7);
+    kkm.setDevice([](kkm::DeviceSettings &d) {
+        d.model = 14;
+        d.romVersion = QStringLiteral("2.0");
+        d.hardware.checkPaperOut = true;
+        d.hardware.coverOpen = true;
+        d.hardware.codePage = 3;
+        d.hardware.deviceType = 2;
+    });
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("SlotNumber")).toInt(), 7);
+    QCOMPARE(kkm.get(QStringLiteral("Model")).toInt(), 14);
+    QCOMPARE(kkm.get(QStringLiteral("ROMVersion")).toString(), QStringLiteral("2.0"));
+    QCOMPARE(kkm.get(QStringLiteral("CheckPaperPresent")).toBool(), false);
+    QCOMPARE(kkm.get(QStringLiteral("ControlPaperPresent")).toBool(), true);
+    QCOMPARE(kkm.get(QStringLiteral("CoverOpened")).toBool(), true);
+    QCOMPARE(kkm.get(QStringLiteral("DrawerOpened")).toBool(), false);
+    QCOMPARE(kkm.call(QStringLiteral("GetCurrentMode")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("OutOfPaper")).toBool(), true);
+    QCOMPARE(kkm.get(QStringLiteral("PrinterConnectionFailed")).toBool(), false);
+    QCOMPARE(kkm.call(QStringLiteral("GetDeviceMetrics")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("UCodePage")).toInt(), 3);
+    QCOMPARE(kkm.get(QStringLiteral("UType")).toInt(), 2);
+    QCOMPARE(kkm.get(QStringLiteral("UModel")).toInt(), 14);
+    QCOMPARE(kkm.get(QStringLiteral("UMajorVersion")).toInt(), 2);
+    QCOMPARE(kkm.get(QStringLiteral("UMinorVersion")).toInt(), 0);
+    QCOMPARE(kkm.get(QStringLiteral("UDescription")).toString(), QStringLiteral("ККМ ОРДИС-950-Ф"));
+    QCOMPARE(kkm.get(QStringLiteral("UMode")).toInt(), 0x8000 | 0x4000 | 0x2000);
+
+    // The state is the device's: it is kept with it and another device has its own.
+    Kkm again;
+    QCOMPARE(again.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(again.get(QStringLiteral("CheckPaperPresent")).toBool(), false);
+    QCOMPARE(again.get(QStringLiteral("CoverOpened")).toBool(), true);
+    QCOMPARE(again.call(QStringLiteral("AddDevice")), 0);
+    QCOMPARE(again.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(again.get(QStringLiteral("CheckPaperPresent")).toBool(), true);
+    QCOMPARE(again.get(QStringLiteral("CoverOpened")).toBool(), false);
+}
+
+void AutomationTest::drawerOpensForCashAndClosesAfterTheStatus()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.sell(10.0, 1), 0);
+    kkm.set(QStringLiteral("TypeClose"), 0);
+    QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QVERIFY(kkm.get(QStringLiteral("DrawerOpened")).toBool());
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QVERIFY(!kkm.get(QStringLiteral("DrawerOpened")).toBool());
+
+    QCOMPARE(kkm.call(QStringLiteral("OpenDrawer")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QVERIFY(kkm.get(QStringLiteral("DrawerOpened")).toBool());
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QVERIFY(!kkm.get(QStringLiteral("DrawerOpened")).toBool());
+
+    kkm.setDevice([](kkm::DeviceSettings &d) { d.hardware.drawerHeldOpen = true; });
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QVERIFY(kkm.get(QStringLiteral("DrawerOpened")).toBool());
+}
+
+void AutomationTest::pendingSubModeLastsUntilTheNextCommand()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(3), 0);
+        kkm.setDevice([](kkm::DeviceSettings &d) { d.pendingSubMode = 3; });
+    }
+    Kkm kkm;
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Mode")).toInt(), 3);
+    QCOMPARE(kkm.get(QStringLiteral("AdvancedMode")).toInt(), 3);
+    QCOMPARE(kkm.call(QStringLiteral("GetCurrentMode")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("AdvancedMode")).toInt(), 3);
+    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+    QCOMPARE(kkm.driver->currentDevice().pendingSubMode, kkm::DeviceSettings::NoPendingSubMode);
+    QCOMPARE(kkm.call(QStringLiteral("GetCurrentMode")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("AdvancedMode")).toInt(), 0);
+
+    // Without a pending one the sub-mode is what the register does.
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.sell(1.0, 1), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetCurrentMode")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("AdvancedMode")).toInt(), 2);
+    Kkm later;
+    QCOMPARE(later.driver->currentDevice().pendingSubMode, kkm::DeviceSettings::NoPendingSubMode);
+}
+
+void AutomationTest::supportedModesFollowTheModel_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QList<int>>("answers"); // OffLine, OnLine, passive OnLine, registrar, board
+    QTest::newRow("fiscal registrar 12") << 12 << QList<int>{-3860, 0, 0, 0, -3860};
+    QTest::newRow("POS 3") << 3 << QList<int>{0, 0, 0, -3860, -3860};
+    QTest::newRow("fiscal board 6") << 6 << QList<int>{-3860, 0, -3860, -3860, 0};
+}
+
+void AutomationTest::supportedModesFollowTheModel()
+{
+    QFETCH(int, model);
+    QFETCH(QList<int>, answers);
+    Kkm kkm;
+    kkm.setDevice([model](kkm::DeviceSettings &d) { d.model = model; });
+    const int masks[] = {0x8000, 0x4000, 0x2000, 0x1000, 0x800};
+    for (int i = 0; i < 5; ++i) {
+        kkm.set(QStringLiteral("UMode"), masks[i]);
+        QCOMPARE(kkm.call(QStringLiteral("GetSupportedMode")), answers.at(i));
+    }
+    QCOMPARE(kkm.get(QStringLiteral("UMode")).toInt(), 0x800);
 }
 
 QTEST_GUILESS_MAIN(AutomationTest)

@@ -7,6 +7,7 @@
 
 #include "FixtureSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -57,6 +58,9 @@ void WindowsTest::dialogShowsAndReturnsTheParameters()
     settings.baudRate = 12;
     settings.model = 3;
     settings.romVersion = QStringLiteral("1.2");
+    settings.hardware.coverOpen = true;
+    settings.hardware.codePage = 3;
+    settings.pendingSubMode = 3;
     kkm::DeviceSettingsDialog dialog(settings, paper);
     auto *name = findControl<QLineEdit>(&dialog, QStringLiteral("edtName"));
     auto *port = findControl<QSpinBox>(&dialog, QStringLiteral("spnPort"));
@@ -69,16 +73,40 @@ void WindowsTest::dialogShowsAndReturnsTheParameters()
     QCOMPARE(rom->currentText(), QStringLiteral("1.2"));
     QVERIFY(memo->toPlainText().contains(QStringLiteral("ЧЕК 1  ПРОДАЖА")));
     QVERIFY(memo->isReadOnly());
+    auto *coverOpen = findControl<QCheckBox>(&dialog, QStringLiteral("chkCoverOpen"));
+    auto *paperOut = findControl<QCheckBox>(&dialog, QStringLiteral("chkCheckPaperOut"));
+    auto *linkLost = findControl<QCheckBox>(&dialog, QStringLiteral("chkPrinterLinkLost"));
+    auto *codePage = findControl<QSpinBox>(&dialog, QStringLiteral("spnCodePage"));
+    auto *deviceType = findControl<QSpinBox>(&dialog, QStringLiteral("spnDeviceType"));
+    auto *subMode = findControl<QSpinBox>(&dialog, QStringLiteral("spnPendingSubMode"));
+    QVERIFY(coverOpen->isChecked());
+    QVERIFY(!paperOut->isChecked());
+    QCOMPARE(codePage->value(), 3);
+    QCOMPARE(deviceType->value(), 1);
+    QCOMPARE(subMode->value(), 3);
 
     QTest::keyClicks(name, QStringLiteral("B"));
     model->setCurrentIndex(model->findData(14));
     rom->setCurrentIndex(rom->findText(QStringLiteral("2.5")));
+    QTest::mouseClick(coverOpen, Qt::LeftButton);
+    QTest::mouseClick(paperOut, Qt::LeftButton);
+    QTest::mouseClick(linkLost, Qt::LeftButton);
+    deviceType->setValue(2);
+    subMode->setValue(subMode->minimum());
+    QCOMPARE(subMode->text(), QStringLiteral("нет"));
     const DeviceSettings edited = dialog.settings();
     QCOMPARE(edited.number, 4);
     QCOMPARE(edited.name, QStringLiteral("Касса 4B"));
     QCOMPARE(edited.baudRate, 12);
     QCOMPARE(edited.model, 14);
     QCOMPARE(edited.romVersion, QStringLiteral("2.5"));
+    QVERIFY(!edited.hardware.coverOpen);
+    QVERIFY(edited.hardware.checkPaperOut);
+    QVERIFY(!edited.hardware.controlPaperOut);
+    QVERIFY(edited.printerLinkLost);
+    QCOMPARE(edited.hardware.codePage, 3);
+    QCOMPARE(edited.hardware.deviceType, 2);
+    QCOMPARE(edited.pendingSubMode, DeviceSettings::NoPendingSubMode);
 }
 
 void WindowsTest::modelAndRomReachTheRegister()
@@ -114,6 +142,9 @@ void WindowsTest::invalidParametersAreRefused_data()
     QTest::newRow("speed code 6") << 2 << "BaudRate";
     QTest::newRow("model 15") << 3 << "Model";
     QTest::newRow("ROM 3.0") << 4 << "ROMVersion";
+    QTest::newRow("code page 100") << 5 << "UCodePage";
+    QTest::newRow("device type -1") << 6 << "UType";
+    QTest::newRow("sub-mode 16") << 7 << "AdvancedMode";
 }
 
 void WindowsTest::invalidParametersAreRefused()
@@ -126,7 +157,10 @@ void WindowsTest::invalidParametersAreRefused()
     case 1: settings.port = 0; break;
     case 2: settings.baudRate = 6; break;
     case 3: settings.model = 15; break;
-    default: settings.romVersion = QStringLiteral("3.0"); break;
+    case 4: settings.romVersion = QStringLiteral("3.0"); break;
+    case 5: settings.hardware.codePage = 100; break;
+    case 6: settings.hardware.deviceType = -1; break;
+    default: settings.pendingSubMode = 16; break;
     }
     QString bad;
     QCOMPARE(LogicalDevices::validate(settings, &bad).code, device::code::BadParameter);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using namespace device;
 
 namespace {
@@ -20,6 +22,9 @@ struct Fixture
 
     QString statePath() const { return dir.filePath(QStringLiteral("r.state")); }
 };
+
+// A register command as a test table holds it.
+using Command = std::function<Outcome(CashRegister &)>;
 
 } // namespace
 
@@ -36,6 +41,14 @@ private slots:
     void documentNumbersWrapAfter9999();
     void settingsInitialisationAndTechnologicalReset();
     void rulesOfAnotherKindOfRegister();
+    void printerFaultRefusesTheCheckAndKeepsIt_data();
+    void printerFaultRefusesTheCheckAndKeepsIt();
+    void printingCommandsWaitForThePrinter_data();
+    void printingCommandsWaitForThePrinter();
+    void drawerOpensForCashAndShutsWhenSeen();
+    void subModeFollowsWhatTheRegisterDoes();
+    void supportedModesPerModel_data();
+    void supportedModesPerModel();
 };
 
 void ModelTest::shiftLongerThanADayMustBeClosed()
@@ -195,6 +208,169 @@ void ModelTest::rulesOfAnotherKindOfRegister()
     QVERIFY(again.load().ok());
     QCOMPARE(again.inspectorPassword(), QStringLiteral("4"));
     QCOMPARE(again.fiscalMemory().size(), size_t(3));
+}
+
+void ModelTest::printerFaultRefusesTheCheckAndKeepsIt_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("check paper out") << 0 << code::NoCheckPaper;
+    QTest::newRow("control tape out") << 1 << code::NoControlPaper;
+    QTest::newRow("cover open") << 2 << code::CoverOpen;
+}
+
+void ModelTest::printerFaultRefusesTheCheckAndKeepsIt()
+{
+    QFETCH(int, fault);
+    QFETCH(int, expected);
+    Fixture f;
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({10, 2, 0, 0, {}}).ok());
+    const QString printed = f.reg.paperTape();
+    const size_t tapeRecords = f.reg.controlTape().size();
+
+    CashRegister::Hardware broken;
+    broken.checkPaperOut = fault == 0;
+    broken.controlPaperOut = fault == 1;
+    broken.coverOpen = fault == 2;
+    f.reg.setHardware(broken);
+    QCOMPARE(f.reg.registration({5, 1, 0, 0, {}}).code, expected);
+    QCOMPARE(f.reg.closeCheck(0, true).code, expected);
+    QCOMPARE(f.reg.cancelCheck().code, expected);
+    QCOMPARE(f.reg.checkState(), CheckKind::Sale);
+    QCOMPARE(f.reg.checkTotal(), 20.0);
+    QCOMPARE(f.reg.controlTape().size(), tapeRecords);
+    QCOMPARE(f.reg.paperTape(), printed);
+
+    // The paper is back: the same check goes on and closes.
+    f.reg.setHardware({});
+    QVERIFY(f.reg.registration({5, 1, 0, 0, {}}).ok());
+    QVERIFY(f.reg.closeCheck(0, true).ok());
+    QCOMPARE(f.reg.cash(), 25.0);
+    QCOMPARE(f.reg.checkState(), CheckKind::None);
+}
+
+void ModelTest::printingCommandsWaitForThePrinter_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("prints");
+    QTest::newRow("print string") << 1 << Command([](CashRegister &r) { return r.printLine(QStringLiteral("X")); })
+                                  << true;
+    QTest::newRow("cash income") << 1 << Command([](CashRegister &r) { return r.cashIncome(10); }) << true;
+    QTest::newRow("X report") << 2 << Command([](CashRegister &r) { return r.report(2, {}); }) << true;
+    QTest::newRow("Z report") << 3 << Command([](CashRegister &r) { return r.report(1, {}); }) << true;
+    QTest::newRow("header") << 1 << Command([](CashRegister &r) { return r.printHeader(); }) << true;
+    QTest::newRow("feed") << 1 << Command([](CashRegister &r) { return r.feed(3); }) << true;
+    QTest::newRow("customer display") << 1
+                                      << Command([](CashRegister &r) { return r.display(QStringLiteral("X"), false); })
+                                      << false;
+    QTest::newRow("drawer") << 1 << Command([](CashRegister &r) { return r.openDrawer(); }) << false;
+    QTest::newRow("route outside a check") << 1 << Command([](CashRegister &r) { return r.inputRoute(12); }) << false;
+}
+
+void ModelTest::printingCommandsWaitForThePrinter()
+{
+    QFETCH(int, mode);
+    QFETCH(Command, command);
+    QFETCH(bool, prints);
+    Fixture f;
+    QVERIFY(f.reg.setMode(mode, QStringLiteral("30")).ok());
+    CashRegister::Hardware coverOpen;
+    coverOpen.coverOpen = true;
+    f.reg.setHardware(coverOpen);
+    const int session = f.reg.session();
+    QCOMPARE(command(f.reg).code, prints ? code::CoverOpen : code::Ok);
+    if (prints) {
+        QCOMPARE(f.reg.paperTape(), QString());
+        QCOMPARE(f.reg.cash(), 0.0);
+        QCOMPARE(f.reg.session(), session);
+    }
+    f.reg.setHardware({});
+    QVERIFY(command(f.reg).ok());
+}
+
+void ModelTest::drawerOpensForCashAndShutsWhenSeen()
+{
+    Fixture f;
+    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setValue(value::PaymentType2Allowed, 1).ok());
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
+    QVERIFY(f.reg.closeCheck(1, true).ok());
+    QVERIFY(!f.reg.drawerOpened()); // paid by card: no cash to put away
+
+    QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
+    QVERIFY(!f.reg.drawerOpened());
+    QVERIFY(f.reg.closeCheck(0, true).ok());
+    QVERIFY(f.reg.drawerOpened());
+    QVERIFY(f.reg.shutDrawer().ok());
+    QVERIFY(!f.reg.drawerOpened());
+
+    QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
+    QVERIFY(f.reg.delivery(50).ok());
+    QVERIFY(f.reg.drawerOpened());
+    QVERIFY(f.reg.shutDrawer().ok());
+    QVERIFY(f.reg.openDrawer().ok());
+    QVERIFY(f.reg.drawerOpened());
+
+    // An open drawer is part of the saved state; one held open is the installation's.
+    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    QVERIFY(again.load().ok());
+    QVERIFY(again.drawerOpened());
+    QVERIFY(again.shutDrawer().ok());
+    CashRegister::Hardware stuck;
+    stuck.drawerHeldOpen = true;
+    again.setHardware(stuck);
+    QVERIFY(again.drawerOpened());
+    QVERIFY(again.shutDrawer().ok());
+    QVERIFY(again.drawerOpened());
+}
+
+void ModelTest::subModeFollowsWhatTheRegisterDoes()
+{
+    Fixture f;
+    QCOMPARE(f.reg.advancedMode(), 0);
+    QVERIFY(f.reg.setMode(7, QStringLiteral("30")).ok());
+    QCOMPARE(f.reg.advancedMode(), 9); // not initialised: no serial number yet
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QCOMPARE(f.reg.advancedMode(), 0);
+    QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
+    QCOMPARE(f.reg.advancedMode(), 2);
+    QVERIFY(f.reg.cancelCheck().ok());
+    QCOMPARE(f.reg.advancedMode(), 0);
+    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
+    QCOMPARE(f.reg.advancedMode(), 0);
+    QVERIFY(f.reg.setMode(7, QStringLiteral("30")).ok());
+    QCOMPARE(f.reg.advancedMode(), 4);
+}
+
+void ModelTest::supportedModesPerModel_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("rom");
+    QTest::addColumn<int>("modes");
+    const int offLine = CashRegister::OffLine;
+    const int onLine = CashRegister::OnLine | CashRegister::PassiveOnLine;
+    QTest::newRow("registrar 12") << 12 << "2.5" << (onLine | CashRegister::FiscalRegistrar);
+    QTest::newRow("registrar 2, old ROM") << 2 << "1.2" << (onLine | CashRegister::FiscalRegistrar);
+    QTest::newRow("fiscal board 6") << 6 << "2.0" << (CashRegister::OnLine | CashRegister::FiscalBoard);
+    QTest::newRow("POS 3") << 3 << "1.2" << (offLine | onLine);
+    QTest::newRow("stand-alone 0, ROM 1") << 0 << "1.5" << offLine;
+    QTest::newRow("stand-alone 0, ROM 2") << 0 << "2.0" << (offLine | onLine);
+}
+
+void ModelTest::supportedModesPerModel()
+{
+    QFETCH(int, model);
+    QFETCH(QString, rom);
+    QFETCH(int, modes);
+    Fixture f;
+    QVERIFY(f.reg.setIdentity(model, rom).ok());
+    QCOMPARE(f.reg.metrics().modes, modes);
+    for (const int mask : {0x8000, 0x4000, 0x2000, 0x1000, 0x800})
+        QCOMPARE(f.reg.supportsModes(mask), (modes & mask) != 0);
 }
 
 QTEST_GUILESS_MAIN(ModelTest)
