@@ -216,22 +216,24 @@ void DriverView::writeWithoutRefresh(const QString &property, const QVariant &va
 
 void DriverView::command(const std::function<void()> &body)
 {
-    lockWindow();
-    std::optional<QString> error;
-    try {
-        body();
-    } catch (const std::exception &e) {
-        error = ui::errorText(e);
-    }
-    try {
-        refresh();
-    } catch (const std::exception &e) {
-        if (!error)
-            error = ui::errorText(e);
-    }
-    unlockWindow();
-    if (error)
-        ui::reportError(m_dialogs, m_window, *error);
+    locked([&] {
+        std::exception_ptr bodyError;
+        try {
+            body();
+        } catch (const std::exception &) {
+            bodyError = std::current_exception();
+        }
+        // The refresh runs however the body ended; the body's error is the
+        // one reported.
+        try {
+            refresh();
+        } catch (const std::exception &) {
+            if (!bodyError)
+                throw;
+        }
+        if (bodyError)
+            std::rethrow_exception(bodyError);
+    });
 }
 
 void DriverView::command(const QString &method)

@@ -43,26 +43,6 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : 0;
 }
 
-bool fillTape(automation::AutomationObject &kkm, QTextStream &out)
-{
-    // The test mode keeps everything in memory; a check of one sale leaves
-    // three records (sale, payment, closing).
-    kkm.setProperty(QStringLiteral("TestMode"), true);
-    kkm.setProperty(QStringLiteral("Mode"), 1);
-    kkm.setProperty(QStringLiteral("Password"), QStringLiteral("30"));
-    kkm.call(QStringLiteral("SetMode"));
-    kkm.setProperty(QStringLiteral("Price"), 12.5);
-    kkm.setProperty(QStringLiteral("Quantity"), 1.0);
-    for (int check = 0; check < (Records + 2) / 3; ++check) {
-        if (kkm.call(QStringLiteral("Registration")).toInt() != 0
-            || kkm.call(QStringLiteral("CloseCheck")).toInt() != 0) {
-            out << "Filling the tape failed: " << kkm.property(QStringLiteral("ResultDescription")).toString() << '\n';
-            return false;
-        }
-    }
-    return true;
-}
-
 double bareLoopSeconds(automation::AutomationObject &kkm, long &records)
 {
     QElapsedTimer timer;
@@ -106,7 +86,7 @@ int main(int argc, char *argv[])
     if (!driver.create())
         return 1;
     automation::AutomationObject &kkm = driver.object();
-    if (!fillTape(kkm, out))
+    if (!fillControlTape(kkm, Records))
         return 1;
 
     ui::QtDialogs dialogs;

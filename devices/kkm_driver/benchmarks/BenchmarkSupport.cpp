@@ -24,3 +24,23 @@ bool BenchmarkDriver::create()
     m_object = automation::createObject(QString::fromLatin1(kkm::DriverProgId));
     return true;
 }
+
+bool fillControlTape(automation::AutomationObject &kkm, int records)
+{
+    kkm.setProperty(QStringLiteral("TestMode"), true);
+    kkm.setProperty(QStringLiteral("Mode"), 1);
+    kkm.setProperty(QStringLiteral("Password"), QStringLiteral("30"));
+    kkm.call(QStringLiteral("SetMode"));
+    kkm.setProperty(QStringLiteral("Price"), 12.5);
+    kkm.setProperty(QStringLiteral("Quantity"), 1.0);
+    const automation::MemberId registration = kkm.memberId(QStringLiteral("Registration"));
+    const automation::MemberId closeCheck = kkm.memberId(QStringLiteral("CloseCheck"));
+    for (int check = 0; check < (records + 2) / 3; ++check) {
+        if (kkm.callById(registration).toInt() != 0 || kkm.callById(closeCheck).toInt() != 0) {
+            QTextStream(stderr) << "Filling the tape failed: "
+                                << kkm.property(QStringLiteral("ResultDescription")).toString() << '\n';
+            return false;
+        }
+    }
+    return true;
+}

@@ -22,3 +22,9 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<automation::AutomationObject> m_object;
 };
+
+// Fills the driver's control tape with at least records records, in the
+// test mode, which keeps everything in memory: each check of one sale leaves
+// three records (sale, payment, closing). False, with the reason on
+// standard error, when the driver refuses.
+bool fillControlTape(automation::AutomationObject &kkm, int records);

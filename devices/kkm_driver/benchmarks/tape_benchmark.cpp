@@ -31,22 +31,8 @@ int main(int argc, char *argv[])
         return 1;
     automation::AutomationObject &kkm = driver.object();
 
-    // Fill the tape in the test mode, which keeps everything in memory:
-    // each check of one sale leaves three records (sale, payment, closing).
-    kkm.setProperty(QStringLiteral("TestMode"), true);
-    kkm.setProperty(QStringLiteral("Mode"), 1);
-    kkm.setProperty(QStringLiteral("Password"), QStringLiteral("30"));
-    kkm.call(QStringLiteral("SetMode"));
-    kkm.setProperty(QStringLiteral("Price"), 12.5);
-    kkm.setProperty(QStringLiteral("Quantity"), 1.0);
-    const automation::MemberId registration = kkm.memberId(QStringLiteral("Registration"));
-    const automation::MemberId closeCheck = kkm.memberId(QStringLiteral("CloseCheck"));
-    for (int i = 0; i < (kRecords + 2) / 3; ++i) {
-        if (kkm.callById(registration).toInt() != 0 || kkm.callById(closeCheck).toInt() != 0) {
-            out << "Filling the tape failed: " << kkm.property(QStringLiteral("ResultDescription")).toString() << '\n';
-            return 1;
-        }
-    }
+    if (!fillControlTape(kkm, kRecords))
+        return 1;
 
     const automation::MemberId getRecord = kkm.memberId(QStringLiteral("GetRecord"));
     std::vector<automation::MemberId> ids;

@@ -1,6 +1,7 @@
 // The register model on its own: what the driver tests do not reach through
 // the automation interface (clock, goods codes, test mode, settings resets).
 #include "CashRegister.h"
+#include "RegisterFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,16 +13,7 @@ using namespace device;
 
 namespace {
 
-// A register with its own folder and a clock the test moves.
-struct Fixture
-{
-    QTemporaryDir dir;
-    QDateTime clock = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
-    CashRegister reg{dir.filePath(QStringLiteral("r.state")), dir.filePath(QStringLiteral("r-paper.txt")),
-                     [this] { return clock; }};
-
-    QString statePath() const { return dir.filePath(QStringLiteral("r.state")); }
-};
+using Fixture = RegisterFixture;
 
 // A register command as a test table holds it.
 using Command = std::function<Outcome(CashRegister &)>;

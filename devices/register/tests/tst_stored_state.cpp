@@ -3,6 +3,7 @@
 // build must read back whole: a format change that broke it would set aside
 // the state of every register in use.
 #include "CashRegister.h"
+#include "RegisterFixture.h"
 #include "RegisterStorage.h"
 
 #include <QDir>
@@ -16,16 +17,7 @@ using namespace device;
 
 namespace {
 
-// A register with its own folder and a clock the test moves.
-struct Fixture
-{
-    QTemporaryDir dir;
-    QDateTime clock = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
-    CashRegister reg{dir.filePath(QStringLiteral("r.state")), dir.filePath(QStringLiteral("r-paper.txt")),
-                     [this] { return clock; }};
-
-    QString statePath() const { return dir.filePath(QStringLiteral("r.state")); }
-};
+using Fixture = RegisterFixture;
 
 RegisterState sampleState()
 {
