@@ -61,6 +61,7 @@ private slots:
     void choosingItemWritesItsIndex();
     void listItems_data();
     void listItems();
+    void showingFocusesCloseAndRefreshes();
 
 private:
     TfrmProgramming *window() const { return &m_bench->windows->programming; }
@@ -328,6 +329,28 @@ void ProgrammingWindowTest::listItems()
     QCOMPARE(list->count(), count);
     QCOMPARE(list->itemText(item), text);
     QVERIFY(!list->isEditable());
+}
+
+void ProgrammingWindowTest::showingFocusesCloseAndRefreshes()
+{
+    driver().setValue("Password", "0000");
+    QStringList logWhenShown;
+    bool closeFocused = false;
+    QString caption;
+    QString password;
+    whenModalShown([&](QWidget *shown) {
+        logWhenShown = driver().logLines();
+        closeFocused = shown->focusWidget() == control<QPushButton>("btnClose");
+        caption = shown->windowTitle();
+        password = control<QLineEdit>("edtPassword")->text();
+    });
+
+    m_bench->find<QPushButton>(QStringLiteral("btnProgramming"))->click();
+
+    QCOMPARE(logWhenShown.mid(logWhenShown.size() - Refresh.size()), Refresh);
+    QVERIFY(closeFocused);
+    QVERIFY2(caption.endsWith(QStringLiteral(" | Программирование")), qPrintable(caption));
+    QCOMPARE(password, QStringLiteral("0000"));
 }
 
 QTEST_MAIN(ProgrammingWindowTest)
