@@ -314,10 +314,12 @@ bool DriverView::addRecords(int recordType, int count, const std::function<bool(
     return false;
 }
 
-void DriverView::processPendingEvents()
+void DriverView::processPendingEvents(const std::function<void()> &beforeRepaint)
 {
     if (m_sinceEvents.elapsed() < RepaintIntervalMs)
         return;
+    if (beforeRepaint)
+        beforeRepaint();
     QCoreApplication::processEvents();
     m_sinceEvents.restart();
 }

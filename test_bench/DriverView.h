@@ -119,8 +119,9 @@ public:
     bool addRecords(int recordType, int count, const std::function<bool(int index)> &addRecord);
 
     // Lets the window repaint during a long loop, at screen rate rather than
-    // on every record.
-    void processPendingEvents();
+    // on every record; beforeRepaint runs first when it is time, to hand the
+    // window what it has gathered since.
+    void processPendingEvents(const std::function<void()> &beforeRepaint = {});
 
     // Runs body through the general error report.
     bool guarded(const std::function<void()> &body);

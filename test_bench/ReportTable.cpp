@@ -8,21 +8,27 @@ ReportTable::ReportTable(QStringList headings, QObject *parent)
 
 int ReportTable::appendRow()
 {
-    const int row = int(m_rows.size());
-    beginInsertRows({}, row, row);
-    m_rows.emplace_back();
+    m_rows.emplace_back(m_headings.size());
+    return int(m_rows.size()) - 1;
+}
+
+void ReportTable::publish()
+{
+    const int rows = int(m_rows.size());
+    if (rows == m_published)
+        return;
+    beginInsertRows({}, m_published, rows - 1);
+    m_published = rows;
     endInsertRows();
-    return row;
 }
 
 void ReportTable::setCell(int row, int column, const QString &text)
 {
-    QStringList &cells = m_rows.at(size_t(row));
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = text;
-    const QModelIndex changed = index(row, column);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
+    m_rows.at(size_t(row))[column] = text;
+    if (row < m_published) {
+        const QModelIndex changed = index(row, column);
+        emit dataChanged(changed, changed, {Qt::DisplayRole});
+    }
 }
 
 QString ReportTable::cell(int row, int column) const
@@ -36,12 +42,13 @@ void ReportTable::clear()
         return;
     beginResetModel();
     m_rows.clear();
+    m_published = 0;
     endResetModel();
 }
 
 int ReportTable::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_published;
 }
 
 int ReportTable::columnCount(const QModelIndex &parent) const

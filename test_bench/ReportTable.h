@@ -6,7 +6,9 @@
 #include <vector>
 
 // Rows of text under fixed column headings, for a report list that may grow
-// to a hundred thousand rows: each row keeps only its texts.
+// to a hundred thousand rows: each row keeps only its texts, and rows added
+// during a long report reach the views in batches (publish()), not one by
+// one.
 class ReportTable : public QAbstractTableModel
 {
     Q_OBJECT
@@ -14,8 +16,11 @@ class ReportTable : public QAbstractTableModel
 public:
     explicit ReportTable(QStringList headings, QObject *parent = nullptr);
 
-    // Adds an empty row at the end and returns its number.
+    // Adds an empty row at the end and returns its number; views see it at
+    // the next publish().
     int appendRow();
+    // Shows the views every row added since the last publish.
+    void publish();
     void setCell(int row, int column, const QString &text);
     QString cell(int row, int column) const;
     void clear();
@@ -28,4 +33,5 @@ public:
 private:
     QStringList m_headings;
     std::vector<QStringList> m_rows;
+    int m_published = 0;
 };

@@ -64,30 +64,32 @@ QList<Column> columnsOf(int transactionType)
     return {};
 }
 
-QString integerOf(automation::AutomationObject &driver, const char *property)
+QString integerOf(automation::AutomationObject &driver, const QString &property)
 {
-    return ui::formatInteger(automation::toInt32(driver.property(QLatin1String(property))));
+    return ui::formatInteger(automation::toInt32(driver.property(property)));
 }
 
-QString realOf(automation::AutomationObject &driver, const char *property)
+QString realOf(automation::AutomationObject &driver, const QString &property)
 {
-    return ui::formatGeneral(automation::toDouble(driver.property(QLatin1String(property))));
+    return ui::formatGeneral(automation::toDouble(driver.property(property)));
 }
 
 // A column's text, read from the driver when the column is filled.
 QString columnText(automation::AutomationObject &driver, Column column)
 {
     switch (column) {
-    case SummColumn: return realOf(driver, "Summ");
-    case DepartmentColumn: return integerOf(driver, "Department");
-    case QuantityColumn: return realOf(driver, "Quantity");
-    case PercentsColumn: return realOf(driver, "Percents");
-    case CodeColumn: return integerOf(driver, "PLUNumber");
+    case SummColumn: return realOf(driver, QStringLiteral("Summ"));
+    case DepartmentColumn: return integerOf(driver, QStringLiteral("Department"));
+    case QuantityColumn: return realOf(driver, QStringLiteral("Quantity"));
+    case PercentsColumn: return realOf(driver, QStringLiteral("Percents"));
+    case CodeColumn: return integerOf(driver, QStringLiteral("PLUNumber"));
     case DateColumn:
-        return integerOf(driver, "Day") + QLatin1Char('/') + integerOf(driver, "Month") + QLatin1Char('/')
-            + integerOf(driver, "Year");
-    case TimeColumn: return integerOf(driver, "Hour") + QLatin1Char(':') + integerOf(driver, "Minute");
-    case CashierColumn: return integerOf(driver, "Operator");
+        return integerOf(driver, QStringLiteral("Day")) + QLatin1Char('/') + integerOf(driver, QStringLiteral("Month"))
+            + QLatin1Char('/') + integerOf(driver, QStringLiteral("Year"));
+    case TimeColumn:
+        return integerOf(driver, QStringLiteral("Hour")) + QLatin1Char(':')
+            + integerOf(driver, QStringLiteral("Minute"));
+    case CashierColumn: return integerOf(driver, QStringLiteral("Operator"));
     case CheckColumn:
     case TypeColumn: break;
     }
@@ -107,10 +109,23 @@ QString hexBytes(const QString &decimalDigits)
 {
     if (!platform::isDigits(decimalDigits, 0))
         return {};
-    QString hex;
-    for (qsizetype at = 0; at + 3 <= decimalDigits.size(); at += 3)
-        hex += QLatin1Char(' ')
-            + QStringLiteral("%1").arg(decimalDigits.mid(at, 3).toInt(), 2, 16, QLatin1Char('0')).toUpper();
+    // Built by hand: a formatted number per byte costs more than reading the
+    // record.
+    static const char HexDigits[] = "0123456789ABCDEF";
+    const QChar *digits = decimalDigits.constData();
+    const qsizetype groups = decimalDigits.size() / 3;
+    QString hex(groups * 4, Qt::Uninitialized);
+    QChar *out = hex.data();
+    for (qsizetype group = 0; group < groups; ++group) {
+        const QChar *at = digits + 3 * group;
+        const int value = (at[0].unicode() - '0') * 100 + (at[1].unicode() - '0') * 10 + (at[2].unicode() - '0');
+        *out++ = QLatin1Char(' ');
+        if (value > 0xFF)
+            *out++ = QLatin1Char(HexDigits[value >> 8]);
+        *out++ = QLatin1Char(HexDigits[(value >> 4) & 0xF]);
+        *out++ = QLatin1Char(HexDigits[value & 0xF]);
+    }
+    hex.truncate(out - hex.constData());
     return hex;
 }
 
@@ -190,10 +205,16 @@ void TfrmLenta::btnLentaClick()
 {
     view().locked([this] {
         clearTables();
+        // Whatever ends the report, the rows read so far are shown.
+        struct PublishRows
+        {
+            TfrmLenta *window;
+            ~PublishRows() { window->publishRows(); }
+        } publishAtEnd{this};
         const int reportType = automation::toInt32(view().driver().property(QStringLiteral("ReportType")));
+        const auto nothing = [] {};
         if (reportType == bench::report::WholeTape || reportType == bench::report::OneCheck)
-            view().readReport(
-                std::nullopt, [] {}, [this] { readDecodedRecord(); });
+            view().readReport(std::nullopt, nothing, [this] { readDecodedRecord(); });
         else
             view().readReport(
                 std::nullopt, [this] { clearTables(); }, [this] { readDumpRecord(); });
@@ -204,8 +225,8 @@ void TfrmLenta::readDecodedRecord()
 {
     automation::AutomationObject &driver = view().driver();
     const int row = m_records->appendRow();
-    view().processPendingEvents();
-    m_records->setCell(row, CheckColumn, integerOf(driver, "CheckNumber"));
+    view().processPendingEvents([this] { publishRows(); });
+    m_records->setCell(row, CheckColumn, integerOf(driver, QStringLiteral("CheckNumber")));
     const int transactionType = automation::toInt32(driver.property(QStringLiteral("TransactionType")));
     m_records->setCell(row, TypeColumn, ui::formatInteger(transactionType));
     for (const Column column : columnsOf(transactionType))
@@ -215,15 +236,21 @@ void TfrmLenta::readDecodedRecord()
 void TfrmLenta::readDumpRecord()
 {
     automation::AutomationObject &driver = view().driver();
-    view().processPendingEvents();
+    view().processPendingEvents([this] { publishRows(); });
     const int row = m_dump->appendRow();
-    m_dump->setCell(row, 0, integerOf(driver, "CheckNumber"));
+    m_dump->setCell(row, 0, integerOf(driver, QStringLiteral("CheckNumber")));
     m_dump->setCell(row, 1, hexBytes(automation::toString(driver.property(QStringLiteral("Caption")))));
 }
 
 void TfrmLenta::btnClearClick()
 {
     clearTables();
+}
+
+void TfrmLenta::publishRows()
+{
+    m_records->publish();
+    m_dump->publish();
 }
 
 void TfrmLenta::clearTables()

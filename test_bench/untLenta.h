@@ -43,6 +43,7 @@ private:
     void readDecodedRecord();
     void readDumpRecord();
     void clearTables();
+    void publishRows();
 
     std::unique_ptr<Ui::TfrmLenta> m_ui;
     ReportTable *m_records;

@@ -1312,8 +1312,12 @@ QString CashRegister::dump(const TapeRecord &r)
     put(r.minute, 1);
     QString text;
     text.reserve(bytes.size() * 3);
-    for (const char b : bytes)
-        text += QStringLiteral("%1").arg(uchar(b), 3, 10, QLatin1Char('0'));
+    for (const char b : bytes) {
+        const int value = uchar(b);
+        text += QLatin1Char(char('0' + value / 100));
+        text += QLatin1Char(char('0' + value / 10 % 10));
+        text += QLatin1Char(char('0' + value % 10));
+    }
     return text;
 }
 

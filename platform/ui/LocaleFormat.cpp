@@ -47,9 +47,29 @@ QString formatGeneral(double value)
     return mantissa + QLatin1Char('E') + formatInteger(exponent);
 }
 
+namespace {
+
+// Whether locale writes whole numbers with the digits 0-9 and "-", as most
+// do; remembered for the last locale asked about, since long reports format
+// a number per cell.
+bool writesAsciiIntegers(const QLocale &locale)
+{
+    static thread_local QLocale last = QLocale::c();
+    static thread_local bool ascii = true;
+    if (locale != last) {
+        last = locale;
+        ascii = locale.zeroDigit() == QStringLiteral("0") && locale.negativeSign() == QStringLiteral("-");
+    }
+    return ascii;
+}
+
+} // namespace
+
 QString formatInteger(qint64 value)
 {
     QLocale locale;
+    if (writesAsciiIntegers(locale))
+        return QString::number(value);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value);
 }

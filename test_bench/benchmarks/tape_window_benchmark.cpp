@@ -3,11 +3,12 @@
 // Build and run (not part of the test suite):
 //   cmake --build build --target bench_tape_window_benchmark
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_tape_window_benchmark
-// Each round times, one after the other: (a) BeginReport, GetRecord and ten
-// properties per record through the automation interface, no window;
-// (b) "Снять отчёт" of the window for the decoded tape (type 12); (c) the
-// same for the dump (type 14). It prints the best of the rounds, the ratios
-// b/a and c/a, and the memory the window's rows take.
+// Each round times, one after the other: (a) the bare loop of a decoded
+// report, BeginReport, GetRecord and ten properties per record through the
+// automation interface, no window; (b) "Снять отчёт" of the window for the
+// decoded tape (type 12); (a') the bare loop of a dump, CheckNumber and
+// Caption per record (type 14); (c) the window's dump. It prints the best of
+// the rounds, the ratios b/a and c/a', and the memory a decoded row takes.
 #include "BenchWindows.h"
 #include "BenchmarkSupport.h"
 #include "Clock.h"
@@ -30,8 +31,9 @@ namespace {
 constexpr int Records = 100000;
 constexpr int Rounds = 3;
 
-const QStringList ReadPerRecord{"CheckNumber", "TransactionType", "Summ", "Department", "Quantity",
-                                "Percents",    "PLUNumber",       "Day",  "Hour",       "Operator"};
+const QStringList DecodedProperties{"CheckNumber", "TransactionType", "Summ", "Department", "Quantity",
+                                    "Percents",    "PLUNumber",       "Day",  "Hour",       "Operator"};
+const QStringList DumpProperties{"CheckNumber", "Caption"};
 
 // Resident memory of this process in bytes.
 qint64 residentBytes()
@@ -43,22 +45,22 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : 0;
 }
 
-double bareLoopSeconds(automation::AutomationObject &kkm, long &records)
+double bareLoopSeconds(automation::AutomationObject &kkm, int reportType, const QStringList &properties, long &records)
 {
     QElapsedTimer timer;
     timer.start();
-    kkm.setProperty(QStringLiteral("ReportType"), 12);
+    kkm.setProperty(QStringLiteral("ReportType"), reportType);
     kkm.call(QStringLiteral("BeginReport"));
-    double checksum = 0;
+    qsizetype checksum = 0;
     records = 0;
     while (kkm.call(QStringLiteral("GetRecord")).toInt() == 0) {
-        for (const QString &name : ReadPerRecord)
-            checksum += kkm.property(name).toDouble();
+        for (const QString &name : properties)
+            checksum += kkm.property(name).toString().size();
         ++records;
     }
     kkm.call(QStringLiteral("EndReport"));
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    return checksum == std::numeric_limits<double>::infinity() ? 0 : seconds;
+    return checksum < 0 ? 0 : seconds;
 }
 
 double windowSeconds(automation::AutomationObject &kkm, TfrmLenta &window, int reportType)
@@ -93,25 +95,32 @@ int main(int argc, char *argv[])
     SystemClock clock;
     TfrmLenta window(kkm, dialogs, clock);
 
-    double best[3] = {1e30, 1e30, 1e30};
+    double bareDecoded = 1e30;
+    double windowDecoded = 1e30;
+    double bareDump = 1e30;
+    double windowDump = 1e30;
     long records = 0;
+    int decodedRows = 0;
     qint64 rowBytes = 0;
     for (int round = 0; round < Rounds; ++round) {
-        best[0] = std::min(best[0], bareLoopSeconds(kkm, records));
+        bareDecoded = std::min(bareDecoded, bareLoopSeconds(kkm, 12, DecodedProperties, records));
         window.findChild<QPushButton *>(QStringLiteral("btnClear"))->click();
         const qint64 before = residentBytes();
-        best[1] = std::min(best[1], windowSeconds(kkm, window, 12));
-        rowBytes = std::max<qint64>(rowBytes, (residentBytes() - before) / std::max(1, rowsOf(window, "gridReport")));
-        best[2] = std::min(best[2], windowSeconds(kkm, window, 14));
+        windowDecoded = std::min(windowDecoded, windowSeconds(kkm, window, 12));
+        decodedRows = rowsOf(window, "gridReport");
+        rowBytes = std::max<qint64>(rowBytes, (residentBytes() - before) / std::max(1, decodedRows));
+        bareDump = std::min(bareDump, bareLoopSeconds(kkm, 14, DumpProperties, records));
+        windowDump = std::min(windowDump, windowSeconds(kkm, window, 14));
     }
 
+    const auto ms = [](double seconds) { return QString::number(seconds * 1000, 'f', 1) + QStringLiteral(" ms"); };
     out << records << " records, best of " << Rounds << " rounds\n";
-    out << "(a) bare loop:         " << QString::number(best[0] * 1000, 'f', 1) << " ms\n";
-    out << "(b) window, decoded:   " << QString::number(best[1] * 1000, 'f', 1) << " ms, "
-        << rowsOf(window, "gridReport") << " rows before the dump emptied them, ratio b/a "
-        << QString::number(best[1] / best[0], 'f', 2) << '\n';
-    out << "(c) window, dump:      " << QString::number(best[2] * 1000, 'f', 1) << " ms, "
-        << rowsOf(window, "memoReport") << " rows, ratio c/a " << QString::number(best[2] / best[0], 'f', 2) << '\n';
+    out << "(a)  bare loop, decoded: " << ms(bareDecoded) << '\n';
+    out << "(b)  window, decoded:    " << ms(windowDecoded) << ", " << decodedRows << " rows, ratio b/a "
+        << QString::number(windowDecoded / bareDecoded, 'f', 2) << '\n';
+    out << "(a') bare loop, dump:    " << ms(bareDump) << '\n';
+    out << "(c)  window, dump:       " << ms(windowDump) << ", " << rowsOf(window, "memoReport") << " rows, ratio c/a' "
+        << QString::number(windowDump / bareDump, 'f', 2) << '\n';
     out << "memory per decoded row: about " << rowBytes << " bytes\n";
     return 0;
 }
