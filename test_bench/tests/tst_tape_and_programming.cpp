@@ -184,14 +184,17 @@ void TapeAndProgrammingTest::salesComeBackDecodedAndDumped()
         choose(testsupport::findControl<QComboBox>(lenta, QStringLiteral("cbReportType")), 0);
         click(lenta, QStringLiteral("btnLenta"));
         const QList<QStringList> decoded = rows(lenta, QStringLiteral("gridReport"));
-        QStringList sales;
-        for (const QStringList &row : decoded)
-            if (row.value(1) == QLatin1String("1"))
-                sales << row.value(0) + QLatin1Char(':') + row.value(2);
-        QCOMPARE(sales.size(), 2);
-        QVERIFY2(sales.first().endsWith(QLatin1String(":12,5")), qPrintable(sales.join(QLatin1Char('|'))));
-        QVERIFY2(sales.last().endsWith(QLatin1String(":30")), qPrintable(sales.join(QLatin1Char('|'))));
-        QVERIFY(sales.first().section(QLatin1Char(':'), 0, 0) != sales.last().section(QLatin1Char(':'), 0, 0));
+        // Each sale is a record of type 1 in its own check.
+        QStringList saleSums;
+        QStringList saleChecks;
+        for (const QStringList &row : decoded) {
+            if (row.value(1) != QLatin1String("1"))
+                continue;
+            saleChecks << row.value(0);
+            saleSums << row.value(2);
+        }
+        QCOMPARE(saleSums, (QStringList{QStringLiteral("12,5"), QStringLiteral("30")}));
+        QVERIFY(saleChecks.first() != saleChecks.last());
         QCOMPARE(rows(lenta, QStringLiteral("memoReport")).size(), 0);
 
         choose(testsupport::findControl<QComboBox>(lenta, QStringLiteral("cbReportType")), 2);
