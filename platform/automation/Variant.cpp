@@ -1,6 +1,7 @@
 #include "Variant.h"
 
 #include "AutomationObject.h"
+#include "text/Digits.h"
 
 #include <cmath>
 #include <limits>
@@ -91,6 +92,20 @@ QString toString(const QVariant &value)
     if (value.canConvert<QString>())
         return value.toString();
     typeMismatch(value, "строку");
+}
+
+QString toDigitText(const QVariant &value)
+{
+    if (isNumeric(value)) {
+        const double number = value.toDouble();
+        if (number >= 0 && number <= 9e15 && std::trunc(number) == number)
+            return QString::number(qint64(number));
+        typeMismatch(value, "строку цифр");
+    }
+    const QString text = toString(value);
+    if (!platform::isDigits(text, 0))
+        typeMismatch(value, "строку цифр");
+    return text;
 }
 
 bool toBool(const QVariant &value)

@@ -127,6 +127,8 @@ private slots:
     void readOnlyAndWriteOnlyMembers();
     void badPropertyValuesAreRefusedAndNamed_data();
     void badPropertyValuesAreRefusedAndNamed();
+    void unconvertibleWritesRaise_data();
+    void unconvertibleWritesRaise();
     void versionStreamAccepted();
 
     void checkWithDiscountClosesWithTotalAndCash();
@@ -143,6 +145,11 @@ private slots:
     void rangesHonourFirstAndLastRecord();
     void singleRecordReadAndWriteWithoutBatch();
     void captionsValuesAndTables();
+    void everyCaptionPurposeRoundTrips();
+    void everyValuePurposeRoundTrips();
+    void valueLimitsPerPurpose_data();
+    void valueLimitsPerPurpose();
+    void dateAndTimeFollowTheRegistersRules();
 
     void fiscalizationAndFiscalReports();
     void logicalDevicesHaveTheirOwnRegisters();
@@ -256,8 +263,8 @@ void AutomationTest::badPropertyValuesAreRefusedAndNamed_data()
     QTest::newRow("device name of 21") << "CurrentDeviceName" << QVariant(QString(20, QLatin1Char('N')))
                                        << QVariant(QString(21, QLatin1Char('N')));
     QTest::newRow("unknown speed code") << "BaudRate" << QVariant(18) << QVariant(6);
-    QTest::newRow("barcode letters") << "Barcode" << QVariant(QStringLiteral("4600000000001"))
-                                     << QVariant(QStringLiteral("46x"));
+    QTest::newRow("barcode of 14 digits")
+        << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("46000000000012"));
 }
 
 void AutomationTest::badPropertyValuesAreRefusedAndNamed()
@@ -277,6 +284,35 @@ void AutomationTest::badPropertyValuesAreRefusedAndNamed()
     kkm.set(property, good);
     QCOMPARE(kkm.code(), 0);
     QCOMPARE(kkm.get(QStringLiteral("BadParam")).toInt(), 0);
+}
+
+void AutomationTest::unconvertibleWritesRaise_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("good");
+    QTest::addColumn<QVariant>("bad");
+    QTest::newRow("letters as PLU number") << "PLUNumber" << QVariant(5) << QVariant(QStringLiteral("abc"));
+    QTest::newRow("letters as value") << "Value" << QVariant(7) << QVariant(QStringLiteral("1a"));
+    QTest::newRow("letters as port") << "PortNumber" << QVariant(1) << QVariant(QStringLiteral("COM1"));
+    QTest::newRow("barcode with a letter")
+        << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("46x"));
+    QTest::newRow("barcode with a blank")
+        << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("4600 01"));
+}
+
+// A value of the wrong type is an automation error, not a refused value:
+// the property and the last result stay as they were.
+void AutomationTest::unconvertibleWritesRaise()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, good);
+    QFETCH(QVariant, bad);
+    Kkm kkm;
+    kkm.set(property, good);
+    QCOMPARE(kkm.code(), 0);
+    QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.set(property, bad));
+    QCOMPARE(kkm.code(), 0);
+    QCOMPARE(kkm.get(property), good);
 }
 
 void AutomationTest::versionStreamAccepted()
@@ -744,6 +780,129 @@ void AutomationTest::captionsValuesAndTables()
     kkm.set(QStringLiteral("Password"), QString());
     QCOMPARE(kkm.call(QStringLiteral("GetPassword")), 0);
     QCOMPARE(kkm.get(QStringLiteral("Password")).toString(), QStringLiteral("1234"));
+}
+
+void AutomationTest::everyCaptionPurposeRoundTrips()
+{
+    Kkm kkm;
+    // Captions are programmed in mode 4 only, and read in any.
+    QCOMPARE(kkm.setMode(1), 0);
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("ДРУГАЯ"));
+    QCOMPARE(kkm.call(QStringLiteral("SetCaption")), -3);
+    QCOMPARE(kkm.call(QStringLiteral("GetCaption")), 0);
+    QVERIFY(kkm.get(QStringLiteral("Caption")).toString() != QStringLiteral("ДРУГАЯ"));
+
+    QCOMPARE(kkm.setMode(4), 0);
+    // Purposes 6 to 35 are passwords and take digits only.
+    const auto textFor = [](int purpose) {
+        return purpose >= 6 && purpose <= 35 ? QString::number(1000 + purpose)
+                                             : QStringLiteral("Строка %1").arg(purpose);
+    };
+    for (int purpose = 0; purpose < 73; ++purpose) {
+        kkm.set(QStringLiteral("CaptionPurpose"), purpose);
+        kkm.set(QStringLiteral("Caption"), textFor(purpose));
+        QCOMPARE(kkm.call(QStringLiteral("SetCaption")), 0);
+    }
+    for (int purpose = 0; purpose < 73; ++purpose) {
+        kkm.set(QStringLiteral("CaptionPurpose"), purpose);
+        kkm.set(QStringLiteral("Caption"), QString());
+        QCOMPARE(kkm.call(QStringLiteral("GetCaption")), 0);
+        QCOMPARE(kkm.get(QStringLiteral("Caption")).toString(), textFor(purpose));
+    }
+    kkm.set(QStringLiteral("CaptionPurpose"), 73);
+    QCOMPARE(kkm.code(), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("CaptionPurpose"));
+    kkm.set(QStringLiteral("CaptionPurpose"), 0);
+    kkm.set(QStringLiteral("Caption"), QString(41, QLatin1Char('x')));
+    QCOMPARE(kkm.call(QStringLiteral("SetCaption")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Caption"));
+}
+
+void AutomationTest::everyValuePurposeRoundTrips()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(4), 0);
+    // 1 is within the limits of every purpose.
+    for (int purpose = 0; purpose < 52; ++purpose) {
+        kkm.set(QStringLiteral("ValuePurpose"), purpose);
+        kkm.set(QStringLiteral("Value"), 1);
+        QCOMPARE(kkm.call(QStringLiteral("SetValue")), 0);
+        kkm.set(QStringLiteral("Value"), 0);
+        QCOMPARE(kkm.call(QStringLiteral("GetValue")), 0);
+        QCOMPARE(kkm.get(QStringLiteral("Value")).toInt(), 1);
+    }
+    kkm.set(QStringLiteral("ValuePurpose"), 52);
+    QCOMPARE(kkm.code(), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("ValuePurpose"));
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(kkm.call(QStringLiteral("SetValue")), -3);
+}
+
+void AutomationTest::valueLimitsPerPurpose_data()
+{
+    QTest::addColumn<int>("purpose");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<int>("refused");
+    QTest::newRow("register number above 99") << 0 << 99 << 100;
+    QTest::newRow("register number 0") << 0 << 99 << 0;
+    QTest::newRow("yes/no setting 2") << 2 << 1 << 2;
+    QTest::newRow("yes/no cut after the check") << 51 << 1 << 2;
+    QTest::newRow("tax value") << 15 << 99999 << -1;
+}
+
+void AutomationTest::valueLimitsPerPurpose()
+{
+    QFETCH(int, purpose);
+    QFETCH(int, highest);
+    QFETCH(int, refused);
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(4), 0);
+    kkm.set(QStringLiteral("ValuePurpose"), purpose);
+    kkm.set(QStringLiteral("Value"), highest);
+    QCOMPARE(kkm.call(QStringLiteral("SetValue")), 0);
+    // Either the property or the register refuses it.
+    kkm.set(QStringLiteral("Value"), refused);
+    if (kkm.code() == 0)
+        QCOMPARE(kkm.call(QStringLiteral("SetValue")), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Value"));
+    QCOMPARE(kkm.call(QStringLiteral("GetValue")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Value")).toInt(), highest);
+}
+
+void AutomationTest::dateAndTimeFollowTheRegistersRules()
+{
+    Kkm kkm;
+    const QDate today = QDate::currentDate();
+    const auto setDate = [&kkm](const QDate &date) {
+        kkm.set(QStringLiteral("Day"), date.day());
+        kkm.set(QStringLiteral("Month"), date.month());
+        kkm.set(QStringLiteral("Year"), date.year());
+        return kkm.call(QStringLiteral("SetDate"));
+    };
+    QCOMPARE(kkm.setMode(1), 0);
+    QCOMPARE(setDate(today), -3);
+    kkm.set(QStringLiteral("Hour"), 10);
+    QCOMPARE(kkm.call(QStringLiteral("SetTime")), -3);
+
+    // Fiscalization is a fiscal record of today: no date before it.
+    QCOMPARE(kkm.setMode(5), 0);
+    kkm.set(QStringLiteral("SerialNumber"), QStringLiteral("1000"));
+    QCOMPARE(kkm.call(QStringLiteral("SetSerialNumber")), 0);
+    kkm.set(QStringLiteral("MachineNumber"), QStringLiteral("2345"));
+    kkm.set(QStringLiteral("INN"), QStringLiteral("123456"));
+    kkm.set(QStringLiteral("Password"), QStringLiteral("777"));
+    QCOMPARE(kkm.call(QStringLiteral("Fiscalization")), 0);
+    QCOMPARE(kkm.setMode(4), 0);
+    QCOMPARE(setDate(today.addDays(-1)), -26);
+    QCOMPARE(kkm.badParam(), QStringLiteral("Day"));
+    QCOMPARE(setDate(today.addDays(1)), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Day")).toInt(), today.addDays(1).day());
+    kkm.set(QStringLiteral("Hour"), 10);
+    kkm.set(QStringLiteral("Minute"), 0);
+    QCOMPARE(kkm.call(QStringLiteral("SetTime")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Hour")).toInt(), 10);
 }
 
 void AutomationTest::fiscalizationAndFiscalReports()

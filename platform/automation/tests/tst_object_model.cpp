@@ -21,6 +21,8 @@ private slots:
     void coercions();
     void coercionRefusals_data();
     void coercionRefusals();
+    void digitTextTakesDigitsAndWholeNumbers_data();
+    void digitTextTakesDigitsAndWholeNumbers();
 
     void registeredLibraryCreatesObjects();
     void memberNamesIgnoreCase();
@@ -101,6 +103,31 @@ void ObjectModelTest::coercionRefusals()
 {
     QFETCH(QVariant, value);
     QVERIFY_THROWS_EXCEPTION(AutomationError, toInt32(value));
+}
+
+void ObjectModelTest::digitTextTakesDigitsAndWholeNumbers_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<bool>("raises");
+    QTest::newRow("digits keep leading zeros") << QVariant(QStringLiteral("0046")) << "0046" << false;
+    QTest::newRow("empty") << QVariant(QString()) << "" << false;
+    QTest::newRow("thirteen-digit number") << QVariant(4600000000001.0) << "4600000000001" << false;
+    QTest::newRow("letter") << QVariant(QStringLiteral("46x")) << "" << true;
+    QTest::newRow("blank") << QVariant(QStringLiteral("46 1")) << "" << true;
+    QTest::newRow("negative number") << QVariant(-4) << "" << true;
+    QTest::newRow("fraction") << QVariant(4.5) << "" << true;
+}
+
+void ObjectModelTest::digitTextTakesDigitsAndWholeNumbers()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, digits);
+    QFETCH(bool, raises);
+    if (raises)
+        QVERIFY_THROWS_EXCEPTION(AutomationError, automation::toDigitText(value));
+    else
+        QCOMPARE(automation::toDigitText(value), digits);
 }
 
 void ObjectModelTest::registeredLibraryCreatesObjects()

@@ -1,0 +1,276 @@
+// The control tape and programming windows against the real KKM driver
+// stand-in: sales made from the main window come back from the tape, and
+// what is programmed is read back from the register.
+
+#include "BenchFixture.h"
+#include "BenchWindows.h"
+#include "KkmDriver.h"
+
+#include "automation/ObjectFactory.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+class NoDriverWindows : public kkm::DriverDialogs
+{
+public:
+    bool canShowWindows() const override { return false; }
+    std::optional<kkm::DeviceSettings> editDeviceSettings(const kkm::DeviceSettings &, const QString &, qint64) override
+    {
+        return std::nullopt;
+    }
+    void startProgress(std::size_t, qint64) override { }
+    void advanceProgress() override { }
+    void stopProgress() override { }
+};
+
+class StandInBinding : public DriverBinding
+{
+public:
+    explicit StandInBinding(const QString &folder)
+        : m_folder(folder)
+    {
+    }
+
+    std::unique_ptr<automation::AutomationObject> createObject(const QString &progId) override
+    {
+        if (progId != QLatin1String("AddIn.Zelta45"))
+            throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
+        return std::make_unique<kkm::KkmDriver>(m_folder, std::make_unique<NoDriverWindows>());
+    }
+    bool registerServerLibrary(const QString &) override { return false; }
+    bool registerServerExe(const QString &) override { return false; }
+
+private:
+    QString m_folder;
+};
+
+// Puts text over an edit's content and leaves it, as the user does; an edit
+// on a page of "pages" is brought to front first.
+void typeAndLeave(QWidget *root, const QString &name, const QString &text, const QString &leaveTo)
+{
+    auto *edit = testsupport::findControl<QLineEdit>(root, name);
+    if (auto *pages = root->findChild<QTabWidget *>(QStringLiteral("pages")))
+        if (pages->indexOf(edit->parentWidget()) >= 0)
+            pages->setCurrentWidget(edit->parentWidget());
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    edit->insert(text);
+    testsupport::findControl<QPushButton>(root, leaveTo)->setFocus();
+    QTRY_VERIFY(!edit->hasFocus());
+}
+
+void click(QWidget *root, const QString &name)
+{
+    QTest::mouseClick(testsupport::findControl<QPushButton>(root, name), Qt::LeftButton);
+}
+
+QString text(QWidget *root, const QString &name)
+{
+    return testsupport::findControl<QLineEdit>(root, name)->text();
+}
+
+QList<QStringList> rows(QWidget *root, const QString &name)
+{
+    const QAbstractItemModel *model = testsupport::findControl<QTableView>(root, name)->model();
+    QList<QStringList> result;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        result << cells;
+    }
+    return result;
+}
+
+const QString NoErrors = QStringLiteral("(0) Ошибок нет");
+
+} // namespace
+
+class TapeAndProgrammingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void salesComeBackDecodedAndDumped();
+    void headerLineAndPluAreReadBack();
+    void lettersInBarcodeShowNoMessage();
+
+private:
+    void setMode(int mode);
+    void sell(const QString &price);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<StandInBinding> m_binding;
+    ObservedDialogs m_dialogs;
+    FixedClock m_clock;
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<BenchWindows> m_windows;
+};
+
+void TapeAndProgrammingTest::initTestCase()
+{
+    const QString binDir = qEnvironmentVariable("ZELTA_BIN_DIR");
+    QVERIFY2(!binDir.isEmpty(), "ZELTA_BIN_DIR is not set");
+    QVERIFY(automation::registerServerExe(binDir + QStringLiteral("/ZeltaLS.exe")));
+}
+
+void TapeAndProgrammingTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_binding = std::make_unique<StandInBinding>(m_folder->path());
+    m_main = std::make_unique<TfrmMain>(*m_binding, m_dialogs);
+    QCOMPARE(m_main->FormCreate(), TfrmMain::StartUp::Run);
+    m_windows = std::make_unique<BenchWindows>(m_main->driver(), m_dialogs, m_clock, m_main.get());
+    m_main->setWindows(m_windows.get());
+    m_main->show();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+}
+
+void TapeAndProgrammingTest::cleanup()
+{
+    closeLeftoverModal();
+    m_windows.reset();
+    m_main.reset();
+    m_binding.reset();
+    m_folder.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TapeAndProgrammingTest::setMode(int mode)
+{
+    choose(testsupport::findControl<QComboBox>(m_main.get(), QStringLiteral("cbMode")), mode);
+    click(m_main.get(), QStringLiteral("btnSetMode"));
+    QCOMPARE(text(m_main.get(), QStringLiteral("edtResultCode")), NoErrors);
+}
+
+void TapeAndProgrammingTest::sell(const QString &price)
+{
+    typeAndLeave(m_main.get(), QStringLiteral("edtPrice"), price, QStringLiteral("btnProperties"));
+    typeAndLeave(m_main.get(), QStringLiteral("edtQuantity"), QStringLiteral("1"), QStringLiteral("btnProperties"));
+    click(m_main.get(), QStringLiteral("btnRegistration"));
+    QCOMPARE(text(m_main.get(), QStringLiteral("edtResultCode")), NoErrors);
+    click(m_main.get(), QStringLiteral("btnCloseCheck"));
+    QCOMPARE(text(m_main.get(), QStringLiteral("edtResultCode")), NoErrors);
+}
+
+void TapeAndProgrammingTest::salesComeBackDecodedAndDumped()
+{
+    setMode(1);
+    sell(QStringLiteral("12,5"));
+    sell(QStringLiteral("30"));
+
+    whenModalShown([](QWidget *lenta) {
+        QVERIFY(QTest::qWaitForWindowActive(lenta));
+        choose(testsupport::findControl<QComboBox>(lenta, QStringLiteral("cbReportType")), 0);
+        click(lenta, QStringLiteral("btnLenta"));
+        const QList<QStringList> decoded = rows(lenta, QStringLiteral("gridReport"));
+        // Each sale is a record of type 1 in its own check.
+        QStringList saleSums;
+        QStringList saleChecks;
+        for (const QStringList &row : decoded) {
+            if (row.value(1) != QLatin1String("1"))
+                continue;
+            saleChecks << row.value(0);
+            saleSums << row.value(2);
+        }
+        QCOMPARE(saleSums, (QStringList{QStringLiteral("12,5"), QStringLiteral("30")}));
+        QVERIFY(saleChecks.first() != saleChecks.last());
+        QCOMPARE(rows(lenta, QStringLiteral("memoReport")).size(), 0);
+
+        choose(testsupport::findControl<QComboBox>(lenta, QStringLiteral("cbReportType")), 2);
+        click(lenta, QStringLiteral("btnLenta"));
+        const QList<QStringList> dumped = rows(lenta, QStringLiteral("memoReport"));
+        QCOMPARE(dumped.size(), decoded.size());
+        const QRegularExpression hexBytes(QStringLiteral("^( [0-9A-F]{2})+$"));
+        for (const QStringList &row : dumped)
+            QVERIFY2(hexBytes.match(row.value(1)).hasMatch(), qPrintable(row.join(QLatin1Char('|'))));
+        QCOMPARE(rows(lenta, QStringLiteral("gridReport")).size(), 0);
+    });
+    click(m_main.get(), QStringLiteral("btnLenta"));
+}
+
+void TapeAndProgrammingTest::headerLineAndPluAreReadBack()
+{
+    setMode(4);
+
+    whenModalShown([](QWidget *prog) {
+        QVERIFY(QTest::qWaitForWindowActive(prog));
+        const QString close = QStringLiteral("btnClose");
+        choose(testsupport::findControl<QComboBox>(prog, QStringLiteral("cbCaptionPurpose")), 0);
+        typeAndLeave(prog, QStringLiteral("edtCaption"), QStringLiteral("МАГАЗИН У ДОМА"), close);
+        click(prog, QStringLiteral("btnSetCaption"));
+        QCOMPARE(text(prog, QStringLiteral("edtResultCode")), NoErrors);
+        typeAndLeave(prog, QStringLiteral("edtCaption"), QStringLiteral("другое"), close);
+        click(prog, QStringLiteral("btnGetCaption"));
+        QCOMPARE(text(prog, QStringLiteral("edtResultCode")), NoErrors);
+        QCOMPARE(text(prog, QStringLiteral("edtCaption")), QStringLiteral("МАГАЗИН У ДОМА"));
+
+        typeAndLeave(prog, QStringLiteral("edtPLUNumber"), QStringLiteral("7"), close);
+        typeAndLeave(prog, QStringLiteral("edtName"), QStringLiteral("Хлеб"), close);
+        typeAndLeave(prog, QStringLiteral("edtPrice"), QStringLiteral("25,5"), close);
+        typeAndLeave(prog, QStringLiteral("edtDepartment"), QStringLiteral("2"), close);
+        typeAndLeave(prog, QStringLiteral("edtBarcode"), QStringLiteral("4600000000001"), close);
+        click(prog, QStringLiteral("btnSetRecord"));
+        QCOMPARE(text(prog, QStringLiteral("edtResultCode")), NoErrors);
+
+        typeAndLeave(prog, QStringLiteral("edtName"), QStringLiteral("Молоко"), close);
+        typeAndLeave(prog, QStringLiteral("edtPrice"), QStringLiteral("1"), close);
+        typeAndLeave(prog, QStringLiteral("edtBarcode"), QString(), close);
+        click(prog, QStringLiteral("btnGetRecord"));
+        QCOMPARE(text(prog, QStringLiteral("edtResultCode")), NoErrors);
+        QCOMPARE(text(prog, QStringLiteral("edtName")), QStringLiteral("Хлеб"));
+        QCOMPARE(text(prog, QStringLiteral("edtPrice")), QStringLiteral("25,5"));
+        QCOMPARE(text(prog, QStringLiteral("edtPrice3")), QStringLiteral("25,5"));
+        QCOMPARE(text(prog, QStringLiteral("edtDepartment")), QStringLiteral("2"));
+        QCOMPARE(text(prog, QStringLiteral("edtBarcode")), QStringLiteral("4600000000001"));
+
+        // A number without a record is the register's refusal, shown in the panel.
+        typeAndLeave(prog, QStringLiteral("edtPLUNumber"), QStringLiteral("8"), close);
+        click(prog, QStringLiteral("btnGetRecord"));
+        QCOMPARE(text(prog, QStringLiteral("edtResultCode")), QStringLiteral("(-18) Запись не найдена"));
+    });
+    click(m_main.get(), QStringLiteral("btnProgramming"));
+    QCOMPARE(m_dialogs.prompts().size(), 0);
+}
+
+// The driver raises for a barcode that is not digits; the window drops that
+// error. A name is any text of at most 60 characters, which is all the edit
+// takes, so the driver never raises for edtName.
+void TapeAndProgrammingTest::lettersInBarcodeShowNoMessage()
+{
+    whenModalShown([](QWidget *prog) {
+        QVERIFY(QTest::qWaitForWindowActive(prog));
+        const QString close = QStringLiteral("btnClose");
+        typeAndLeave(prog, QStringLiteral("edtBarcode"), QStringLiteral("4600000000001"), close);
+        typeAndLeave(prog, QStringLiteral("edtBarcode"), QStringLiteral("46ab"), close);
+        QCOMPARE(text(prog, QStringLiteral("edtBarcode")), QStringLiteral("4600000000001"));
+        typeAndLeave(prog, QStringLiteral("edtName"), QString(60, QLatin1Char('N')), close);
+        QCOMPARE(text(prog, QStringLiteral("edtName")), QString(60, QLatin1Char('N')));
+        QCOMPARE(text(prog, QStringLiteral("edtResultCode")), NoErrors);
+    });
+    click(m_main.get(), QStringLiteral("btnProgramming"));
+    QCOMPARE(m_dialogs.prompts().size(), 0);
+}
+
+QTEST_MAIN(TapeAndProgrammingTest)
+#include "tst_tape_and_programming.moc"
