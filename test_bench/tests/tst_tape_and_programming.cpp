@@ -2,11 +2,7 @@
 // stand-in: sales made from the main window come back from the tape, and
 // what is programmed is read back from the register.
 
-#include "BenchFixture.h"
-#include "BenchWindows.h"
-#include "KkmDriver.h"
-
-#include "automation/ObjectFactory.h"
+#include "StandInBench.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -15,47 +11,11 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <optional>
 
 namespace {
-
-class NoDriverWindows : public kkm::DriverDialogs
-{
-public:
-    bool canShowWindows() const override { return false; }
-    std::optional<kkm::DeviceSettings> editDeviceSettings(const kkm::DeviceSettings &, const QString &, qint64) override
-    {
-        return std::nullopt;
-    }
-    void startProgress(std::size_t, qint64) override { }
-    void advanceProgress() override { }
-    void stopProgress() override { }
-};
-
-class StandInBinding : public DriverBinding
-{
-public:
-    explicit StandInBinding(const QString &folder)
-        : m_folder(folder)
-    {
-    }
-
-    std::unique_ptr<automation::AutomationObject> createObject(const QString &progId) override
-    {
-        if (progId != QLatin1String("AddIn.Zelta45"))
-            throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
-        return std::make_unique<kkm::KkmDriver>(m_folder, std::make_unique<NoDriverWindows>());
-    }
-    bool registerServerLibrary(const QString &) override { return false; }
-    bool registerServerExe(const QString &) override { return false; }
-
-private:
-    QString m_folder;
-};
 
 // Puts text over an edit's content and leaves it, as the user does; an edit
 // on a page of "pages" is brought to front first.
@@ -117,60 +77,44 @@ private:
     void setMode(int mode);
     void sell(const QString &price);
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<StandInBinding> m_binding;
-    ObservedDialogs m_dialogs;
-    FixedClock m_clock;
-    std::unique_ptr<TfrmMain> m_main;
-    std::unique_ptr<BenchWindows> m_windows;
+    std::unique_ptr<StandInBench> m_bench;
 };
 
 void TapeAndProgrammingTest::initTestCase()
 {
-    const QString binDir = qEnvironmentVariable("ZELTA_BIN_DIR");
-    QVERIFY2(!binDir.isEmpty(), "ZELTA_BIN_DIR is not set");
-    QVERIFY(automation::registerServerExe(binDir + QStringLiteral("/ZeltaLS.exe")));
+    QVERIFY2(StandInBench::registerEquipmentServer(), "the equipment server could not be registered");
 }
 
 void TapeAndProgrammingTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    m_folder = std::make_unique<QTemporaryDir>();
-    m_binding = std::make_unique<StandInBinding>(m_folder->path());
-    m_main = std::make_unique<TfrmMain>(*m_binding, m_dialogs);
-    QCOMPARE(m_main->FormCreate(), TfrmMain::StartUp::Run);
-    m_windows = std::make_unique<BenchWindows>(m_main->driver(), m_dialogs, m_clock, m_main.get());
-    m_main->setWindows(m_windows.get());
-    m_main->show();
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_bench = std::make_unique<StandInBench>();
+    QVERIFY(m_bench->start());
 }
 
 void TapeAndProgrammingTest::cleanup()
 {
     closeLeftoverModal();
-    m_windows.reset();
-    m_main.reset();
-    m_binding.reset();
-    m_folder.reset();
+    m_bench.reset();
     QLocale::setDefault(QLocale::c());
 }
 
 void TapeAndProgrammingTest::setMode(int mode)
 {
-    choose(testsupport::findControl<QComboBox>(m_main.get(), QStringLiteral("cbMode")), mode);
-    click(m_main.get(), QStringLiteral("btnSetMode"));
-    QCOMPARE(text(m_main.get(), QStringLiteral("edtResultCode")), NoErrors);
+    choose(testsupport::findControl<QComboBox>(m_bench->main.get(), QStringLiteral("cbMode")), mode);
+    click(m_bench->main.get(), QStringLiteral("btnSetMode"));
+    QCOMPARE(text(m_bench->main.get(), QStringLiteral("edtResultCode")), NoErrors);
 }
 
 void TapeAndProgrammingTest::sell(const QString &price)
 {
-    typeAndLeave(m_main.get(), QStringLiteral("edtPrice"), price, QStringLiteral("btnProperties"));
-    typeAndLeave(m_main.get(), QStringLiteral("edtQuantity"), QStringLiteral("1"), QStringLiteral("btnProperties"));
-    click(m_main.get(), QStringLiteral("btnRegistration"));
-    QCOMPARE(text(m_main.get(), QStringLiteral("edtResultCode")), NoErrors);
-    click(m_main.get(), QStringLiteral("btnCloseCheck"));
-    QCOMPARE(text(m_main.get(), QStringLiteral("edtResultCode")), NoErrors);
+    typeAndLeave(m_bench->main.get(), QStringLiteral("edtPrice"), price, QStringLiteral("btnProperties"));
+    typeAndLeave(m_bench->main.get(), QStringLiteral("edtQuantity"), QStringLiteral("1"),
+                 QStringLiteral("btnProperties"));
+    click(m_bench->main.get(), QStringLiteral("btnRegistration"));
+    QCOMPARE(text(m_bench->main.get(), QStringLiteral("edtResultCode")), NoErrors);
+    click(m_bench->main.get(), QStringLiteral("btnCloseCheck"));
+    QCOMPARE(text(m_bench->main.get(), QStringLiteral("edtResultCode")), NoErrors);
 }
 
 void TapeAndProgrammingTest::salesComeBackDecodedAndDumped()
@@ -206,7 +150,7 @@ void TapeAndProgrammingTest::salesComeBackDecodedAndDumped()
             QVERIFY2(hexBytes.match(row.value(1)).hasMatch(), qPrintable(row.join(QLatin1Char('|'))));
         QCOMPARE(rows(lenta, QStringLiteral("gridReport")).size(), 0);
     });
-    click(m_main.get(), QStringLiteral("btnLenta"));
+    click(m_bench->main.get(), QStringLiteral("btnLenta"));
 }
 
 void TapeAndProgrammingTest::headerLineAndPluAreReadBack()
@@ -249,8 +193,8 @@ void TapeAndProgrammingTest::headerLineAndPluAreReadBack()
         click(prog, QStringLiteral("btnGetRecord"));
         QCOMPARE(text(prog, QStringLiteral("edtResultCode")), QStringLiteral("(-18) Запись не найдена"));
     });
-    click(m_main.get(), QStringLiteral("btnProgramming"));
-    QCOMPARE(m_dialogs.prompts().size(), 0);
+    click(m_bench->main.get(), QStringLiteral("btnProgramming"));
+    QCOMPARE(m_bench->dialogs.prompts().size(), 0);
 }
 
 // The driver raises for a barcode that is not digits; the window drops that
@@ -268,8 +212,8 @@ void TapeAndProgrammingTest::lettersInBarcodeShowNoMessage()
         QCOMPARE(text(prog, QStringLiteral("edtName")), QString(60, QLatin1Char('N')));
         QCOMPARE(text(prog, QStringLiteral("edtResultCode")), NoErrors);
     });
-    click(m_main.get(), QStringLiteral("btnProgramming"));
-    QCOMPARE(m_dialogs.prompts().size(), 0);
+    click(m_bench->main.get(), QStringLiteral("btnProgramming"));
+    QCOMPARE(m_bench->dialogs.prompts().size(), 0);
 }
 
 QTEST_MAIN(TapeAndProgrammingTest)

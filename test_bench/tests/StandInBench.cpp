@@ -1,0 +1,85 @@
+#include "StandInBench.h"
+
+#include "automation/ObjectFactory.h"
+
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// The stand-in's own windows are not part of these tests.
+class NoDriverWindows : public kkm::DriverDialogs
+{
+public:
+    bool canShowWindows() const override { return false; }
+    std::optional<kkm::DeviceSettings> editDeviceSettings(const kkm::DeviceSettings &, const QString &, qint64) override
+    {
+        return std::nullopt;
+    }
+    void startProgress(std::size_t, qint64) override { }
+    void advanceProgress() override { }
+    void stopProgress() override { }
+};
+
+} // namespace
+
+// Creates the stand-in over the bench's folder and keeps a pointer to it.
+class StandInBench::Binding : public DriverBinding
+{
+public:
+    explicit Binding(const QString &folder)
+        : m_folder(folder)
+    {
+    }
+
+    std::unique_ptr<automation::AutomationObject> createObject(const QString &progId) override
+    {
+        if (progId != QLatin1String("AddIn.Zelta45"))
+            throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
+        auto created = std::make_unique<kkm::KkmDriver>(m_folder, std::make_unique<NoDriverWindows>());
+        driver = created.get();
+        return created;
+    }
+    bool registerServerLibrary(const QString &) override { return false; }
+    bool registerServerExe(const QString &) override { return false; }
+
+    kkm::KkmDriver *driver = nullptr;
+
+private:
+    QString m_folder;
+};
+
+StandInBench::StandInBench()
+    : m_binding(std::make_unique<Binding>(m_folder.path()))
+{
+}
+
+StandInBench::~StandInBench()
+{
+    windows.reset();
+    main.reset();
+}
+
+bool StandInBench::registerEquipmentServer()
+{
+    const QString binDir = qEnvironmentVariable("ZELTA_BIN_DIR");
+    return !binDir.isEmpty() && automation::registerServerExe(binDir + QStringLiteral("/ZeltaLS.exe"));
+}
+
+bool StandInBench::start()
+{
+    main = std::make_unique<TfrmMain>(*m_binding, dialogs);
+    if (main->FormCreate() != TfrmMain::StartUp::Run || !m_binding->driver)
+        return false;
+    windows = std::make_unique<BenchWindows>(main->driver(), dialogs, clock, main.get());
+    main->setWindows(windows.get());
+    main->show();
+    main->activateWindow();
+    return QTest::qWaitForWindowActive(main.get());
+}
+
+kkm::KkmDriver &StandInBench::driver() const
+{
+    return *m_binding->driver;
+}
