@@ -100,14 +100,24 @@ void DriverView::showResult()
     m_badParam->setText(resultText(badParam, badParamDescription));
 }
 
+QString DriverView::wholeNumberText(const QString &property) const
+{
+    return ui::formatInteger(automation::toInt32(driver().property(property)));
+}
+
+QString DriverView::decimalText(const QString &property) const
+{
+    return ui::formatGeneral(automation::toDouble(driver().property(property)));
+}
+
 void DriverView::showWholeNumber(QLineEdit *edit, const QString &property)
 {
-    edit->setText(ui::formatInteger(automation::toInt32(driver().property(property))));
+    edit->setText(wholeNumberText(property));
 }
 
 void DriverView::showDecimal(QLineEdit *edit, const QString &property)
 {
-    edit->setText(ui::formatGeneral(automation::toDouble(driver().property(property))));
+    edit->setText(decimalText(property));
 }
 
 void DriverView::showText(QLineEdit *edit, const QString &property)

@@ -61,6 +61,10 @@ public:
     // refresh afterwards (the caller's).
     void withRefreshSuspended(const std::function<void()> &body);
 
+    // A property's value as the window shows it.
+    QString wholeNumberText(const QString &property) const;
+    QString decimalText(const QString &property) const;
+
     // Showing.
     void showResult();
     void showWholeNumber(QLineEdit *edit, const QString &property);

@@ -64,32 +64,23 @@ QList<Column> columnsOf(int transactionType)
     return {};
 }
 
-QString integerOf(automation::AutomationObject &driver, const QString &property)
-{
-    return ui::formatInteger(automation::toInt32(driver.property(property)));
-}
-
-QString realOf(automation::AutomationObject &driver, const QString &property)
-{
-    return ui::formatGeneral(automation::toDouble(driver.property(property)));
-}
-
 // A column's text, read from the driver when the column is filled.
-QString columnText(automation::AutomationObject &driver, Column column)
+QString columnText(const DriverView &view, Column column)
 {
     switch (column) {
-    case SummColumn: return realOf(driver, QStringLiteral("Summ"));
-    case DepartmentColumn: return integerOf(driver, QStringLiteral("Department"));
-    case QuantityColumn: return realOf(driver, QStringLiteral("Quantity"));
-    case PercentsColumn: return realOf(driver, QStringLiteral("Percents"));
-    case CodeColumn: return integerOf(driver, QStringLiteral("PLUNumber"));
+    case SummColumn: return view.decimalText(QStringLiteral("Summ"));
+    case DepartmentColumn: return view.wholeNumberText(QStringLiteral("Department"));
+    case QuantityColumn: return view.decimalText(QStringLiteral("Quantity"));
+    case PercentsColumn: return view.decimalText(QStringLiteral("Percents"));
+    case CodeColumn: return view.wholeNumberText(QStringLiteral("PLUNumber"));
     case DateColumn:
-        return integerOf(driver, QStringLiteral("Day")) + QLatin1Char('/') + integerOf(driver, QStringLiteral("Month"))
-            + QLatin1Char('/') + integerOf(driver, QStringLiteral("Year"));
+        return view.wholeNumberText(QStringLiteral("Day")) + QLatin1Char('/')
+            + view.wholeNumberText(QStringLiteral("Month")) + QLatin1Char('/')
+            + view.wholeNumberText(QStringLiteral("Year"));
     case TimeColumn:
-        return integerOf(driver, QStringLiteral("Hour")) + QLatin1Char(':')
-            + integerOf(driver, QStringLiteral("Minute"));
-    case CashierColumn: return integerOf(driver, QStringLiteral("Operator"));
+        return view.wholeNumberText(QStringLiteral("Hour")) + QLatin1Char(':')
+            + view.wholeNumberText(QStringLiteral("Minute"));
+    case CashierColumn: return view.wholeNumberText(QStringLiteral("Operator"));
     case CheckColumn:
     case TypeColumn: break;
     }
@@ -226,11 +217,11 @@ void TfrmLenta::readDecodedRecord()
     automation::AutomationObject &driver = view().driver();
     const int row = m_records->appendRow();
     view().processPendingEvents([this] { publishRows(); });
-    m_records->setCell(row, CheckColumn, integerOf(driver, QStringLiteral("CheckNumber")));
+    m_records->setCell(row, CheckColumn, view().wholeNumberText(QStringLiteral("CheckNumber")));
     const int transactionType = automation::toInt32(driver.property(QStringLiteral("TransactionType")));
     m_records->setCell(row, TypeColumn, ui::formatInteger(transactionType));
     for (const Column column : columnsOf(transactionType))
-        m_records->setCell(row, column, columnText(driver, column));
+        m_records->setCell(row, column, columnText(view(), column));
 }
 
 void TfrmLenta::readDumpRecord()
@@ -238,7 +229,7 @@ void TfrmLenta::readDumpRecord()
     automation::AutomationObject &driver = view().driver();
     view().processPendingEvents([this] { publishRows(); });
     const int row = m_dump->appendRow();
-    m_dump->setCell(row, 0, integerOf(driver, QStringLiteral("CheckNumber")));
+    m_dump->setCell(row, 0, view().wholeNumberText(QStringLiteral("CheckNumber")));
     m_dump->setCell(row, 1, hexBytes(automation::toString(driver.property(QStringLiteral("Caption")))));
 }
 

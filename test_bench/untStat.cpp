@@ -228,12 +228,12 @@ void TfrmStatus::append(const QString &line)
 
 QString TfrmStatus::integer(const QString &property)
 {
-    return ui::formatInteger(automation::toInt32(view().driver().property(property)));
+    return view().wholeNumberText(property);
 }
 
 QString TfrmStatus::real(const QString &property)
 {
-    return ui::formatGeneral(automation::toDouble(view().driver().property(property)));
+    return view().decimalText(property);
 }
 
 QString TfrmStatus::text(const QString &property)
