@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QStringList>
+#include "RowBatchModel.h"
 
-#include <vector>
+#include <deque>
 
-// Rows of text under fixed column headings, for a report list that may grow
-// to a hundred thousand rows: each row keeps only its texts, and rows added
-// during a long report reach the views in batches (publish()), not one by
-// one.
-class ReportTable : public QAbstractTableModel
+// A report list of text cells. The cells of all rows lie in blocks of a
+// deque, so a row costs no allocation of its own and a growing list is never
+// copied.
+class ReportTable : public RowBatchModel
 {
     Q_OBJECT
 
@@ -19,19 +17,13 @@ public:
     // Adds an empty row at the end and returns its number; views see it at
     // the next publish().
     int appendRow();
-    // Shows the views every row added since the last publish.
-    void publish();
     void setCell(int row, int column, const QString &text);
-    QString cell(int row, int column) const;
+    QString cell(int row, int column) const override;
     void clear();
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+protected:
+    int storedRows() const override;
 
 private:
-    QStringList m_headings;
-    std::vector<QStringList> m_rows;
-    int m_published = 0;
+    std::deque<QString> m_cells;
 };

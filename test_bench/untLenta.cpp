@@ -5,10 +5,10 @@
 #include "Common_Types.h"
 #include "IndexMap.h"
 #include "ReportTable.h"
+#include "TapeDumpTable.h"
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
-#include "text/Digits.h"
 #include "ui/LocaleFormat.h"
 
 #include <QHeaderView>
@@ -87,7 +87,7 @@ QString columnText(const DriverView &view, Column column)
     return {};
 }
 
-void showAsList(QTableView *view, ReportTable *table)
+void showAsList(QTableView *view, RowBatchModel *table)
 {
     view->setModel(table);
     view->horizontalHeader()->setStretchLastSection(true);
@@ -96,35 +96,11 @@ void showAsList(QTableView *view, ReportTable *table)
 
 } // namespace
 
-QString hexBytes(const QString &decimalDigits)
-{
-    if (!platform::isDigits(decimalDigits, 0))
-        return {};
-    // Built by hand: a formatted number per byte costs more than reading the
-    // record.
-    static const char HexDigits[] = "0123456789ABCDEF";
-    const QChar *digits = decimalDigits.constData();
-    const qsizetype groups = decimalDigits.size() / 3;
-    QString hex(groups * 4, Qt::Uninitialized);
-    QChar *out = hex.data();
-    for (qsizetype group = 0; group < groups; ++group) {
-        const QChar *at = digits + 3 * group;
-        const int value = (at[0].unicode() - '0') * 100 + (at[1].unicode() - '0') * 10 + (at[2].unicode() - '0');
-        *out++ = QLatin1Char(' ');
-        if (value > 0xFF)
-            *out++ = QLatin1Char(HexDigits[value >> 8]);
-        *out++ = QLatin1Char(HexDigits[(value >> 4) & 0xF]);
-        *out++ = QLatin1Char(HexDigits[value & 0xF]);
-    }
-    hex.truncate(out - hex.constData());
-    return hex;
-}
-
 TfrmLenta::TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock, QWidget *parent)
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::None, parent)
     , m_ui(std::make_unique<Ui::TfrmLenta>())
     , m_records(new ReportTable(RecordHeadings, this))
-    , m_dump(new ReportTable(DumpHeadings, this))
+    , m_dump(new TapeDumpTable(DumpHeadings, this))
 {
     m_ui->setupUi(this);
     // Dialog border without system menu or close box.
@@ -217,7 +193,7 @@ void TfrmLenta::readDecodedRecord()
     automation::AutomationObject &driver = view().driver();
     const int row = m_records->appendRow();
     view().processPendingEvents([this] { publishRows(); });
-    m_records->setCell(row, CheckColumn, view().wholeNumberText(QStringLiteral("CheckNumber")));
+    m_records->setCell(row, CheckColumn, checkNumberText());
     const int transactionType = automation::toInt32(driver.property(QStringLiteral("TransactionType")));
     m_records->setCell(row, TypeColumn, ui::formatInteger(transactionType));
     for (const Column column : columnsOf(transactionType))
@@ -228,9 +204,18 @@ void TfrmLenta::readDumpRecord()
 {
     automation::AutomationObject &driver = view().driver();
     view().processPendingEvents([this] { publishRows(); });
-    const int row = m_dump->appendRow();
-    m_dump->setCell(row, 0, view().wholeNumberText(QStringLiteral("CheckNumber")));
-    m_dump->setCell(row, 1, hexBytes(automation::toString(driver.property(QStringLiteral("Caption")))));
+    m_dump->appendRow(automation::toInt32(driver.property(QStringLiteral("CheckNumber"))),
+                      automation::toString(driver.property(QStringLiteral("Caption"))));
+}
+
+QString TfrmLenta::checkNumberText()
+{
+    const qint32 checkNumber = automation::toInt32(view().driver().property(QStringLiteral("CheckNumber")));
+    if (checkNumber != m_lastCheckNumber || m_lastCheckNumberText.isNull()) {
+        m_lastCheckNumber = checkNumber;
+        m_lastCheckNumberText = ui::formatInteger(checkNumber);
+    }
+    return m_lastCheckNumberText;
 }
 
 void TfrmLenta::btnClearClick()
@@ -248,4 +233,5 @@ void TfrmLenta::clearTables()
 {
     m_records->clear();
     m_dump->clear();
+    m_lastCheckNumberText.clear();
 }

@@ -9,12 +9,7 @@ class TfrmLenta;
 }
 
 class ReportTable;
-
-// The record data of a dump as the driver gives it, three decimal digits a
-// byte, in hexadecimal with a blank before each byte: "065066255" becomes
-// " 41 42 FF". A text with anything but digits gives nothing; a trailing
-// group of fewer than three digits is left out.
-QString hexBytes(const QString &decimalDigits);
+class TapeDumpTable;
 
 // The window of the register's control tape: decoded records or a dump.
 class TfrmLenta : public SecondaryWindow
@@ -44,8 +39,12 @@ private:
     void readDumpRecord();
     void clearTables();
     void publishRows();
+    QString checkNumberText();
 
     std::unique_ptr<Ui::TfrmLenta> m_ui;
     ReportTable *m_records;
-    ReportTable *m_dump;
+    TapeDumpTable *m_dump;
+    // The records of one check follow each other; their rows share one text.
+    qint32 m_lastCheckNumber = 0;
+    QString m_lastCheckNumberText;
 };

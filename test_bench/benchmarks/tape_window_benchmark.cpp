@@ -9,6 +9,8 @@
 // decoded tape (type 12); (a') the bare loop of a dump, CheckNumber and
 // Caption per record (type 14); (c) the window's dump. It prints the best of
 // the rounds, the ratios b/a and c/a', and the memory a decoded row takes.
+// Times are the process's CPU time, so that other load on the machine does
+// not skew one side of a ratio.
 #include "BenchWindows.h"
 #include "BenchmarkSupport.h"
 #include "Clock.h"
@@ -17,13 +19,13 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -34,6 +36,13 @@ constexpr int Rounds = 3;
 const QStringList DecodedProperties{"CheckNumber", "TransactionType", "Summ", "Department", "Quantity",
                                     "Percents",    "PLUNumber",       "Day",  "Hour",       "Operator"};
 const QStringList DumpProperties{"CheckNumber", "Caption"};
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // Resident memory of this process in bytes.
 qint64 residentBytes()
@@ -47,8 +56,7 @@ qint64 residentBytes()
 
 double bareLoopSeconds(automation::AutomationObject &kkm, int reportType, const QStringList &properties, long &records)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = cpuSeconds();
     kkm.setProperty(QStringLiteral("ReportType"), reportType);
     kkm.call(QStringLiteral("BeginReport"));
     qsizetype checksum = 0;
@@ -59,7 +67,7 @@ double bareLoopSeconds(automation::AutomationObject &kkm, int reportType, const 
         ++records;
     }
     kkm.call(QStringLiteral("EndReport"));
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = cpuSeconds() - start;
     return checksum < 0 ? 0 : seconds;
 }
 
@@ -67,10 +75,9 @@ double windowSeconds(automation::AutomationObject &kkm, TfrmLenta &window, int r
 {
     kkm.setProperty(QStringLiteral("ReportType"), reportType);
     auto *report = window.findChild<QPushButton *>(QStringLiteral("btnLenta"));
-    QElapsedTimer timer;
-    timer.start();
+    const double start = cpuSeconds();
     report->click();
-    return double(timer.nsecsElapsed()) / 1e9;
+    return cpuSeconds() - start;
 }
 
 int rowsOf(TfrmLenta &window, const char *list)
@@ -110,6 +117,7 @@ int main(int argc, char *argv[])
         decodedRows = rowsOf(window, "gridReport");
         rowBytes = std::max<qint64>(rowBytes, (residentBytes() - before) / std::max(1, decodedRows));
         bareDump = std::min(bareDump, bareLoopSeconds(kkm, 14, DumpProperties, records));
+        window.findChild<QPushButton *>(QStringLiteral("btnClear"))->click();
         windowDump = std::min(windowDump, windowSeconds(kkm, window, 14));
     }
 

@@ -4,6 +4,7 @@
 
 #include "BenchFixture.h"
 #include "BenchWindows.h"
+#include "TapeDumpTable.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
