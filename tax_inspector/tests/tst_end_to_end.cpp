@@ -13,11 +13,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -37,6 +40,7 @@ private slots:
     void saleOfACashierIsClosedByTheRegistrarsKey();
     void checkBrokenByThePaperIsContinuedAndCancelled();
     void factoryResetKeepsTheOldStateAside();
+    void dateTypedOnTheRegistrarIsConfirmedByTheWizard();
 
 private:
     QString page() const
@@ -414,6 +418,44 @@ void EndToEndTest::factoryResetKeepsTheOldStateAside()
     QCOMPARE(page(), QStringLiteral("Panel5"));
     QCOMPARE(edit("Edit16")->text(), QStringLiteral("не задан"));
     QVERIFY(radio("RadioButton0")->isChecked());
+}
+
+void EndToEndTest::dateTypedOnTheRegistrarIsConfirmedByTheWizard()
+{
+    loggedInWithSerialNumber();
+    backToFirstPage();
+    // The settings dialog is kept open beside the wizard.
+    testsupport::whenModalShown([](QWidget *dialog) { pressKey(dialog, "btnKeysWindow"); });
+    click("Button1");
+    QDialog *keys = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("FrSettingsDialog") && window->isVisible())
+            keys = qobject_cast<QDialog *>(window);
+    }
+    QVERIFY(keys);
+    QVERIFY(!keys->isModal());
+    logIn();
+    radio("RadioButton4")->click();
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel80"));
+
+    // While the wizard shows the date page, the date is typed on the registrar.
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    testsupport::findControl<QDateEdit>(keys, QStringLiteral("dtePanelDate"))->setDate(tomorrow);
+    pressKey(keys, "btnEnterDate");
+    QVERIFY(testsupport::findControl<QLabel>(keys, QStringLiteral("lblPanelMode"))
+                ->text()
+                .startsWith(QStringLiteral("Режим 6:")));
+    edit("MaskEdit4")->setText(tomorrow.toString(QStringLiteral("dd.MM.yyyy")));
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel81"));
+    QCOMPARE(edit("Edit34")->text(), tomorrow.toString(QStringLiteral("dd.MM.yyyy")));
+
+    // The window goes with the driver.
+    QPointer<QDialog> window(keys);
+    m_window->close();
+    m_window.reset();
+    QVERIFY(window.isNull());
 }
 
 QTEST_MAIN(EndToEndTest)
