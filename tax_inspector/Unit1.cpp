@@ -15,7 +15,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -148,6 +151,14 @@ TfrmMain::TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const Nalv
         m_ui->Edit18, m_ui->Edit19, m_ui->Edit20, m_ui->Edit21, m_ui->Edit40, m_ui->Edit41, m_ui->Edit26, m_ui->Edit27};
     for (QLineEdit *edit : displays)
         setDisplayLook(edit, true);
+    // The model's, the mode's and the sub-mode's fields start in one line,
+    // whatever the font makes of their labels.
+    const QList<QLabel *> rowLabels{m_ui->lblPanel2_17, m_ui->lblPanel2_24, m_ui->lblPanel2_25};
+    int labelWidth = 0;
+    for (const QLabel *label : rowLabels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QLabel *label : rowLabels)
+        label->setMinimumWidth(labelWidth);
 
     for (QLineEdit *edit : {m_ui->Edit33, m_ui->Edit28, m_ui->Edit1, m_ui->Edit22, m_ui->Edit23, m_ui->Edit31,
                             m_ui->Edit32, m_ui->Edit29, m_ui->Edit30}) {
