@@ -865,15 +865,20 @@ void FrModel::load()
     if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion) {
         const QString aside = device::setDamagedFileAside(statePath());
         // What the file held cannot be trusted, so the registrar stays blocked
-        // until the inspector's password is entered, and says so at once.
+        // until the inspector's password is entered. A file that could not be
+        // moved stays as it is, and blocks again at the next start.
         m_blocked = true;
-        save();
+        if (!aside.isEmpty())
+            save();
+        // The register's own file tells what it kept.
+        const QString kept = registerLoaded.ok() ? QStringLiteral("Заводской номер, фискализации, ИНН, смены и "
+                                                                  "часы ФР сохранены. ")
+                                                 : QString();
         const QString warning
-            = QStringLiteral("Файл режимов ФР поврежден и отложен как \"%1\". Заводской номер, фискализации, "
-                             "ИНН, смены и часы ФР сохранены. Настройки связи сброшены, ожидавшие подтверждения "
-                             "дата и продолжение печати отменены. ФР заблокирован до ввода пароля налогового "
-                             "инспектора.")
-                  .arg(QDir::toNativeSeparators(aside));
+            = QStringLiteral("Файл режимов и настроек ФР поврежден и отложен как \"%1\". %2Настройки связи "
+                             "сброшены, ожидавшие подтверждения дата и продолжение печати "
+                             "отменены. ФР заблокирован до ввода пароля налогового инспектора.")
+                  .arg(QDir::toNativeSeparators(aside), kept);
         m_loadWarning = m_loadWarning.isEmpty() ? warning : m_loadWarning + QLatin1Char('\n') + warning;
         return;
     }
