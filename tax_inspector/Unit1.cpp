@@ -4,6 +4,7 @@
 
 #include "About.h"
 #include "InputMask.h"
+#include "InsertedTextFilter.h"
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
@@ -14,7 +15,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,10 +151,24 @@ TfrmMain::TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const Nalv
         m_ui->Edit18, m_ui->Edit19, m_ui->Edit20, m_ui->Edit21, m_ui->Edit40, m_ui->Edit41, m_ui->Edit26, m_ui->Edit27};
     for (QLineEdit *edit : displays)
         setDisplayLook(edit, true);
+    // The model's, the mode's and the sub-mode's fields start in one line,
+    // whatever the font makes of their labels.
+    const QList<QLabel *> rowLabels{m_ui->lblPanel2_17, m_ui->lblPanel2_24, m_ui->lblPanel2_25};
+    int labelWidth = 0;
+    for (const QLabel *label : rowLabels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QLabel *label : rowLabels)
+        label->setMinimumWidth(labelWidth);
 
     for (QLineEdit *edit : {m_ui->Edit33, m_ui->Edit28, m_ui->Edit1, m_ui->Edit22, m_ui->Edit23, m_ui->Edit31,
-                            m_ui->Edit32, m_ui->Edit29, m_ui->Edit30, m_ui->Edit36, m_ui->Edit37})
+                            m_ui->Edit32, m_ui->Edit29, m_ui->Edit30}) {
         edit->installEventFilter(this);
+        new InsertedTextFilter(edit, [this](const QString &text, QChar typed) { return EditIntKeyPress(text, typed); });
+    }
+    for (QLineEdit *edit : {m_ui->Edit36, m_ui->Edit37}) {
+        edit->installEventFilter(this);
+        new InsertedTextFilter(edit, [this](const QString &text, QChar typed) { return EditKeyPress(text, typed); });
+    }
 
     const QString dateMask = localeDateMask();
     m_ui->MaskEdit1->setInputMask(dateMask);
@@ -176,6 +194,10 @@ TfrmMain::TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const Nalv
     ui::connectGuarded(m_ui->Button18, m_dialogs, this, &TfrmMain::ContinuePrinting);
     ui::connectGuarded(m_ui->Button19, m_dialogs, this, &TfrmMain::ContinuePrinting);
 
+    // In its place before FormCreate: a box that FormCreate shows before the
+    // window appears is centred over the window, so on the screen.
+    adjustSize();
+    ui::centreOnScreen(this);
     FormCreate();
     frmAbout = new TfrmAbout(m_dialogs, this);
 }
@@ -316,10 +338,15 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *edit = qobject_cast<QLineEdit *>(watched);
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (edit && !typed.isEmpty() && !isControlCharacter(typed)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString typed = key->text();
+        // Shortcuts such as Ctrl+V pass: what they insert meets the
+        // inserted-text filter.
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (edit && !shortcut && !typed.isEmpty() && !isControlCharacter(typed)) {
             const bool decimal = edit == m_ui->Edit36 || edit == m_ui->Edit37;
-            const bool accepted = decimal ? EditKeyPress(edit, typed) : EditIntKeyPress(edit, typed);
+            const bool accepted = typed.size() == 1
+                && (decimal ? EditKeyPress(edit->text(), typed.at(0)) : EditIntKeyPress(edit->text(), typed.at(0)));
             if (!accepted)
                 return true;
         }
@@ -327,18 +354,17 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TfrmMain::EditIntKeyPress(QLineEdit *, const QString &typed) const
+bool TfrmMain::EditIntKeyPress(const QString &, QChar typed) const
 {
-    const QChar c = typed.at(0);
-    return typed.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return typed >= QLatin1Char('0') && typed <= QLatin1Char('9');
 }
 
-bool TfrmMain::EditKeyPress(QLineEdit *edit, const QString &typed) const
+bool TfrmMain::EditKeyPress(const QString &text, QChar typed) const
 {
-    if (EditIntKeyPress(edit, typed))
+    if (EditIntKeyPress(text, typed))
         return true;
     const QChar separator = ui::decimalSeparator();
-    return typed.size() == 1 && typed.at(0) == separator && !edit->text().contains(separator);
+    return typed == separator && !text.contains(separator);
 }
 
 // --- page machine -----------------------------------------------------------

@@ -64,8 +64,9 @@ private:
     void InterruptFullReport();
     void ContinuePrinting();
 
-    bool EditIntKeyPress(QLineEdit *edit, const QString &typed) const;
-    bool EditKeyPress(QLineEdit *edit, const QString &typed) const;
+    // Key filters: whether a character typed into a field holding text is taken.
+    bool EditIntKeyPress(const QString &text, QChar typed) const;
+    bool EditKeyPress(const QString &text, QChar typed) const;
 
     void ShowDriverError();
     void WarnNotAdministrator();

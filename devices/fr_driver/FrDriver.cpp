@@ -21,8 +21,9 @@ bool hasGui()
 } // namespace
 
 FrDriver::FrDriver()
-    : FrDriver(std::make_unique<FrModel>(), &FrDriver::showSettingsDialog, &FrDriver::showNotice)
+    : FrDriver(std::make_unique<FrModel>(), {}, &FrDriver::showNotice)
 {
+    m_propertiesDialog = [this](FrModel &model) { return showSettingsDialog(model); };
 }
 
 FrDriver::FrDriver(std::unique_ptr<FrModel> model, PropertiesDialog propertiesDialog, Notice notice)
@@ -34,14 +35,24 @@ FrDriver::FrDriver(std::unique_ptr<FrModel> model, PropertiesDialog propertiesDi
         notice(m_model->loadWarning());
 }
 
-FrDriver::~FrDriver() = default;
+FrDriver::~FrDriver()
+{
+    delete m_keysWindow;
+}
 
 bool FrDriver::showSettingsDialog(FrModel &model)
 {
     if (!hasGui())
         return false;
-    FrSettingsDialog dialog(model, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    QWidget *owner = QApplication::activeWindow();
+    FrSettingsDialog dialog(model, owner);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (dialog.keysWindowRequested()) {
+        delete m_keysWindow;
+        m_keysWindow = new FrSettingsDialog(model, owner);
+        m_keysWindow->showAsKeysWindow();
+    }
+    return accepted;
 }
 
 void FrDriver::showNotice(const QString &text)
@@ -220,7 +231,13 @@ void FrDriver::declareMembers()
         for (int i = 0; i < 4; ++i)
             item.taxes[i] = m_taxes[i];
         item.text = m_stringForPrinting;
-        return done(m_model->sale(m_password, item));
+        const int result = m_model->sale(m_password, item);
+        if (result == code::Ok || result == code::PaperBreak) {
+            // The answer carries the quantity and price the line was registered with.
+            m_quantity = FrModel::registered(m_quantity);
+            m_price = FrModel::registered(m_price);
+        }
+        return done(result);
     });
     addMethod(QStringLiteral("CloseCheck"), [this] {
         Payment payment;

@@ -5,6 +5,7 @@
 #include "automation/DispatchObject.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,8 @@
 class QWidget;
 
 namespace frdriver {
+
+class FrSettingsDialog;
 
 // The automation surface of the FR driver (ProgID addin.mirel): properties
 // are the driver's own fields; a method sends the input fields to the
@@ -30,7 +33,9 @@ public:
     FrDriver(std::unique_ptr<FrModel> model, PropertiesDialog propertiesDialog, Notice notice);
     ~FrDriver() override;
 
-    static bool showSettingsDialog(FrModel &model);
+    // The settings dialog over the active window; kept open beside it
+    // afterwards when the user asks for it.
+    bool showSettingsDialog(FrModel &model);
     static void showNotice(const QString &text);
 
 private:
@@ -41,6 +46,8 @@ private:
 
     std::unique_ptr<FrModel> m_model;
     PropertiesDialog m_propertiesDialog;
+    // Lives no longer than the model it shows.
+    QPointer<FrSettingsDialog> m_keysWindow;
 
     int m_resultCode = 0;
     qint32 m_password = 0;

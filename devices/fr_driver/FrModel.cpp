@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +38,14 @@ std::optional<qint64> toKopecks(double value, double max)
     if (!std::isfinite(value) || value < 0 || value > max)
         return std::nullopt;
     return std::llround(value * 100);
+}
+
+// A price in thousandths of a unit: two decimals, a third one when it has one.
+QString priceText(qint64 thousandths)
+{
+    if (thousandths % 10 == 0)
+        return money(thousandths / 10);
+    return QStringLiteral("%1.%2").arg(thousandths / 1000).arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
 }
 
 QString padded(int number, int width)
@@ -99,6 +108,11 @@ QString advancedModeDescription(int advancedMode)
     return QStringLiteral("Неизвестный подрежим");
 }
 
+double FrModel::registered(double value)
+{
+    return double(std::llround(value * 1000)) / 1000;
+}
+
 QString FrModel::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mirel");
@@ -107,21 +121,27 @@ QString FrModel::defaultFolder()
 FrModel::FrModel(const QString &folder)
     : m_folder(folder)
     , m_systemClock([] { return QDateTime::currentDateTime(); })
-    , m_register(folder + QStringLiteral("/register.state"), folder + QStringLiteral("/journal.txt"),
-                 [this] {
-                     // The registrar's clock counts whole seconds.
-                     const QDateTime system = m_systemClock();
-                     return system.addMSecs(-system.time().msec());
-                 })
+    , m_register(makeRegister())
     , m_tape(folder + QStringLiteral("/tape.txt"))
 {
+    load();
+}
+
+std::unique_ptr<device::CashRegister> FrModel::makeRegister()
+{
+    auto made = std::make_unique<device::CashRegister>(m_folder + QStringLiteral("/register.state"),
+                                                       m_folder + QStringLiteral("/journal.txt"), [this] {
+                                                           // The registrar's clock counts whole seconds.
+                                                           const QDateTime system = m_systemClock();
+                                                           return system.addMSecs(-system.time().msec());
+                                                       });
     device::CashRegister::Rules rules;
     rules.factoryInspectorPassword = QStringLiteral("0");
     rules.reRegistrationLimit = RegistrationCapacity - 1;
     rules.shiftsBeforeFiscalization = true;
     rules.zeroPriceSales = true;
-    m_register.setRules(rules);
-    load();
+    made->setRules(rules);
+    return made;
 }
 
 QString FrModel::statePath() const
@@ -131,7 +151,7 @@ QString FrModel::statePath() const
 
 QString FrModel::registerStatePath() const
 {
-    return m_register.stateFilePath();
+    return m_register->stateFilePath();
 }
 
 QString FrModel::tapePath() const
@@ -146,7 +166,7 @@ void FrModel::setSystemClock(std::function<QDateTime()> clock)
 
 QDateTime FrModel::now() const
 {
-    return m_register.now();
+    return m_register->now();
 }
 
 int FrModel::applySettings(const DeviceSettings &settings)
@@ -183,11 +203,16 @@ int FrModel::checkDevice() const
     return m_connected && m_settings.enabled ? code::Ok : code::NoConnection;
 }
 
+int FrModel::checkSwitchedOn() const
+{
+    return m_settings.enabled ? code::Ok : code::NoConnection;
+}
+
 int FrModel::beep()
 {
     if (const int result = checkDevice())
         return result;
-    return registerResult(m_register.beep());
+    return registerResult(m_register->beep());
 }
 
 int FrModel::deviceMetrics()
@@ -228,10 +253,17 @@ std::optional<int> FrModel::operatorOf(qint32 password) const
             : number == AdministratorNumber                 ? device::caption::AdministratorPassword
                                                             : device::caption::SystemAdministratorPassword;
         QString text;
-        if (m_register.caption(purpose, text).ok() && text == typed)
+        if (m_register->caption(purpose, text).ok() && text == typed)
             return number;
     }
     return std::nullopt;
+}
+
+qint32 FrModel::systemAdministratorPassword() const
+{
+    QString text;
+    m_register->caption(device::caption::SystemAdministratorPassword, text);
+    return text.toInt();
 }
 
 // Puts the register into the mode a command needs, with the password the
@@ -239,9 +271,9 @@ std::optional<int> FrModel::operatorOf(qint32 password) const
 // that mode (as with a check open) stays in it.
 int FrModel::enterMode(int registerMode, qint32 password)
 {
-    if (m_register.mode() == registerMode)
+    if (m_register->mode() == registerMode)
         return code::Ok;
-    return registerResult(m_register.setMode(registerMode, QString::number(password)));
+    return registerResult(m_register->setMode(registerMode, QString::number(password)));
 }
 
 int FrModel::checkOperator(qint32 password, bool administratorOnly) const
@@ -260,7 +292,7 @@ int FrModel::checkInspector(qint32 password)
 {
     if (const int result = checkDevice())
         return result;
-    if (QString::number(password) != m_register.inspectorPassword()) {
+    if (QString::number(password) != m_register->inspectorPassword()) {
         if (!m_blocked) {
             m_blocked = true;
             save();
@@ -297,10 +329,10 @@ int FrModel::mode() const
         return 6;
     if (m_blocked)
         return 5;
-    if (m_register.checkState() != device::CheckKind::None)
+    if (m_register->checkState() != device::CheckKind::None)
         return 8;
-    if (m_register.sessionOpen())
-        return m_register.sessionOpenedAt().secsTo(now()) > ShiftLimitSeconds ? 3 : 2;
+    if (m_register->sessionOpen())
+        return m_register->sessionOpenedAt().secsTo(now()) > ShiftLimitSeconds ? 3 : 2;
     return 4;
 }
 
@@ -312,14 +344,14 @@ int FrModel::advancedMode() const
 int FrModel::registrationNumber() const
 {
     int count = 0;
-    for (const device::FiscalRecord &record : m_register.fiscalMemory())
+    for (const device::FiscalRecord &record : m_register->fiscalMemory())
         count += record.kind != device::FiscalRecord::Shift ? 1 : 0;
     return count;
 }
 
 const device::FiscalRecord *FrModel::lastRegistration() const
 {
-    const std::vector<device::FiscalRecord> &memory = m_register.fiscalMemory();
+    const std::vector<device::FiscalRecord> &memory = m_register->fiscalMemory();
     for (auto it = memory.rbegin(); it != memory.rend(); ++it) {
         if (it->kind != device::FiscalRecord::Shift)
             return &*it;
@@ -330,7 +362,7 @@ const device::FiscalRecord *FrModel::lastRegistration() const
 QList<FrModel::Shift> FrModel::shifts() const
 {
     QList<Shift> list;
-    for (const device::FiscalRecord &record : m_register.fiscalMemory()) {
+    for (const device::FiscalRecord &record : m_register->fiscalMemory()) {
         if (record.kind == device::FiscalRecord::Shift)
             list.append({record.session, record.date, std::llround(record.total * 100)});
     }
@@ -369,11 +401,11 @@ int FrModel::setSerialNumber(qint32 password, const QString &serialNumber)
         return code::BadParameter;
     if (const int result = enterMode(5, password))
         return result;
-    if (const int result = registerResult(m_register.setSerialNumber(serialNumber)))
+    if (const int result = registerResult(m_register->setSerialNumber(serialNumber)))
         return result;
     return finish(print(documentHeader(QStringLiteral("ВВОД ЗАВОДСКОГО НОМЕРА"))
                             << QStringLiteral("ЗАВ. НОМЕР %1").arg(serialNumber),
-                        false));
+                        Document::Other));
 }
 
 int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, const QString &inn)
@@ -393,7 +425,7 @@ int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, 
     const int sessionBefore = sessionNumber();
     if (const int result = enterMode(5, password))
         return result;
-    if (const int result = registerResult(m_register.fiscalize(rnm, inn, QString::number(newPassword))))
+    if (const int result = registerResult(m_register->fiscalize(rnm, inn, QString::number(newPassword))))
         return result;
     const int number = registrationNumber();
     const QString title
@@ -402,7 +434,7 @@ int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, 
                             << QStringLiteral("РНМ %1").arg(rnm) << QStringLiteral("ИНН %1").arg(inn)
                             << QStringLiteral("ПОСЛЕДНЯЯ СМЕНА %1").arg(padded(sessionBefore, 4))
                             << QStringLiteral("ОСТАЛОСЬ ПЕРЕРЕГИСТРАЦИЙ %1").arg(RegistrationCapacity - number),
-                        false));
+                        Document::Other));
 }
 
 FmRange FrModel::rangeOf(const QList<Shift> &shifts)
@@ -421,6 +453,8 @@ int FrModel::rangeOfShifts(qint32 password, FmRange &out)
         return result;
     if (serialNumber().isEmpty())
         return code::SerialNumberMissing;
+    if (m_settings.rangeQueryAnswersSerialNumberSet)
+        return code::SerialNumberAlreadySet;
     const QList<Shift> all = shifts();
     if (all.isEmpty())
         return code::NoShifts;
@@ -477,7 +511,8 @@ int FrModel::reportByDates(qint32 password, bool full, const QDate &first, const
     if (inside.isEmpty())
         return code::NoDataInRange;
     out = rangeOf(inside);
-    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО ДАТАМ"), inside), full));
+    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО ДАТАМ"), inside),
+                        full ? Document::FullReport : Document::Other));
 }
 
 int FrModel::reportBySessions(qint32 password, bool full, int first, int last, FmRange &out)
@@ -494,7 +529,8 @@ int FrModel::reportBySessions(qint32 password, bool full, int first, int last, F
     if (inside.isEmpty())
         return code::NoDataInRange;
     out = rangeOf(inside);
-    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО СМЕНАМ"), inside), full));
+    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО СМЕНАМ"), inside),
+                        full ? Document::FullReport : Document::Other));
 }
 
 int FrModel::interruptFullReport(qint32 password)
@@ -513,6 +549,18 @@ int FrModel::continuePrint(qint32 password)
 {
     if (const int result = checkOperator(password, false))
         return result;
+    return printRest();
+}
+
+int FrModel::panelContinuePrint()
+{
+    if (const int result = checkSwitchedOn())
+        return result;
+    return printRest();
+}
+
+int FrModel::printRest()
+{
     if (m_pendingPrint.isEmpty())
         return code::Ok;
     const QStringList rest = m_pendingPrint;
@@ -524,7 +572,7 @@ int FrModel::continuePrint(qint32 password)
 
 QDate FrModel::lastRecordDate() const
 {
-    const std::vector<device::FiscalRecord> &memory = m_register.fiscalMemory();
+    const std::vector<device::FiscalRecord> &memory = m_register->fiscalMemory();
     QDate last;
     for (const device::FiscalRecord &record : memory) {
         if (!last.isValid() || record.date > last)
@@ -537,6 +585,18 @@ int FrModel::setDate(qint32 password, const QDate &date)
 {
     if (const int result = checkOperator(password, true))
         return result;
+    return requestDate(date);
+}
+
+int FrModel::panelEnterDate(const QDate &date)
+{
+    if (const int result = checkSwitchedOn())
+        return result;
+    return requestDate(date);
+}
+
+int FrModel::requestDate(const QDate &date)
+{
     if (m_blocked)
         return code::BlockedByInspectorPassword;
     if (mode() != 4 && mode() != 6)
@@ -560,7 +620,7 @@ int FrModel::confirmDate(qint32 password, const QDate &date)
         return code::BadParameter;
     if (const int result = enterMode(4, password))
         return result;
-    if (const int result = registerResult(m_register.setDate(date.day(), date.month(), date.year())))
+    if (const int result = registerResult(m_register->setDate(date.day(), date.month(), date.year())))
         return result;
     m_pendingDate.reset();
     return finish(code::Ok);
@@ -578,7 +638,7 @@ int FrModel::setTime(qint32 password, const QTime &time)
         return code::BadParameter;
     if (const int result = enterMode(4, password))
         return result;
-    return finish(registerResult(m_register.setTime(time.hour(), time.minute(), time.second())));
+    return finish(registerResult(m_register->setTime(time.hour(), time.minute(), time.second())));
 }
 
 int FrModel::sale(qint32 password, const SaleItem &item)
@@ -596,19 +656,21 @@ int FrModel::sale(qint32 password, const SaleItem &item)
         taxesValid = taxesValid && tax >= 0 && tax <= 4;
     if (!quantity || *quantity <= 0 || !price || item.department < 1 || item.department > 16 || !taxesValid)
         return code::BadParameter;
-    const qint64 amount = std::llround(item.quantity * item.price * 100);
-    if (std::llround(m_register.checkTotal() * 100) + amount > 9999999999LL)
+    const double usedQuantity = registered(item.quantity);
+    const double usedPrice = registered(item.price);
+    const qint64 checkBefore = std::llround(m_register->checkTotal() * 100);
+    if (checkBefore + std::llround(usedQuantity * usedPrice * 100) > 9999999999LL)
         return code::BadParameter;
 
-    const bool opening = m_register.checkState() == device::CheckKind::None;
+    const bool opening = m_register->checkState() == device::CheckKind::None;
     if (const int result = enterMode(1, password))
         return result;
     device::CashRegister::Sale sale;
-    sale.price = item.price;
-    sale.quantity = item.quantity;
+    sale.price = usedPrice;
+    sale.quantity = usedQuantity;
     sale.department = item.department;
     sale.name = item.text;
-    if (const int result = registerResult(m_register.registration(sale)))
+    if (const int result = registerResult(m_register->registration(sale)))
         return result;
 
     QStringList lines;
@@ -617,9 +679,11 @@ int FrModel::sale(qint32 password, const SaleItem &item)
     if (!item.text.isEmpty())
         lines << item.text;
     const QLocale c = QLocale::c();
-    lines << QStringLiteral("%1 X %2").arg(c.toString(item.quantity, 'f', 3), money(*price));
+    // The line's figures are those the register added up.
+    const qint64 amount = std::llround(m_register->checkTotal() * 100) - checkBefore;
+    lines << QStringLiteral("%1 X %2").arg(c.toString(usedQuantity, 'f', 3), priceText(std::llround(usedPrice * 1000)));
     lines << QStringLiteral("ОТДЕЛ %1  =%2").arg(padded(item.department, 2), money(amount));
-    return finish(print(lines, false));
+    return finish(print(lines));
 }
 
 int FrModel::closeCheck(qint32 password, const Payment &payment)
@@ -628,7 +692,7 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
         return result;
     if (const int result = checkWorkingMode())
         return result;
-    if (m_register.checkState() == device::CheckKind::None)
+    if (m_register->checkState() == device::CheckKind::None)
         return code::WrongMode;
     qint64 paid = 0;
     for (double sum : payment.sums) {
@@ -639,7 +703,7 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
     }
     if (payment.discountPercent < 0 || payment.discountPercent > 99)
         return code::BadParameter;
-    const qint64 checkTotal = std::llround(m_register.checkTotal() * 100);
+    const qint64 checkTotal = std::llround(m_register->checkTotal() * 100);
     const qint64 discount = checkTotal * payment.discountPercent / 100;
     const qint64 total = checkTotal - discount;
     if (paid < total)
@@ -650,10 +714,10 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
     // The registrar rounds a discount in percent down to the kopeck.
     if (discount > 0) {
         if (const int result = registerResult(
-                m_register.adjust(device::CashRegister::Adjustment::Discount, false, double(discount) / 100, true)))
+                m_register->adjust(device::CashRegister::Adjustment::Discount, false, double(discount) / 100, true)))
             return result;
     }
-    if (const int result = registerResult(m_register.delivery(double(paid) / 100)))
+    if (const int result = registerResult(m_register->delivery(double(paid) / 100)))
         return result;
 
     QStringList lines;
@@ -674,23 +738,35 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
         lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
         lines << QStringLiteral("ФП  ЗАВ. НОМЕР %1").arg(serialNumber());
     }
-    return finish(print(lines, false));
+    return finish(print(lines));
 }
 
 int FrModel::dailyReportWithCleaning(qint32 password)
 {
     if (const int result = checkOperator(password, true))
         return result;
+    return closeShift(password);
+}
+
+int FrModel::panelCloseShift()
+{
+    if (const int result = checkSwitchedOn())
+        return result;
+    return closeShift(systemAdministratorPassword());
+}
+
+int FrModel::closeShift(qint32 password)
+{
     if (const int result = checkWorkingMode())
         return result;
-    if (m_register.checkState() != device::CheckKind::None)
+    if (m_register->checkState() != device::CheckKind::None)
         return code::WrongMode;
     if (shifts().size() >= FiscalMemoryCapacity)
         return code::FiscalMemoryFull;
     // A closed shift gets a report of an empty shift, as the register does.
     if (const int result = enterMode(3, password))
         return result;
-    if (const int result = registerResult(m_register.report(1, {})))
+    if (const int result = registerResult(m_register->report(1, {})))
         return result;
     const Shift shift = shifts().constLast();
     QStringList lines = documentHeader(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ"));
@@ -699,7 +775,38 @@ int FrModel::dailyReportWithCleaning(qint32 password)
     if (const device::FiscalRecord *registration = lastRegistration())
         lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn)
               << QStringLiteral("ФП");
-    return finish(print(lines, false));
+    return finish(print(lines, Document::DailyReport));
+}
+
+int FrModel::panelCancelCheck()
+{
+    if (const int result = checkSwitchedOn())
+        return result;
+    if (const int result = checkWorkingMode())
+        return result;
+    if (m_register->checkState() == device::CheckKind::None)
+        return code::WrongMode;
+    if (const int result = registerResult(m_register->cancelCheck()))
+        return result;
+    return finish(print(documentHeader(QStringLiteral("ЧЕК АННУЛИРОВАН"))));
+}
+
+int FrModel::panelFactoryReset(QString *keptIn)
+{
+    if (const int result = checkSwitchedOn())
+        return result;
+    const QString kept = keepStateAside();
+    if (kept.isEmpty())
+        return code::StateNotSaved;
+    *keptIn = kept;
+    m_register = makeRegister();
+    m_register->load();
+    m_blocked = false;
+    m_pendingDate.reset();
+    m_pendingPrint.clear();
+    m_pendingIsFullReport = false;
+    appendToTape(documentHeader(QStringLiteral("ВОЗВРАТ К ЗАВОДСКОМУ СОСТОЯНИЮ")));
+    return finish(code::Ok);
 }
 
 QStringList FrModel::documentHeader(const QString &title) const
@@ -709,18 +816,22 @@ QStringList FrModel::documentHeader(const QString &title) const
             QStringLiteral("%1  %2").arg(tapeDate(at.date()), at.time().toString(QStringLiteral("HH:mm:ss"))), title};
 }
 
-int FrModel::print(const QStringList &lines, bool fullReport)
+int FrModel::print(const QStringList &lines, Document document)
 {
-    if (!m_settings.paperBreakOnNextDocument) {
+    const bool breaks = m_settings.paperBreakOnNextDocument
+        || (document == Document::DailyReport && m_settings.paperBreakOnDailyReport);
+    if (!breaks) {
         appendToTape(lines);
         return code::Ok;
     }
     // The tape breaks half way; the rest waits for the continue command.
     m_settings.paperBreakOnNextDocument = false;
+    if (document == Document::DailyReport)
+        m_settings.paperBreakOnDailyReport = false;
     const qsizetype printed = lines.size() / 2;
     appendToTape(lines.mid(0, printed));
     m_pendingPrint = lines.mid(printed);
-    m_pendingIsFullReport = fullReport;
+    m_pendingIsFullReport = document == Document::FullReport;
     return code::PaperBreak;
 }
 
@@ -738,7 +849,7 @@ int FrModel::finish(int resultCode)
 
 void FrModel::load()
 {
-    const device::Outcome registerLoaded = m_register.load();
+    const device::Outcome registerLoaded = m_register->load();
     if (!registerLoaded.ok())
         m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.text());
 
@@ -753,9 +864,21 @@ void FrModel::load()
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion) {
         const QString aside = device::setDamagedFileAside(statePath());
-        const QString warning = QStringLiteral("Файл состояния ФР поврежден и отложен как \"%1\". "
-                                               "ФР начинает работу с заводскими установками.")
-                                    .arg(QDir::toNativeSeparators(aside));
+        // What the file held cannot be trusted, so the registrar stays blocked
+        // until the inspector's password is entered. A file that could not be
+        // moved stays as it is, and blocks again at the next start.
+        m_blocked = true;
+        if (!aside.isEmpty())
+            save();
+        // The register's own file tells what it kept.
+        const QString kept = registerLoaded.ok() ? QStringLiteral("Заводской номер, фискализации, ИНН, смены и "
+                                                                  "часы ФР сохранены. ")
+                                                 : QString();
+        const QString warning
+            = QStringLiteral("Файл режимов и настроек ФР поврежден и отложен как \"%1\". %2Настройки связи "
+                             "сброшены, ожидавшие подтверждения дата и продолжение печати "
+                             "отменены. ФР заблокирован до ввода пароля налогового инспектора.")
+                  .arg(QDir::toNativeSeparators(aside), kept);
         m_loadWarning = m_loadWarning.isEmpty() ? warning : m_loadWarning + QLatin1Char('\n') + warning;
         return;
     }
@@ -764,7 +887,12 @@ void FrModel::load()
     m_settings.portNumber = settings.value(QStringLiteral("portNumber")).toInt(1);
     m_settings.logicalNumber = settings.value(QStringLiteral("logicalNumber")).toInt(1);
     m_settings.paperBreakOnNextDocument = settings.value(QStringLiteral("paperBreakOnNextDocument")).toBool();
-    m_blocked = root.value(QStringLiteral("blocked")).toBool();
+    m_settings.paperBreakOnDailyReport = settings.value(QStringLiteral("paperBreakOnDailyReport")).toBool();
+    m_settings.rangeQueryAnswersSerialNumberSet
+        = settings.value(QStringLiteral("rangeQueryAnswersSerialNumberSet")).toBool();
+    // A block flag that is not plainly false keeps the registrar blocked.
+    const QJsonValue blocked = root.value(QStringLiteral("blocked"));
+    m_blocked = !blocked.isBool() || blocked.toBool();
     const QDate pending = QDate::fromString(root.value(QStringLiteral("pendingDate")).toString(), Qt::ISODate);
     if (pending.isValid())
         m_pendingDate = pending;
@@ -775,10 +903,13 @@ void FrModel::load()
 
 bool FrModel::save()
 {
-    QJsonObject settings{{QStringLiteral("enabled"), m_settings.enabled},
-                         {QStringLiteral("portNumber"), m_settings.portNumber},
-                         {QStringLiteral("logicalNumber"), m_settings.logicalNumber},
-                         {QStringLiteral("paperBreakOnNextDocument"), m_settings.paperBreakOnNextDocument}};
+    QJsonObject settings{
+        {QStringLiteral("enabled"), m_settings.enabled},
+        {QStringLiteral("portNumber"), m_settings.portNumber},
+        {QStringLiteral("logicalNumber"), m_settings.logicalNumber},
+        {QStringLiteral("paperBreakOnNextDocument"), m_settings.paperBreakOnNextDocument},
+        {QStringLiteral("paperBreakOnDailyReport"), m_settings.paperBreakOnDailyReport},
+        {QStringLiteral("rangeQueryAnswersSerialNumberSet"), m_settings.rangeQueryAnswersSerialNumberSet}};
     QJsonObject root{{QStringLiteral("version"), StateVersion},
                      {QStringLiteral("settings"), settings},
                      {QStringLiteral("blocked"), m_blocked},
@@ -787,6 +918,31 @@ bool FrModel::save()
                      {QStringLiteral("pendingIsFullReport"), m_pendingIsFullReport}};
     QString error;
     return device::writeStateFile(statePath(), QJsonDocument(root).toJson(), &error);
+}
+
+// The one place that knows which files make up the registrar's state.
+QString FrModel::keepStateAside() const
+{
+    const QString stamp = m_folder + QStringLiteral("/reset-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString kept = stamp;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stamp + QStringLiteral("-%1").arg(n);
+    const QStringList files{registerStatePath(), statePath()};
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.exists())
+            continue;
+        QString error;
+        if (!file.open(QIODevice::ReadOnly)
+            || !device::writeStateFile(kept + QLatin1Char('/') + QFileInfo(path).fileName(), file.readAll(), &error))
+            return {};
+    }
+    for (const QString &path : files) {
+        if (QFile::exists(path) && !QFile::remove(path))
+            return {};
+    }
+    return kept;
 }
 
 } // namespace frdriver

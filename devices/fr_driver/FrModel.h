@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace frdriver {
@@ -51,6 +52,11 @@ struct DeviceSettings
     int logicalNumber = 1;
     // Emulates the paper tape breaking in the middle of the next document.
     bool paperBreakOnNextDocument = false;
+    // The same in the middle of the next daily report, whatever prints before it.
+    bool paperBreakOnDailyReport = false;
+    // Emulates a registrar whose range query answers "serial number already
+    // entered" (18) once its serial number is set.
+    bool rangeQueryAnswersSerialNumberSet = false;
 };
 
 struct EcrStatus
@@ -107,6 +113,9 @@ public:
     static constexpr int RegistrationCapacity = 16;
     static constexpr int FiscalMemoryCapacity = 2100;
 
+    // A quantity or price as the registrar takes it: to three decimals.
+    static double registered(double value);
+
     // The user's data folder of the registrar.
     static QString defaultFolder();
 
@@ -150,12 +159,26 @@ public:
     int closeCheck(qint32 password, const Payment &payment);
     int dailyReportWithCleaning(qint32 password);
 
+    // The registrar's own keys on its front panel. They need no password (the
+    // registrar acts as its system administrator) and no connection, only a
+    // registrar that is switched on; each prints what it does on the tape.
+    int panelCancelCheck();
+    int panelCloseShift();
+    int panelContinuePrint();
+    // The date typed on the registrar's keyboard: it waits for confirmation
+    // (mode 6) as a date sent by SetDate does.
+    int panelEnterDate(const QDate &date);
+    // Back to the state the registrar left the factory in. The old state is
+    // kept in a folder of its own, returned in *keptIn; the paper tape and
+    // the connection settings stay.
+    int panelFactoryReset(QString *keptIn);
+
     int mode() const;
     int advancedMode() const;
-    QString serialNumber() const { return m_register.serialNumber(); }
+    QString serialNumber() const { return m_register->serialNumber(); }
     int registrationNumber() const;
-    int sessionNumber() const { return m_register.session(); }
-    qint32 inspectorPassword() const { return m_register.inspectorPassword().toInt(); }
+    int sessionNumber() const { return m_register->session(); }
+    qint32 inspectorPassword() const { return m_register->inspectorPassword().toInt(); }
 
 private:
     struct Shift
@@ -165,7 +188,10 @@ private:
         qint64 total = 0; // kopecks
     };
 
+    std::unique_ptr<device::CashRegister> makeRegister();
     std::optional<int> operatorOf(qint32 password) const;
+    qint32 systemAdministratorPassword() const;
+    int checkSwitchedOn() const;
     int enterMode(int registerMode, qint32 password);
     QList<Shift> shifts() const;
     const device::FiscalRecord *lastRegistration() const;
@@ -174,11 +200,15 @@ private:
     int checkInspector(qint32 password);
     int checkPrinting() const;
     int checkWorkingMode() const;
+    int requestDate(const QDate &date);
+    int printRest();
+    int closeShift(qint32 password);
     QDate lastRecordDate() const;
     QList<Shift> shiftsBetween(int first, int last) const;
     int registerResult(const device::Outcome &outcome) const;
     int finish(int resultCode);
-    int print(const QStringList &lines, bool fullReport);
+    enum class Document { Other, FullReport, DailyReport };
+    int print(const QStringList &lines, Document document = Document::Other);
     void appendToTape(const QStringList &lines);
     QStringList documentHeader(const QString &title) const;
     QStringList fiscalReport(bool full, const QString &title, const QList<Shift> &shifts) const;
@@ -186,12 +216,13 @@ private:
 
     void load();
     bool save();
+    QString keepStateAside() const;
 
     QString m_folder;
     QString m_loadWarning;
     std::function<QDateTime()> m_systemClock;
     bool m_connected = false;
-    device::CashRegister m_register;
+    std::unique_ptr<device::CashRegister> m_register;
     device::PaperTape m_tape;
 
     DeviceSettings m_settings;

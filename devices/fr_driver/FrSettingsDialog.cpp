@@ -6,6 +6,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,14 +24,57 @@ FrSettingsDialog::FrSettingsDialog(FrModel &model, QWidget *parent)
     m_ui->udPort->setValue(settings.portNumber);
     m_ui->udLogicalNumber->setValue(settings.logicalNumber);
     m_ui->chkPaperBreak->setChecked(settings.paperBreakOnNextDocument);
+    m_ui->chkPaperBreakOnDailyReport->setChecked(settings.paperBreakOnDailyReport);
+    m_ui->chkRangeAnswersSerialNumberSet->setChecked(settings.rangeQueryAnswersSerialNumberSet);
+    m_ui->dtePanelDate->setDate(m_model.now().date());
     m_ui->lblTapeFile->setText(QDir::toNativeSeparators(m_model.tapePath()));
+    showState();
     showTape();
     connect(m_ui->btnClearTape, &QPushButton::clicked, this, &FrSettingsDialog::btnClearTapeClick);
+    connect(m_ui->btnKeysWindow, &QPushButton::clicked, this, &FrSettingsDialog::btnKeysWindowClick);
+    connect(m_ui->btnCancelCheck, &QPushButton::clicked, this, &FrSettingsDialog::btnCancelCheckClick);
+    connect(m_ui->btnCloseShift, &QPushButton::clicked, this, &FrSettingsDialog::btnCloseShiftClick);
+    connect(m_ui->btnContinuePrint, &QPushButton::clicked, this, &FrSettingsDialog::btnContinuePrintClick);
+    connect(m_ui->btnEnterDate, &QPushButton::clicked, this, &FrSettingsDialog::btnEnterDateClick);
+    connect(m_ui->btnFactoryReset, &QPushButton::clicked, this, &FrSettingsDialog::btnFactoryResetClick);
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &FrSettingsDialog::accept);
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &FrSettingsDialog::reject);
 }
 
 FrSettingsDialog::~FrSettingsDialog() = default;
+
+void FrSettingsDialog::showAsKeysWindow()
+{
+    m_ui->btnKeysWindow->hide();
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    show();
+}
+
+void FrSettingsDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The program may have changed the registrar meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        showState();
+        showTape();
+    }
+}
+
+void FrSettingsDialog::btnKeysWindowClick()
+{
+    m_keysWindowRequested = true;
+    accept();
+}
+
+void FrSettingsDialog::showState()
+{
+    m_ui->lblPanelMode->setText(QStringLiteral("Режим %1: %2. Подрежим %3: %4.")
+                                    .arg(m_model.mode())
+                                    .arg(modeDescription(m_model.mode()))
+                                    .arg(m_model.advancedMode())
+                                    .arg(advancedModeDescription(m_model.advancedMode())));
+}
 
 void FrSettingsDialog::showTape()
 {
@@ -38,10 +82,63 @@ void FrSettingsDialog::showTape()
     m_ui->memTape->verticalScrollBar()->setValue(m_ui->memTape->verticalScrollBar()->maximum());
 }
 
+void FrSettingsDialog::pressKey(const std::function<int()> &key, const QString &done)
+{
+    const DeviceSettings before = m_model.settings();
+    const int result = key();
+    // A tape break that has happened is no longer waiting.
+    if (before.paperBreakOnNextDocument && !m_model.settings().paperBreakOnNextDocument)
+        m_ui->chkPaperBreak->setChecked(false);
+    if (before.paperBreakOnDailyReport && !m_model.settings().paperBreakOnDailyReport)
+        m_ui->chkPaperBreakOnDailyReport->setChecked(false);
+    m_ui->lblPanelResult->setText(
+        result == code::Ok ? done : QStringLiteral("Ошибка %1: %2").arg(result).arg(resultCodeDescription(result)));
+    showState();
+    showTape();
+}
+
 void FrSettingsDialog::btnClearTapeClick()
 {
     m_model.clearTape();
     showTape();
+}
+
+void FrSettingsDialog::btnCancelCheckClick()
+{
+    pressKey([this] { return m_model.panelCancelCheck(); }, QStringLiteral("Чек аннулирован."));
+}
+
+void FrSettingsDialog::btnCloseShiftClick()
+{
+    pressKey([this] { return m_model.panelCloseShift(); }, QStringLiteral("Смена закрыта суточным отчетом."));
+}
+
+void FrSettingsDialog::btnContinuePrintClick()
+{
+    pressKey([this] { return m_model.panelContinuePrint(); }, QStringLiteral("Печать продолжена."));
+}
+
+void FrSettingsDialog::btnEnterDateClick()
+{
+    pressKey([this] { return m_model.panelEnterDate(m_ui->dtePanelDate->date()); },
+             QStringLiteral("Дата введена и ждет подтверждения (режим 6)."));
+}
+
+void FrSettingsDialog::btnFactoryResetClick()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, windowTitle(),
+        QStringLiteral("Вернуть ФР к заводскому состоянию?\n\nЗаводской номер, фискализации, смены, пароли и "
+                       "часы ФР будут сброшены. Прежнее состояние сохранится в отдельной папке."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    QString keptIn;
+    pressKey([&] { return m_model.panelFactoryReset(&keptIn); }, QString());
+    if (!keptIn.isEmpty())
+        m_ui->lblPanelResult->setText(QStringLiteral("ФР возвращен к заводскому состоянию. Прежнее состояние "
+                                                     "сохранено в папке \"%1\".")
+                                          .arg(QDir::toNativeSeparators(keptIn)));
 }
 
 void FrSettingsDialog::accept()
@@ -51,6 +148,8 @@ void FrSettingsDialog::accept()
     settings.portNumber = m_ui->udPort->value();
     settings.logicalNumber = m_ui->udLogicalNumber->value();
     settings.paperBreakOnNextDocument = m_ui->chkPaperBreak->isChecked();
+    settings.paperBreakOnDailyReport = m_ui->chkPaperBreakOnDailyReport->isChecked();
+    settings.rangeQueryAnswersSerialNumberSet = m_ui->chkRangeAnswersSerialNumberSet->isChecked();
     if (m_model.applySettings(settings) != 0) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Не удалось сохранить настройки в папке \"%1\".")

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -13,8 +14,9 @@ namespace frdriver {
 class FrModel;
 
 // The driver's own settings dialog: whether the registrar is switched on,
-// its port and number in the hall, a tape break for trying out continued
-// printing, and the paper tape printed so far.
+// its port and number in the hall, the faults it can be made to show, the
+// registrar's own keys (they act at once, as on the device itself), and the
+// paper tape printed so far.
 class FrSettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -25,12 +27,31 @@ public:
 
     void accept() override;
 
+    // Whether the user asked to keep the dialog open beside the program.
+    bool keysWindowRequested() const { return m_keysWindowRequested; }
+    // Shown without blocking the program: the keys can be pressed at any
+    // moment, and the state shown is read again whenever it is activated.
+    void showAsKeysWindow();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void btnKeysWindowClick();
     void btnClearTapeClick();
+    void btnCancelCheckClick();
+    void btnCloseShiftClick();
+    void btnContinuePrintClick();
+    void btnEnterDateClick();
+    void btnFactoryResetClick();
+    // Runs a key of the registrar and shows its answer and the new state.
+    void pressKey(const std::function<int()> &key, const QString &done);
+    void showState();
     void showTape();
 
     std::unique_ptr<Ui::FrSettingsDialog> m_ui;
     FrModel &m_model;
+    bool m_keysWindowRequested = false;
 };
 
 } // namespace frdriver

@@ -1,6 +1,8 @@
 // The whole wizard against the real FR driver stand-in, registered for the
 // test's private user: login, serial number, fiscalization, a test sale,
-// the daily report, fiscal reports and the clock.
+// the daily report, fiscal reports and the clock; and the ways out of the
+// states the wizard cannot leave by itself, through the registrar's own keys
+// in the driver's settings dialog, after which the inspector logs in again.
 
 #include "Unit1.h"
 
@@ -9,9 +11,16 @@
 
 #include "automation/ObjectFactory.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -24,8 +33,14 @@ class EndToEndTest : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void inspectorWalksTheWizard();
+    void shiftLeftOpenByATestSaleIsClosedByTheRegistrarsKey();
+    void saleOfACashierIsClosedByTheRegistrarsKey();
+    void checkBrokenByThePaperIsContinuedAndCancelled();
+    void factoryResetKeepsTheOldStateAside();
+    void dateTypedOnTheRegistrarIsConfirmedByTheWizard();
 
 private:
     QString page() const
@@ -47,7 +62,24 @@ private:
         testsupport::findControl<QPushButton>(m_window.get(), QString::fromLatin1(name))->click();
     }
     void next() { click("Button12"); }
+    void back() { click("Button11"); }
+    bool nextEnabled() const
+    {
+        return testsupport::findControl<QPushButton>(m_window.get(), QStringLiteral("Button12"))->isEnabled();
+    }
     QString tape() const;
+    QString dataFolder() const;
+    void startWizard();
+    // From the first page through the state query with password and the
+    // confirmation; returns on the page the wizard stays on.
+    void logIn(const QString &password = QStringLiteral("00000030"));
+    // A registrar with its serial number, the wizard on the mode page.
+    void loggedInWithSerialNumber();
+    void backToFirstPage();
+    // "Настройка" on the first page: in the driver's own dialog, keys are
+    // pressed (each answered as answers says), then it closes with OK.
+    void useDriverDialog(const std::function<void(QWidget *)> &keys);
+    void testSale();
 
     testsupport::FakeDialogs m_dialogs;
     std::unique_ptr<TfrmMain> m_window;
@@ -61,16 +93,26 @@ void EndToEndTest::initTestCase()
     QVERIFY2(automation::registerServerLibrary(library, &error), qPrintable(error));
 }
 
+void EndToEndTest::init()
+{
+    // Every test meets a registrar fresh from the factory.
+    QDir(dataFolder()).removeRecursively();
+}
+
 void EndToEndTest::cleanup()
 {
     testsupport::closeLeftoverModal();
     m_window.reset();
 }
 
+QString EndToEndTest::dataFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/mirel");
+}
+
 QString EndToEndTest::tape() const
 {
-    QFile file(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-               + QStringLiteral("/mirel/tape.txt"));
+    QFile file(dataFolder() + QStringLiteral("/tape.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
@@ -192,6 +234,228 @@ void EndToEndTest::inspectorWalksTheWizard()
 
     m_window->close();
     m_window.reset();
+}
+
+void EndToEndTest::startWizard()
+{
+    m_window = std::make_unique<TfrmMain>(
+        m_dialogs, [] { return automation::createObject(QStringLiteral("addin.mirel")); },
+        NalvisSettings::load(qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/Nalvis.ini")));
+    QCOMPARE(page(), QStringLiteral("Panel1"));
+}
+
+void EndToEndTest::logIn(const QString &password)
+{
+    QCOMPARE(page(), QStringLiteral("Panel1"));
+    next();
+    edit("Edit33")->setText(password);
+    click("Button3");
+    if (!nextEnabled())
+        return;
+    next();
+    next();
+    next();
+}
+
+void EndToEndTest::loggedInWithSerialNumber()
+{
+    startWizard();
+    logIn();
+    QCOMPARE(page(), QStringLiteral("Panel5"));
+    next();
+    QTest::keyClicks(edit("Edit1"), QStringLiteral("1234567"));
+    m_dialogs.answerMessage(QMessageBox::Ok);
+    click("Button15");
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel5"));
+    QVERIFY(radio("RadioButton1")->isChecked());
+}
+
+void EndToEndTest::backToFirstPage()
+{
+    while (page() != QLatin1String("Panel1")) {
+        const QString before = page();
+        back();
+        QVERIFY2(page() != before, qPrintable(before));
+    }
+}
+
+void EndToEndTest::useDriverDialog(const std::function<void(QWidget *)> &keys)
+{
+    QCOMPARE(page(), QStringLiteral("Panel1"));
+    bool shown = false;
+    testsupport::whenModalShown([&](QWidget *dialog) {
+        shown = true;
+        keys(dialog);
+        testsupport::findControl<QDialogButtonBox>(dialog, QStringLiteral("buttonBox"))
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+    });
+    click("Button1");
+    QVERIFY(shown);
+    QVERIFY(nextEnabled());
+}
+
+void EndToEndTest::testSale()
+{
+    radio("RadioButton5")->click();
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel90"));
+    next();
+}
+
+namespace {
+
+void pressKey(QWidget *dialog, const char *key)
+{
+    testsupport::findControl<QPushButton>(dialog, QString::fromLatin1(key))->click();
+}
+
+} // namespace
+
+void EndToEndTest::shiftLeftOpenByATestSaleIsClosedByTheRegistrarsKey()
+{
+    loggedInWithSerialNumber();
+    testSale();
+    QCOMPARE(page(), QStringLiteral("Panel91"));
+    // The inspector leaves without the daily report: the shift stays open.
+    backToFirstPage();
+    logIn();
+    QCOMPARE(page(), QStringLiteral("Panel2"));
+    QCOMPARE(edit("Edit12")->text(), QStringLiteral("2"));
+    backToFirstPage();
+
+    useDriverDialog([](QWidget *dialog) { pressKey(dialog, "btnCloseShift"); });
+    logIn();
+    QCOMPARE(page(), QStringLiteral("Panel5"));
+    QVERIFY(radio("RadioButton1")->isChecked());
+    QVERIFY(radio("RadioButton5")->isEnabled());
+    QVERIFY(tape().contains(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ")));
+}
+
+void EndToEndTest::saleOfACashierIsClosedByTheRegistrarsKey()
+{
+    loggedInWithSerialNumber();
+    backToFirstPage();
+    // The cashier's password is taken with a warning; the sale goes through,
+    // the daily report is the administrator's.
+    m_dialogs.answerMessage(QMessageBox::Ok);
+    logIn(QStringLiteral("1"));
+    QCOMPARE(page(), QStringLiteral("Panel5"));
+    testSale();
+    QCOMPARE(page(), QStringLiteral("Panel91"));
+    next();
+    next();
+    m_dialogs.answerMessage(QMessageBox::Ok);
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel100"));
+    QCOMPARE(m_dialogs.prompts().constLast().text, QStringLiteral("Ошибка 81: Команда доступна только администратору"));
+    backToFirstPage();
+
+    useDriverDialog([](QWidget *dialog) { pressKey(dialog, "btnCloseShift"); });
+    logIn();
+    QCOMPARE(page(), QStringLiteral("Panel5"));
+    QVERIFY(radio("RadioButton1")->isChecked());
+    QVERIFY(!radio("RadioButton6")->isEnabled());
+}
+
+void EndToEndTest::checkBrokenByThePaperIsContinuedAndCancelled()
+{
+    loggedInWithSerialNumber();
+    backToFirstPage();
+    useDriverDialog([](QWidget *dialog) {
+        testsupport::findControl<QCheckBox>(dialog, QStringLiteral("chkPaperBreak"))->setChecked(true);
+    });
+    logIn();
+    m_dialogs.answerMessage(QMessageBox::Ok);
+    testSale();
+    QCOMPARE(m_dialogs.prompts().constLast().text, QStringLiteral("Ошибка 107: Обрыв чековой ленты"));
+    m_dialogs.answerMessage(QMessageBox::Ok);
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel90"));
+    QCOMPARE(m_dialogs.prompts().constLast().text, QStringLiteral("Ошибка 88: Ожидание команды продолжения печати"));
+    backToFirstPage();
+
+    useDriverDialog([](QWidget *dialog) {
+        for (const char *key : {"btnContinuePrint", "btnCancelCheck", "btnCloseShift"})
+            pressKey(dialog, key);
+    });
+    const QString tapeAfterKeys = tape();
+    QVERIFY(tapeAfterKeys.contains(QStringLiteral("ПРОДОЛЖЕНИЕ ПЕЧАТИ")));
+    QVERIFY(tapeAfterKeys.contains(QStringLiteral("ЧЕК АННУЛИРОВАН")));
+    QVERIFY(tapeAfterKeys.contains(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ")));
+    logIn();
+    QCOMPARE(page(), QStringLiteral("Panel5"));
+    testSale();
+    QCOMPARE(page(), QStringLiteral("Panel91"));
+}
+
+void EndToEndTest::factoryResetKeepsTheOldStateAside()
+{
+    loggedInWithSerialNumber();
+    testSale();
+    backToFirstPage();
+
+    useDriverDialog([](QWidget *dialog) {
+        // Refused once, then confirmed.
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            testsupport::whenModalShown([answer](QWidget *box) {
+                QCOMPARE(box->windowTitle(), QStringLiteral("Свойства драйвера ФР"));
+                static_cast<QMessageBox *>(box)->button(answer)->click();
+            });
+            pressKey(dialog, "btnFactoryReset");
+        }
+    });
+    const QStringList kept = QDir(dataFolder()).entryList({QStringLiteral("reset-*")}, QDir::Dirs);
+    QCOMPARE(kept.size(), 1);
+    const QDir keptFolder(dataFolder() + QLatin1Char('/') + kept.constFirst());
+    QVERIFY(keptFolder.exists(QStringLiteral("register.state")));
+    QVERIFY(keptFolder.exists(QStringLiteral("state.json")));
+    QCOMPARE(tape().count(QStringLiteral("ВОЗВРАТ К ЗАВОДСКОМУ СОСТОЯНИЮ")), 1);
+
+    // A registrar as it left the factory: no serial number, shift closed.
+    logIn();
+    QCOMPARE(page(), QStringLiteral("Panel5"));
+    QCOMPARE(edit("Edit16")->text(), QStringLiteral("не задан"));
+    QVERIFY(radio("RadioButton0")->isChecked());
+}
+
+void EndToEndTest::dateTypedOnTheRegistrarIsConfirmedByTheWizard()
+{
+    loggedInWithSerialNumber();
+    backToFirstPage();
+    // The settings dialog is kept open beside the wizard.
+    testsupport::whenModalShown([](QWidget *dialog) { pressKey(dialog, "btnKeysWindow"); });
+    click("Button1");
+    QDialog *keys = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("FrSettingsDialog") && window->isVisible())
+            keys = qobject_cast<QDialog *>(window);
+    }
+    QVERIFY(keys);
+    QVERIFY(!keys->isModal());
+    logIn();
+    radio("RadioButton4")->click();
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel80"));
+
+    // While the wizard shows the date page, the date is typed on the registrar.
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    testsupport::findControl<QDateEdit>(keys, QStringLiteral("dtePanelDate"))->setDate(tomorrow);
+    pressKey(keys, "btnEnterDate");
+    QVERIFY(testsupport::findControl<QLabel>(keys, QStringLiteral("lblPanelMode"))
+                ->text()
+                .startsWith(QStringLiteral("Режим 6:")));
+    edit("MaskEdit4")->setText(tomorrow.toString(QStringLiteral("dd.MM.yyyy")));
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel81"));
+    QCOMPARE(edit("Edit34")->text(), tomorrow.toString(QStringLiteral("dd.MM.yyyy")));
+
+    // The window goes with the driver.
+    QPointer<QDialog> window(keys);
+    m_window->close();
+    m_window.reset();
+    QVERIFY(window.isNull());
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -1,12 +1,16 @@
 // What the wizard's inputs take: the date and time inputs in the locale's
-// formats, and the key filters.
+// formats, and the key filters, also for pasted and dropped text.
 
 #include "WizardFixture.h"
 
 #include "ui/LocaleFormat.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QTest>
 
 class InputTest : public QObject
@@ -25,6 +29,9 @@ private slots:
     void decimalFilter_data();
     void decimalFilter();
     void digitFilter();
+    void pastedAndDroppedText_data();
+    void pastedAndDroppedText();
+    void pastedLettersLeaveTheStateQueryWorking();
 };
 
 void InputTest::localeFormats_data()
@@ -104,6 +111,75 @@ void InputTest::digitFilter()
     QCOMPARE(wizard.text(QStringLiteral("Edit33")), QStringLiteral("12345678"));
     wizard.type(QStringLiteral("Edit23"), QStringLiteral("12345678901234"));
     QCOMPARE(wizard.text(QStringLiteral("Edit23")), QStringLiteral("123456789012"));
+}
+
+void InputTest::pastedAndDroppedText_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("after");
+    for (const char *way : {"Ctrl+V", "menu", "drop"}) {
+        const QString w = QString::fromLatin1(way);
+        QTest::addRow("%s: letters into a digit field", way)
+            << w << QStringLiteral("Edit33") << QString() << QStringLiteral("abc") << QString();
+        QTest::addRow("%s: digits among letters", way) << w << QStringLiteral("Edit1") << QStringLiteral("1")
+                                                       << QStringLiteral("2a-3 4") << QStringLiteral("1234");
+        QTest::addRow("%s: length limit", way) << w << QStringLiteral("Edit28") << QStringLiteral("12")
+                                               << QStringLiteral("3456789") << QStringLiteral("12345678");
+        QTest::addRow("%s: separator into a decimal field", way)
+            << w << QStringLiteral("Edit36") << QStringLiteral("2") << QStringLiteral(",5") << QStringLiteral("2,5");
+        QTest::addRow("%s: second separator refused", way) << w << QStringLiteral("Edit36") << QStringLiteral("2,5")
+                                                           << QStringLiteral("1,7") << QStringLiteral("2,517");
+        QTest::addRow("%s: point in a comma locale", way)
+            << w << QStringLiteral("Edit37") << QString() << QStringLiteral("1.5e") << QStringLiteral("15");
+    }
+}
+
+void InputTest::pastedAndDroppedText()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, inserted);
+    QFETCH(QString, after);
+    Wizard wizard;
+    wizard.open();
+    QLineEdit *edit = wizard.edit(field);
+    edit->setText(before);
+    edit->setFocus();
+    edit->end(false);
+    if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(inserted);
+        const QPoint end(edit->width() - 2, edit->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+    } else {
+        QApplication::clipboard()->setText(inserted);
+        if (way == QLatin1String("Ctrl+V"))
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        else
+            edit->paste();
+    }
+    QCOMPARE(edit->text(), after);
+}
+
+void InputTest::pastedLettersLeaveTheStateQueryWorking()
+{
+    Wizard wizard;
+    wizard.open();
+    wizard.next();
+    QLineEdit *password = wizard.edit(QStringLiteral("Edit33"));
+    password->clear();
+    QApplication::clipboard()->setText(QStringLiteral("3O"));
+    password->paste();
+    QCOMPARE(password->text(), QStringLiteral("3"));
+    wizard.click(QStringLiteral("Button3"));
+    QCOMPARE(wizard.fr->lastWritten(QStringLiteral("Password")).toInt(), 3);
 }
 
 QTEST_MAIN(InputTest)

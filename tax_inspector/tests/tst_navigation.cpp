@@ -17,6 +17,7 @@ private slots:
     void turnPage();
     void buttonBarFollowsTheFirstTwoPages();
     void backFromStatePageEnablesNextAfterFailedStart();
+    void stateRowsStartInOneLine();
 };
 
 void NavigationTest::turnPage_data()
@@ -204,6 +205,24 @@ void NavigationTest::backFromStatePageEnablesNextAfterFailedStart()
     QVERIFY(wizard.fr->log().isEmpty());
     QCOMPARE(wizard.page(), QStringLiteral("Panel1"));
     QVERIFY(wizard.find<QPushButton>(QStringLiteral("Button12"))->isEnabled());
+}
+
+void NavigationTest::stateRowsStartInOneLine()
+{
+    Wizard wizard;
+    wizard.open();
+    wizard.window->show();
+    wizard.next();
+    QVERIFY(QTest::qWaitForWindowExposed(wizard.window.get()));
+    const auto left = [&](const char *name) {
+        QLineEdit *edit = wizard.edit(QString::fromLatin1(name));
+        return edit->mapTo(wizard.window.get(), QPoint()).x();
+    };
+    QCOMPARE(left("Edit12"), left("Edit3"));
+    QCOMPARE(left("Edit13"), left("Edit3"));
+    QCOMPARE(left("Edit20") + wizard.edit(QStringLiteral("Edit20"))->width(),
+             left("Edit21") + wizard.edit(QStringLiteral("Edit21"))->width());
+    wizard.window->close();
 }
 
 QTEST_MAIN(NavigationTest)

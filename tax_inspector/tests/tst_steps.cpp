@@ -6,9 +6,11 @@
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
+#include "ui/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 #include <QTest>
 
 using Access = testsupport::FakeAutomationObject::Access;
@@ -52,6 +54,7 @@ private slots:
 
     void startWithRegistrarOff();
     void driverThatCannotBeCreated();
+    void creationFailureBoxIsCentredOnTheScreen();
     void closingDisconnects();
 
     void emptyAdministratorPasswordDoesNothing();
@@ -143,6 +146,28 @@ void StepsTest::driverThatCannotBeCreated()
              (QStringList{QStringLiteral("Connect"), QStringLiteral("ShowProperties"), QStringLiteral("Beep")}));
     QVERIFY(wizard.find<QPushButton>(QStringLiteral("Button12"))->isEnabled());
     wizard.window->close();
+}
+
+void StepsTest::creationFailureBoxIsCentredOnTheScreen()
+{
+    // The real box, shown while the window is being made and not yet shown.
+    ui::QtDialogs dialogs;
+    QRect box;
+    QRect screen;
+    testsupport::whenModalShown([&](QWidget *modal) {
+        box = modal->frameGeometry();
+        screen = modal->screen()->availableGeometry();
+    });
+    TfrmMain window(
+        dialogs,
+        []() -> std::unique_ptr<automation::AutomationObject> {
+            throw automation::AutomationError(QStringLiteral("Класс addin.mirel не зарегистрирован"));
+        },
+        Wizard::factorySettings());
+    QVERIFY(!box.isEmpty());
+    QVERIFY2(
+        qAbs(box.center().x() - screen.center().x()) <= 2 && qAbs(box.center().y() - screen.center().y()) <= 2,
+        qPrintable(QStringLiteral("box at %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
 }
 
 void StepsTest::closingDisconnects()

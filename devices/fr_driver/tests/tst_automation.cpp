@@ -37,6 +37,8 @@ private slots:
     void showPropertiesRunsTheSettingsDialog();
     void damagedStateIsReported();
     void settingsDialog();
+    void registrarKeysInTheSettingsDialog();
+    void saleAnswersWithTheRegisteredFigures();
     void serverLibrary();
 
 private:
@@ -270,6 +272,61 @@ void AutomationTest::settingsDialog()
     again.reject();
     QVERIFY(!model.settings().enabled);
     QVERIFY(model.tapeText().isEmpty());
+}
+
+void AutomationTest::registrarKeysInTheSettingsDialog()
+{
+    FrModel model(m_folder->path());
+    model.connect();
+    QCOMPARE(model.sale(1, {1, 5, 1, {0, 0, 0, 0}, {}}), code::Ok);
+
+    FrSettingsDialog dialog(model);
+    auto *mode = dialog.findChild<QLabel *>(QStringLiteral("lblPanelMode"));
+    auto *answer = dialog.findChild<QLabel *>(QStringLiteral("lblPanelResult"));
+    QCOMPARE(mode->text(), QStringLiteral("Режим 8: Открытый документ. Подрежим 0: Бумага есть."));
+    // A refused key tells why; the state shown follows every key.
+    dialog.findChild<QPushButton *>(QStringLiteral("btnCloseShift"))->click();
+    QCOMPARE(answer->text(), QStringLiteral("Ошибка 115: Команда не поддерживается в данном режиме"));
+    dialog.findChild<QPushButton *>(QStringLiteral("btnCancelCheck"))->click();
+    QCOMPARE(answer->text(), QStringLiteral("Чек аннулирован."));
+    QCOMPARE(mode->text(), QStringLiteral("Режим 2: Открытая смена, 24 часа не кончились. Подрежим 0: Бумага есть."));
+    QVERIFY(dialog.findChild<QPlainTextEdit *>(QStringLiteral("memTape"))
+                ->toPlainText()
+                .contains(QStringLiteral("ЧЕК АННУЛИРОВАН")));
+
+    // The faults are settings, taken with OK; a break that happened is off.
+    dialog.findChild<QCheckBox *>(QStringLiteral("chkPaperBreakOnDailyReport"))->setChecked(true);
+    dialog.findChild<QCheckBox *>(QStringLiteral("chkRangeAnswersSerialNumberSet"))->setChecked(true);
+    dialog.accept();
+    QVERIFY(model.settings().paperBreakOnDailyReport);
+    QVERIFY(model.settings().rangeQueryAnswersSerialNumberSet);
+    FrSettingsDialog again(model);
+    auto *dailyBreak = again.findChild<QCheckBox *>(QStringLiteral("chkPaperBreakOnDailyReport"));
+    QVERIFY(dailyBreak->isChecked());
+    again.findChild<QPushButton *>(QStringLiteral("btnCloseShift"))->click();
+    QCOMPARE(again.findChild<QLabel *>(QStringLiteral("lblPanelResult"))->text(),
+             QStringLiteral("Ошибка 107: Обрыв чековой ленты"));
+    QVERIFY(!dailyBreak->isChecked());
+    again.findChild<QPushButton *>(QStringLiteral("btnContinuePrint"))->click();
+    QCOMPARE(again.findChild<QLabel *>(QStringLiteral("lblPanelResult"))->text(), QStringLiteral("Печать продолжена."));
+    again.accept();
+    QVERIFY(!model.settings().paperBreakOnDailyReport);
+}
+
+void AutomationTest::saleAnswersWithTheRegisteredFigures()
+{
+    auto driver = makeDriver();
+    driver->call(QStringLiteral("Connect"));
+    driver->setProperty(QStringLiteral("Password"), 30);
+    driver->setProperty(QStringLiteral("Quantity"), 2.5304);
+    driver->setProperty(QStringLiteral("Price"), 12.3456);
+    driver->setProperty(QStringLiteral("Department"), 1);
+    QCOMPARE(driver->call(QStringLiteral("Sale")).toInt(), 0);
+    QCOMPARE(driver->property(QStringLiteral("Quantity")).toDouble(), 2.53);
+    QCOMPARE(driver->property(QStringLiteral("Price")).toDouble(), 12.346);
+    // Paid with their product, as the wizard pays its test sale.
+    driver->setProperty(QStringLiteral("Summ1"), 2.53 * 12.346);
+    QCOMPARE(driver->call(QStringLiteral("CloseCheck")).toInt(), 0);
 }
 
 void AutomationTest::serverLibrary()

@@ -48,6 +48,15 @@ private slots:
     void stateSurvivesRestart();
     void damagedStateIsSetAside();
     void damagedSettingsAreSetAside();
+    void damagedBlockFlagKeepsTheBlock_data();
+    void damagedBlockFlagKeepsTheBlock();
+    void saleLineFiguresAgree_data();
+    void saleLineFiguresAgree();
+    void panelKeysNeedOnlyPower();
+    void paperBreakInTheDailyReport();
+    void rangeQueryAnswersSerialNumberSet();
+    void panelDateWaitsForConfirmation();
+    void factoryResetKeepsTheOldState();
 
 private:
     FrModel &model() { return *m_model; }
@@ -412,6 +421,11 @@ void RegistrarTest::damagedSettingsAreSetAside()
     QVERIFY(!aside.isEmpty());
     QVERIFY(model().loadWarning().contains(QStringLiteral("поврежден")));
     QVERIFY(model().loadWarning().contains(aside));
+    // The message tells what was kept and what was lost.
+    QVERIFY(!model().loadWarning().contains(QStringLiteral("заводскими установками")));
+    QVERIFY(model().loadWarning().contains(QStringLiteral("Заводской номер, фискализации, ИНН, смены и часы ФР "
+                                                          "сохранены")));
+    QVERIFY(model().loadWarning().contains(QStringLiteral("ФР заблокирован до ввода пароля налогового инспектора")));
     // The register under the settings is untouched.
     QCOMPARE(model().settings().portNumber, 1);
     QCOMPARE(model().serialNumber(), QStringLiteral("1234567"));
@@ -422,6 +436,198 @@ void RegistrarTest::damagedSettingsAreSetAside()
     restart();
     QVERIFY(model().loadWarning().isEmpty());
     QCOMPARE(model().settings().portNumber, 7);
+}
+
+void RegistrarTest::damagedBlockFlagKeepsTheBlock_data()
+{
+    QTest::addColumn<QByteArray>("blocked"); // the flag's JSON, empty: no flag
+    QTest::addColumn<bool>("unreadable");    // the whole file cannot be read
+    QTest::newRow("flag not a boolean") << QByteArray("\"no\"") << false;
+    QTest::newRow("flag missing") << QByteArray() << false;
+    QTest::newRow("file cut short") << QByteArray("false") << true;
+}
+
+void RegistrarTest::damagedBlockFlagKeepsTheBlock()
+{
+    QFETCH(QByteArray, blocked);
+    QFETCH(bool, unreadable);
+    setUpRegister();
+    QCOMPARE(model().mode(), 4);
+    const QString path = model().statePath();
+    m_model.reset();
+    QByteArray json = "{\"version\": 2, \"settings\": {}";
+    if (!blocked.isEmpty())
+        json += ", \"blocked\": " + blocked;
+    if (!unreadable)
+        json += "}";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(json);
+    file.close();
+
+    // Blocked, and so after another restart: only the inspector lifts it.
+    for (int start = 0; start < 2; ++start) {
+        restart();
+        QCOMPARE(model().mode(), 5);
+        QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::BlockedByInspectorPassword);
+    }
+    FmRange range;
+    QCOMPARE(model().rangeOfShifts(555, range), code::Ok);
+    QCOMPARE(model().mode(), 4);
+    restart();
+    QCOMPARE(model().mode(), 4);
+}
+
+void RegistrarTest::saleLineFiguresAgree_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("price with three decimals")
+        << 2.53 << 12.345 << QStringLiteral("2.530 X 12.345") << QStringLiteral("=31.23");
+    QTest::newRow("price with two decimals")
+        << 2.53 << 12.35 << QStringLiteral("2.530 X 12.35") << QStringLiteral("=31.25");
+    QTest::newRow("price with four decimals")
+        << 1.0 << 0.0149 << QStringLiteral("1.000 X 0.015") << QStringLiteral("=0.02");
+    QTest::newRow("quantity with four decimals")
+        << 2.0004 << 100.0 << QStringLiteral("2.000 X 100.00") << QStringLiteral("=200.00");
+    QTest::newRow("whole price") << 3.0 << 7.0 << QStringLiteral("3.000 X 7.00") << QStringLiteral("=21.00");
+}
+
+void RegistrarTest::saleLineFiguresAgree()
+{
+    QFETCH(double, quantity);
+    QFETCH(double, price);
+    QFETCH(QString, line);
+    QFETCH(QString, sum);
+    QCOMPARE(model().sale(Cashier, {quantity, price, 1, {0, 0, 0, 0}, {}}), code::Ok);
+    const QStringList printed = model().tapeText().split(QLatin1Char('\n'));
+    const qsizetype at = printed.indexOf(line);
+    QVERIFY2(at >= 0, qPrintable(model().tapeText()));
+    QCOMPARE(printed.value(at + 1), QStringLiteral("ОТДЕЛ 01  ") + sum);
+    // The check is closed by exactly that sum.
+    Payment payment;
+    payment.sums[0] = sum.mid(1).toDouble();
+    QCOMPARE(model().closeCheck(Cashier, payment), code::Ok);
+    QVERIFY(model().tapeText().contains(QStringLiteral("СДАЧА =0.00")));
+}
+
+void RegistrarTest::panelKeysNeedOnlyPower()
+{
+    setUpRegister();
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::Ok);
+    // A check open: the shift cannot be closed before it is cancelled.
+    QCOMPARE(model().panelCloseShift(), code::WrongMode);
+    model().disconnect();
+    QCOMPARE(model().panelCancelCheck(), code::Ok);
+    QCOMPARE(model().mode(), 2);
+    QCOMPARE(model().panelCancelCheck(), code::WrongMode);
+    QCOMPARE(model().panelCloseShift(), code::Ok);
+    QCOMPARE(model().mode(), 4);
+    QCOMPARE(model().sessionNumber(), 2);
+    QVERIFY(model().tapeText().contains(QStringLiteral("ЧЕК АННУЛИРОВАН")));
+
+    DeviceSettings settings = model().settings();
+    settings.enabled = false;
+    QCOMPARE(model().applySettings(settings), code::Ok);
+    QString kept;
+    QCOMPARE(model().panelCloseShift(), code::NoConnection);
+    QCOMPARE(model().panelCancelCheck(), code::NoConnection);
+    QCOMPARE(model().panelContinuePrint(), code::NoConnection);
+    QCOMPARE(model().panelEnterDate(Start.date()), code::NoConnection);
+    QCOMPARE(model().panelFactoryReset(&kept), code::NoConnection);
+    QCOMPARE(model().sessionNumber(), 2);
+}
+
+void RegistrarTest::paperBreakInTheDailyReport()
+{
+    setUpRegister();
+    DeviceSettings settings = model().settings();
+    settings.paperBreakOnDailyReport = true;
+    model().applySettings(settings);
+    // The check before it prints whole.
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::Ok);
+    Payment payment;
+    payment.sums[0] = 1;
+    QCOMPARE(model().closeCheck(Cashier, payment), code::Ok);
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::PaperBreak);
+    QCOMPARE(model().mode(), 4);
+    QCOMPARE(model().advancedMode(), 3);
+    QVERIFY(!model().settings().paperBreakOnDailyReport);
+    QCOMPARE(model().panelContinuePrint(), code::Ok);
+    QCOMPARE(model().advancedMode(), 0);
+    QVERIFY(model().tapeText().contains(QStringLiteral("ПРОДАЖИ =1.00")));
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
+}
+
+void RegistrarTest::rangeQueryAnswersSerialNumberSet()
+{
+    DeviceSettings settings = model().settings();
+    settings.rangeQueryAnswersSerialNumberSet = true;
+    model().applySettings(settings);
+    FmRange range;
+    QCOMPARE(model().rangeOfShifts(Inspector, range), code::SerialNumberMissing);
+    setUpRegister();
+    QCOMPARE(model().rangeOfShifts(Inspector, range), code::WrongInspectorPassword);
+    QCOMPARE(model().rangeOfShifts(555, range), code::SerialNumberAlreadySet);
+    restart();
+    QCOMPARE(model().rangeOfShifts(555, range), code::SerialNumberAlreadySet);
+    settings.rangeQueryAnswersSerialNumberSet = false;
+    model().applySettings(settings);
+    QCOMPARE(model().rangeOfShifts(555, range), code::Ok);
+}
+
+void RegistrarTest::panelDateWaitsForConfirmation()
+{
+    setUpRegister();
+    QCOMPARE(model().panelEnterDate(QDate(2024, 5, 16)), code::DateBeforeLastRecord);
+    QCOMPARE(model().panelEnterDate(QDate(2024, 6, 1)), code::Ok);
+    QCOMPARE(model().mode(), 6);
+    // The program confirms it without sending it again.
+    QCOMPARE(model().confirmDate(SystemAdministrator, QDate(2024, 6, 1)), code::Ok);
+    QCOMPARE(model().mode(), 4);
+    QCOMPARE(model().now().date(), QDate(2024, 6, 1));
+}
+
+void RegistrarTest::factoryResetKeepsTheOldState()
+{
+    setUpRegister();
+    DeviceSettings settings = model().settings();
+    settings.portNumber = 5;
+    model().applySettings(settings);
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::Ok);
+    FmRange range;
+    QCOMPARE(model().rangeOfShifts(1, range), code::WrongInspectorPassword);
+    QCOMPARE(model().mode(), 5);
+    QFile registerFile(model().registerStatePath());
+    QVERIFY(registerFile.open(QIODevice::ReadOnly));
+    const QByteArray oldRegister = registerFile.readAll();
+    registerFile.close();
+
+    QString kept;
+    QCOMPARE(model().panelFactoryReset(&kept), code::Ok);
+    QVERIFY(kept.startsWith(m_folder->path() + QStringLiteral("/reset-")));
+    QFile keptRegister(kept + QStringLiteral("/register.state"));
+    QVERIFY(keptRegister.open(QIODevice::ReadOnly));
+    QCOMPARE(keptRegister.readAll(), oldRegister);
+    QVERIFY(QFile::exists(kept + QStringLiteral("/state.json")));
+
+    for (int start = 0; start < 2; ++start) {
+        QCOMPARE(model().mode(), 4);
+        QVERIFY(model().serialNumber().isEmpty());
+        QCOMPARE(model().registrationNumber(), 0);
+        QCOMPARE(model().sessionNumber(), 0);
+        QCOMPARE(model().inspectorPassword(), 0);
+        QCOMPARE(model().settings().portNumber, 5);
+        QVERIFY(model().tapeText().contains(QStringLiteral("ВОЗВРАТ К ЗАВОДСКОМУ СОСТОЯНИЮ")));
+        restart();
+    }
+    // A second reset keeps its own copy.
+    QString again;
+    QCOMPARE(model().panelFactoryReset(&again), code::Ok);
+    QVERIFY(again != kept);
+    QVERIFY(QFile::exists(kept + QStringLiteral("/register.state")));
 }
 
 QTEST_MAIN(RegistrarTest)
