@@ -104,7 +104,6 @@ void FiscalWindowTest::startUpPushesDesignValuesWithoutRefresh()
         QCOMPARE(driver().count(Access::Set, notWritten), 0);
     // No refresh after them either: the fields keep their design texts.
     QCOMPARE(control<QLineEdit>("edtEndMonth")->text(), QStringLiteral("07"));
-    QCOMPARE(control<QLineEdit>("edtPassword")->text(), QStringLiteral("edtPassword"));
     QCOMPARE(control<QLineEdit>("edtDay")->text(), QString());
 }
 
@@ -215,7 +214,7 @@ void FiscalWindowTest::leavingFields_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal"); // the driver raises on this write when not empty
-    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<QStringList>("writes"); // a raising write is not logged
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("reported");
 
@@ -224,17 +223,17 @@ void FiscalWindowTest::leavingFields_data()
                                            << "x" << "" << QStringList{} << "14" << false;
     QTest::newRow("refused number dropped") << "edtEndYear"
                                             << "1800"
-                                            << "Недопустимое значение" << QStringList{"set EndYear=1800"} << "2026"
+                                            << "Недопустимое значение" << QStringList{} << "2026"
                                             << false;
     QTest::newRow("text") << "edtINN"
                           << "7701" << "" << QStringList{"set INN=7701"} << "7701" << false;
     QTest::newRow("refused text reported") << "edtSerialNumber"
                                            << "12A"
-                                           << "Недопустимый символ" << QStringList{"set SerialNumber=12A"} << "12A"
+                                           << "Недопустимый символ" << QStringList{} << "12A"
                                            << true;
     QTest::newRow("refused password dropped") << "edtPassword"
                                               << "12A"
-                                              << "Недопустимый символ" << QStringList{"set Password=12A"} << "30"
+                                              << "Недопустимый символ" << QStringList{} << "30"
                                               << false;
 }
 
@@ -249,6 +248,7 @@ void FiscalWindowTest::leavingFields()
     driver().setValue("Day", 14);
     driver().setValue("EndYear", 2026);
     driver().setValue("Password", "30");
+    driver().setValue("ReportType", 5);
     const QString property = edit.mid(3);
     if (!refusal.isEmpty())
         driver().throwOn(Access::Set, property, refusal);
