@@ -160,7 +160,8 @@ void DriverView::onExitOrEnter(QLineEdit *edit, std::function<void()> handler)
 
 void DriverView::onLeave(QWidget *area, std::function<void()> handler)
 {
-    const auto inside = [area](const QWidget *widget) { return widget && (widget == area || area->isAncestorOf(widget)); };
+    const auto inside
+        = [area](const QWidget *widget) { return widget && (widget == area || area->isAncestorOf(widget)); };
     QObject::connect(qApp, &QApplication::focusChanged, area,
                      [this, area, inside, handler = std::move(handler)](QWidget *old, QWidget *now) {
                          // Another window taking the focus keeps the control current in this one.

@@ -73,8 +73,7 @@ TfrmRoute::TfrmRoute(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     // The cell editor opens as soon as a cell becomes current.
     m_ui->boxWork->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_ui->boxWork->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_ui->boxWork->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmRoute::boxWorkSelectCell);
+    connect(m_ui->boxWork->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmRoute::boxWorkSelectCell);
     view().onLeave(m_ui->boxWork, [this] { boxWorkExit(); });
     connect(m_ui->chkCacheReport, &QCheckBox::clicked, this, &TfrmRoute::chkCacheReportClick);
     connect(m_ui->chkShowProgress, &QCheckBox::clicked, this, &TfrmRoute::chkShowProgressClick);
@@ -221,9 +220,9 @@ void TfrmRoute::cbRateTypeChange()
 
 void TfrmRoute::btnReportClick()
 {
-    view().setLockedControls(lockOrder(), {m_ui->btnAdd, m_ui->btnLoad, m_ui->btnSave, m_ui->btnReport,
-                                           m_ui->chkCacheReport, m_ui->chkShowProgress, m_ui->cbRouteNumber,
-                                           m_ui->cbRateType, m_ui->btnClose});
+    view().setLockedControls(lockOrder(),
+                             {m_ui->btnAdd, m_ui->btnLoad, m_ui->btnSave, m_ui->btnReport, m_ui->chkCacheReport,
+                              m_ui->chkShowProgress, m_ui->cbRouteNumber, m_ui->cbRateType, m_ui->btnClose});
     view().locked([this] {
         view().readReport(
             bench::report::Route, [] {}, [this] { readFare(); });
@@ -247,9 +246,9 @@ void TfrmRoute::readFare()
 
 void TfrmRoute::btnAddClick()
 {
-    view().setLockedControls(lockOrder(), {m_ui->btnLoad, m_ui->btnSave, m_ui->btnAdd, m_ui->btnReport,
-                                           m_ui->chkCacheReport, m_ui->chkShowProgress, m_ui->cbRouteNumber,
-                                           m_ui->cbRateType, m_ui->btnClose});
+    view().setLockedControls(lockOrder(),
+                             {m_ui->btnLoad, m_ui->btnSave, m_ui->btnAdd, m_ui->btnReport, m_ui->chkCacheReport,
+                              m_ui->chkShowProgress, m_ui->cbRouteNumber, m_ui->cbRateType, m_ui->btnClose});
     view().locked([this] {
         view().addRecords(bench::record::Route, ZonePairCount, [this](int index) { return addFare(index); });
     });
@@ -269,21 +268,19 @@ bool TfrmRoute::addFare(int index)
 
 QList<QWidget *> TfrmRoute::lockOrder() const
 {
-    return {m_ui->btnAdd,          m_ui->btnReport,     m_ui->chkCacheReport,
-            m_ui->chkShowProgress, m_ui->cbRouteNumber, m_ui->cbRateType,
-            m_ui->btnClose,        m_ui->btnLoad,       m_ui->btnSave};
+    return {m_ui->btnAdd,     m_ui->btnReport, m_ui->chkCacheReport, m_ui->chkShowProgress, m_ui->cbRouteNumber,
+            m_ui->cbRateType, m_ui->btnClose,  m_ui->btnLoad,        m_ui->btnSave};
 }
 
 void TfrmRoute::btnLoadClick()
 {
-    const std::optional<QString> fileName
-        = view().dialogs().openFileName(this, ratesFileDialog(m_programFolder));
+    const std::optional<QString> fileName = view().dialogs().openFileName(this, ratesFileDialog(m_programFolder));
     if (!fileName)
         return;
     QFile file(*fileName);
     const bool read = file.open(QIODevice::ReadOnly) && RatesFile::read(file, [this](const RatesFile::Fare &fare) {
-        fareCell(fare.firstZone, fare.lastZone).setText(fare.text);
-    });
+                          fareCell(fare.firstZone, fare.lastZone).setText(fare.text);
+                      });
     if (!read)
         view().dialogs().message(this, QGuiApplication::applicationDisplayName(), ReadFailed, QMessageBox::Warning,
                                  QMessageBox::Ok, QMessageBox::Ok);
@@ -291,8 +288,7 @@ void TfrmRoute::btnLoadClick()
 
 void TfrmRoute::btnSaveClick()
 {
-    const std::optional<QString> fileName
-        = view().dialogs().saveFileName(this, ratesFileDialog(m_programFolder));
+    const std::optional<QString> fileName = view().dialogs().saveFileName(this, ratesFileDialog(m_programFolder));
     if (!fileName)
         return;
     view().guarded([&] {

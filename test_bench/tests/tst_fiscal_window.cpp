@@ -16,10 +16,14 @@ using Access = FakeAutomationObject::Access;
 namespace {
 
 const QStringList Refresh{
-    "get ResultCode", "get ResultDescription", "get BadParam", "get BadParamDescription",
-    "get Password",   "get SerialNumber",      "get MachineNumber", "get INN",
-    "get Session",    "get EndSession",        "get Day",           "get Month",
-    "get Year",       "get EndDay",            "get EndMonth",      "get EndYear",
+    "get ResultCode",    "get ResultDescription",
+    "get BadParam",      "get BadParamDescription",
+    "get Password",      "get SerialNumber",
+    "get MachineNumber", "get INN",
+    "get Session",       "get EndSession",
+    "get Day",           "get Month",
+    "get Year",          "get EndDay",
+    "get EndMonth",      "get EndYear",
     "get ReportType",
 };
 
@@ -90,15 +94,16 @@ void FiscalWindowTest::startUpPushesDesignValuesWithoutRefresh()
     const qsizetype first = log.indexOf(QStringLiteral("set SerialNumber=1000"));
     QVERIFY(first >= 0);
     // Nothing, not even a read of the result panel, comes between the writes.
-    QCOMPARE(log.mid(first, 7), (QStringList{
-                                    "set SerialNumber=1000",
-                                    "set MachineNumber=2345",
-                                    "set INN=123456",
-                                    "set EndSession=5",
-                                    "set EndDay=15",
-                                    "set EndMonth=7",
-                                    "set EndYear=2001",
-                                }));
+    QCOMPARE(log.mid(first, 7),
+             (QStringList{
+                 "set SerialNumber=1000",
+                 "set MachineNumber=2345",
+                 "set INN=123456",
+                 "set EndSession=5",
+                 "set EndDay=15",
+                 "set EndMonth=7",
+                 "set EndYear=2001",
+             }));
     QCOMPARE(driver().lastWritten("EndMonth").typeId(), QMetaType::Int);
     for (const char *notWritten : {"Session", "Day", "Month", "Year"})
         QCOMPARE(driver().count(Access::Set, notWritten), 0);
@@ -123,18 +128,30 @@ void FiscalWindowTest::labelsAndLimits_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("maxLength");
 
-    QTest::newRow("serial number") << "edtSerialNumber" << "Зав.номер:" << 8;
-    QTest::newRow("machine number") << "edtMachineNumber" << "Рег.номер:" << 10;
-    QTest::newRow("INN") << "edtINN" << "ИНН:" << 12;
-    QTest::newRow("session, Cyrillic с") << "edtSession" << "Смена \u0441:" << 4;
-    QTest::newRow("end session") << "edtEndSession" << "Смена по:" << 4;
-    QTest::newRow("password") << "edtPassword" << "Нов.пароль:" << 8;
-    QTest::newRow("day, Latin c") << "edtDay" << "День c:" << 2;
-    QTest::newRow("month, Latin c") << "edtMonth" << "Месяц c:" << 2;
-    QTest::newRow("year, Latin c") << "edtYear" << "Год c:" << 4;
-    QTest::newRow("end day") << "edtEndDay" << "День по:" << 2;
-    QTest::newRow("end month") << "edtEndMonth" << "Месяц по:" << 2;
-    QTest::newRow("end year") << "edtEndYear" << "Год по:" << 4;
+    QTest::newRow("serial number") << "edtSerialNumber"
+                                   << "Зав.номер:" << 8;
+    QTest::newRow("machine number") << "edtMachineNumber"
+                                    << "Рег.номер:" << 10;
+    QTest::newRow("INN") << "edtINN"
+                         << "ИНН:" << 12;
+    QTest::newRow("session, Cyrillic с") << "edtSession"
+                                         << "Смена \u0441:" << 4;
+    QTest::newRow("end session") << "edtEndSession"
+                                 << "Смена по:" << 4;
+    QTest::newRow("password") << "edtPassword"
+                              << "Нов.пароль:" << 8;
+    QTest::newRow("day, Latin c") << "edtDay"
+                                  << "День c:" << 2;
+    QTest::newRow("month, Latin c") << "edtMonth"
+                                    << "Месяц c:" << 2;
+    QTest::newRow("year, Latin c") << "edtYear"
+                                   << "Год c:" << 4;
+    QTest::newRow("end day") << "edtEndDay"
+                             << "День по:" << 2;
+    QTest::newRow("end month") << "edtEndMonth"
+                               << "Месяц по:" << 2;
+    QTest::newRow("end year") << "edtEndYear"
+                              << "Год по:" << 4;
 }
 
 void FiscalWindowTest::labelsAndLimits()
@@ -213,28 +230,29 @@ void FiscalWindowTest::leavingFields_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("refusal"); // the driver raises on this write when not empty
+    QTest::addColumn<QString>("refusal");    // the driver raises on this write when not empty
     QTest::addColumn<QStringList>("writes"); // a raising write is not logged
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("reported");
 
-    QTest::newRow("whole number") << "edtDay" << "21" << "" << QStringList{"set Day=21"} << "21" << false;
+    QTest::newRow("whole number") << "edtDay"
+                                  << "21"
+                                  << "" << QStringList{"set Day=21"} << "21" << false;
     QTest::newRow("letter writes nothing") << "edtDay"
-                                           << "x" << "" << QStringList{} << "14" << false;
+                                           << "x"
+                                           << "" << QStringList{} << "14" << false;
     QTest::newRow("refused number dropped") << "edtEndYear"
                                             << "1800"
-                                            << "Недопустимое значение" << QStringList{} << "2026"
-                                            << false;
+                                            << "Недопустимое значение" << QStringList{} << "2026" << false;
     QTest::newRow("text") << "edtINN"
-                          << "7701" << "" << QStringList{"set INN=7701"} << "7701" << false;
+                          << "7701"
+                          << "" << QStringList{"set INN=7701"} << "7701" << false;
     QTest::newRow("refused text reported") << "edtSerialNumber"
                                            << "12A"
-                                           << "Недопустимый символ" << QStringList{} << "12A"
-                                           << true;
+                                           << "Недопустимый символ" << QStringList{} << "12A" << true;
     QTest::newRow("refused password dropped") << "edtPassword"
                                               << "12A"
-                                              << "Недопустимый символ" << QStringList{} << "30"
-                                              << false;
+                                              << "Недопустимый символ" << QStringList{} << "30" << false;
 }
 
 void FiscalWindowTest::leavingFields()
@@ -280,10 +298,14 @@ void FiscalWindowTest::commandsCallTheirMethodLocked_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("method");
 
-    QTest::newRow("report") << "btnReport" << "Report";
-    QTest::newRow("serial number") << "btnSetSerialNumber" << "SetSerialNumber";
-    QTest::newRow("fiscalization") << "btnFiscalization" << "Fiscalization";
-    QTest::newRow("ranges") << "btnGetRange" << "GetRange";
+    QTest::newRow("report") << "btnReport"
+                            << "Report";
+    QTest::newRow("serial number") << "btnSetSerialNumber"
+                                   << "SetSerialNumber";
+    QTest::newRow("fiscalization") << "btnFiscalization"
+                                   << "Fiscalization";
+    QTest::newRow("ranges") << "btnGetRange"
+                            << "GetRange";
 }
 
 void FiscalWindowTest::commandsCallTheirMethodLocked()
@@ -308,8 +330,7 @@ void FiscalWindowTest::commandsCallTheirMethodLocked()
     testsupport::findControl<QPushButton>(window(), button)->click();
 
     QVERIFY(lockedDuringCall);
-    QCOMPARE(driver().logLines({Access::Set, Access::Call}),
-             QStringList{QStringLiteral("call ") + method});
+    QCOMPARE(driver().logLines({Access::Set, Access::Call}), QStringList{QStringLiteral("call ") + method});
     QCOMPARE(driver().logLines({Access::Get}).first(), QStringLiteral("get ResultCode"));
     QCOMPARE(control<QLineEdit>("edtResultCode")->text(), QStringLiteral("(-3) Неверный режим"));
     QCOMPARE(control<QLineEdit>("edtEndSession")->text(), QStringLiteral("12"));

@@ -62,8 +62,8 @@ void RatesFileTest::readsRecordsInAnyOrder_data()
         << QStringList{"7 19 12,50", "0 0 3"};
     QTest::newRow("last line without its end")
         << QByteArray("Zelta_T.exe rates file\r\n1\r\n2\r\n4,5") << QStringList{"1 2 4,5"};
-    QTest::newRow("last zone before the first") << QByteArray("Zelta_T.exe rates file\r\n5\r\n4\r\n1\r\n")
-                                                << QStringList{"5 4 1"};
+    QTest::newRow("last zone before the first")
+        << QByteArray("Zelta_T.exe rates file\r\n5\r\n4\r\n1\r\n") << QStringList{"5 4 1"};
 }
 
 void RatesFileTest::readsRecordsInAnyOrder()
@@ -82,8 +82,8 @@ void RatesFileTest::failuresKeepRecordsReadBefore_data()
 
     const QByteArray good("Zelta_T.exe rates file\r\n0\r\n1\r\n2,5\r\n");
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("header differs by case only") << QByteArray("zelta_t.exe rates file\r\n0\r\n1\r\n2,5\r\n")
-                                                 << QStringList{};
+    QTest::newRow("header differs by case only")
+        << QByteArray("zelta_t.exe rates file\r\n0\r\n1\r\n2,5\r\n") << QStringList{};
     QTest::newRow("header with a trailing blank") << QByteArray("Zelta_T.exe rates file \r\n") << QStringList{};
     QTest::newRow("bad fare") << good + "0\r\n2\r\n2,5р\r\n" << QStringList{"0 1 2,5"};
     QTest::newRow("fare with the other separator") << good + "0\r\n2\r\n2.5\r\n" << QStringList{"0 1 2,5"};
@@ -93,8 +93,8 @@ void RatesFileTest::failuresKeepRecordsReadBefore_data()
     QTest::newRow("zone above the grid") << good + "3\r\n20\r\n2,5\r\n" << QStringList{"0 1 2,5"};
     QTest::newRow("zone below the grid") << good + "-1\r\n3\r\n2,5\r\n" << QStringList{"0 1 2,5"};
     QTest::newRow("empty line at the end") << good + "\r\n" << QStringList{"0 1 2,5"};
-    QTest::newRow("record after a failure not read")
-        << good + "x\r\n1\r\n1\r\n5\r\n5\r\n9\r\n" << QStringList{"0 1 2,5"};
+    QTest::newRow("record after a failure not read") << good + "x\r\n1\r\n1\r\n5\r\n5\r\n9\r\n"
+                                                     << QStringList{"0 1 2,5"};
 }
 
 void RatesFileTest::failuresKeepRecordsReadBefore()
@@ -111,8 +111,9 @@ void RatesFileTest::writesHeaderAndThreeLinesARecord()
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QVERIFY(RatesFile::write(out, {{0, 0, "1,1"}, {19, 19, "Ж7"}}));
-    QCOMPARE(out.data(), QByteArray("Zelta_T.exe rates file\r\n0\r\n0\r\n1,1\r\n19\r\n19\r\n\xC6"
-                                    "7\r\n"));
+    QCOMPARE(out.data(),
+             QByteArray("Zelta_T.exe rates file\r\n0\r\n0\r\n1,1\r\n19\r\n19\r\n\xC6"
+                        "7\r\n"));
 
     QBuffer closed;
     QVERIFY(!RatesFile::write(closed, {}));

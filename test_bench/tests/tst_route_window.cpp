@@ -147,8 +147,8 @@ void RouteWindowTest::deliverRecords(const QList<RouteRecord> &records)
 QList<QWidget *> RouteWindowTest::nineControls() const
 {
     QList<QWidget *> controls;
-    for (const char *name : {"btnAdd", "btnReport", "chkCacheReport", "chkShowProgress", "cbRouteNumber",
-                             "cbRateType", "btnClose", "btnLoad", "btnSave"})
+    for (const char *name : {"btnAdd", "btnReport", "chkCacheReport", "chkShowProgress", "cbRouteNumber", "cbRateType",
+                             "btnClose", "btnLoad", "btnSave"})
         controls << testsupport::findControl<QWidget>(window(), name);
     return controls;
 }
@@ -207,14 +207,16 @@ void RouteWindowTest::changeOfCellWritesRememberedFare_data()
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("accepted text kept as typed")
-        << "02,50" << "" << QStringList{"set Price=2.5", "get ResultCode"} << "02,50";
+    QTest::newRow("accepted text kept as typed") << "02,50"
+                                                 << "" << QStringList{"set Price=2.5", "get ResultCode"} << "02,50";
     QTest::newRow("refused text replaced by Price")
-        << "999" << "refuse" << QStringList{"set Price=999", "get ResultCode", "get Price"} << "7,25";
+        << "999"
+        << "refuse" << QStringList{"set Price=999", "get ResultCode", "get Price"} << "7,25";
     QTest::newRow("letters replaced by Price") << "abc"
                                                << "" << QStringList{"get Price"} << "7,25";
     QTest::newRow("raising write replaced by Price")
-        << "3" << "raise" << QStringList{"get Price"} << "7,25"; // a raising write is not logged
+        << "3"
+        << "raise" << QStringList{"get Price"} << "7,25"; // a raising write is not logged
 }
 
 void RouteWindowTest::changeOfCellWritesRememberedFare()
@@ -355,9 +357,9 @@ void RouteWindowTest::readingFillsCellsOfRecords()
 
     control<QPushButton>("btnReport")->click();
 
-    QCOMPARE(driver().logLines().mid(0, 7), (QStringList{"set ReportType=18", "call BeginReport", "call GetRecord",
-                                                         "get Price", "get FirstZone", "get LastZone",
-                                                         "call GetRecord"}));
+    QCOMPARE(driver().logLines().mid(0, 7),
+             (QStringList{"set ReportType=18", "call BeginReport", "call GetRecord", "get Price", "get FirstZone",
+                          "get LastZone", "call GetRecord"}));
     QCOMPARE(driver().logLines({Access::Call}).last(), QStringLiteral("call EndReport"));
     QCOMPARE(driver().count(Access::Call, "GetRecord"), 5);
     QCOMPARE(fare(0, 0), QStringLiteral("2,5"));
@@ -405,8 +407,7 @@ void RouteWindowTest::refusedBeginReportEndsAtOnce()
 
     control<QPushButton>("btnReport")->click();
 
-    QCOMPARE(driver().logLines({Access::Set, Access::Call}),
-             (QStringList{"set ReportType=18", "call BeginReport"}));
+    QCOMPARE(driver().logLines({Access::Set, Access::Call}), (QStringList{"set ReportType=18", "call BeginReport"}));
     QCOMPARE(control<QLineEdit>("edtResultCode")->text(), QStringLiteral("(-3) Неверный режим"));
     QVERIFY(control<QPushButton>("btnAdd")->isEnabled());
 }
@@ -503,8 +504,8 @@ void RouteWindowTest::loadFailureShowsMessageAndKeepsRecordsRead_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("zeroOne"); // cell of zones 0 to 1 after the load
 
-    QTest::newRow("bad fare after a record") << QByteArray("Zelta_T.exe rates file\r\n0\r\n1\r\n8\r\n0\r\n2\r\nx\r\n")
-                                             << "8";
+    QTest::newRow("bad fare after a record")
+        << QByteArray("Zelta_T.exe rates file\r\n0\r\n1\r\n8\r\n0\r\n2\r\nx\r\n") << "8";
     QTest::newRow("wrong header") << QByteArray("Zelta_T.exe Rates file\r\n0\r\n1\r\n8\r\n") << "1,1";
     QTest::newRow("missing file") << QByteArray() << "1,1";
 }
