@@ -15,7 +15,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QSaveFile>
 
 #include <stdexcept>
