@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -29,6 +30,27 @@ struct RouteRecord
 };
 
 const QString ReadFailed = QStringLiteral("В процессе чтения файла произошёл сбой");
+
+// Records "-name" when a watched control is disabled and "+name" when it is
+// enabled, in the order it happens.
+class EnabledChanges : public QObject
+{
+public:
+    void watch(const QList<QWidget *> &controls)
+    {
+        for (QWidget *control : controls)
+            control->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            changes << (static_cast<QWidget *>(watched)->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"))
+                    + watched->objectName();
+        return false;
+    }
+
+    QStringList changes;
+};
 
 } // namespace
 
@@ -53,6 +75,8 @@ private slots:
     void refreshShowsListsAndFlags();
     void readingFillsCellsOfRecords();
     void readingLocksNineControlsNotGrid();
+    void lockAndUnlockOrder_data();
+    void lockAndUnlockOrder();
     void readingEndsReportWhenFirstRecordFails();
     void refusedBeginReportEndsAtOnce();
     void writingSendsTheTableRowByRow();
@@ -386,6 +410,35 @@ void RouteWindowTest::readingLocksNineControlsNotGrid()
     QVERIFY(lockedAsSaid);
     for (QWidget *control : nineControls())
         QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+}
+
+void RouteWindowTest::lockAndUnlockOrder_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("unlockOrder");
+
+    QTest::newRow("reading") << "btnReport" << QStringList{"+btnAdd",        "+btnLoad",        "+btnSave",
+                                                           "+btnReport",     "+chkCacheReport", "+chkShowProgress",
+                                                           "+cbRouteNumber", "+cbRateType",     "+btnClose"};
+    QTest::newRow("writing") << "btnAdd" << QStringList{"+btnLoad",       "+btnSave",        "+btnAdd",
+                                                        "+btnReport",     "+chkCacheReport", "+chkShowProgress",
+                                                        "+cbRouteNumber", "+cbRateType",     "+btnClose"};
+}
+
+void RouteWindowTest::lockAndUnlockOrder()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, unlockOrder);
+    driver().setCallResult("BeginReport", -3);
+    driver().setCallResult("BeginAdd", -3);
+    EnabledChanges changes;
+    changes.watch(window()->findChildren<QWidget *>());
+
+    testsupport::findControl<QPushButton>(window(), button)->click();
+
+    const QStringList lockOrder{"-btnAdd",     "-btnReport", "-chkCacheReport", "-chkShowProgress", "-cbRouteNumber",
+                                "-cbRateType", "-btnClose",  "-btnLoad",        "-btnSave"};
+    QCOMPARE(changes.changes, lockOrder + unlockOrder);
 }
 
 void RouteWindowTest::readingEndsReportWhenFirstRecordFails()
