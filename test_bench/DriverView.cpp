@@ -8,6 +8,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/LocaleFormat.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -155,6 +156,19 @@ void DriverView::onExitOrEnter(QLineEdit *edit, std::function<void()> handler)
 {
     ui::onEnter(edit, handler);
     ui::onExit(edit, &m_lock, std::move(handler));
+}
+
+void DriverView::onLeave(QWidget *area, std::function<void()> handler)
+{
+    const auto inside
+        = [area](const QWidget *widget) { return widget && (widget == area || area->isAncestorOf(widget)); };
+    QObject::connect(qApp, &QApplication::focusChanged, area,
+                     [this, area, inside, handler = std::move(handler)](QWidget *old, QWidget *now) {
+                         // Another window taking the focus keeps the control current in this one.
+                         if (inside(old) && now && !inside(now) && now->window() == area->window()
+                             && !m_lock.isLocked())
+                             handler();
+                     });
 }
 
 void DriverView::exitWholeNumber(QLineEdit *edit, const QString &property)

@@ -40,6 +40,7 @@ public:
 
     void setDriver(automation::AutomationObject *driver);
     automation::AutomationObject &driver() const;
+    ui::Dialogs &dialogs() const { return m_dialogs; }
 
     // The two read-only edits of the result panel.
     void setResultPanel(QLineEdit *resultCode, QLineEdit *badParam);
@@ -84,6 +85,10 @@ public:
     // As onExit, and Enter in the edit runs handler at once with the focus
     // kept in the edit.
     void onExitOrEnter(QLineEdit *edit, std::function<void()> handler);
+    // Runs handler each time the focus moves from area, or a control inside
+    // it such as a grid's cell editor, to another control of the window,
+    // unless the window is locked.
+    void onLeave(QWidget *area, std::function<void()> handler);
 
     // Field handlers. Numbers that do not parse, and a refused write, are
     // dropped silently; the refresh then shows the driver's value again.

@@ -8,7 +8,8 @@ namespace Ui {
 class TfrmFiscal;
 }
 
-// The window of the tax inspector's functions.
+// The window of the tax inspector's functions: fiscalization, the serial
+// number, the ranges held in fiscal memory and the four fiscal reports.
 class TfrmFiscal : public SecondaryWindow
 {
     Q_OBJECT
@@ -18,8 +19,30 @@ public:
                QWidget *parent = nullptr);
     ~TfrmFiscal() override;
 
+protected:
+    void readProperties() override;
+    void FormShow() override;
+
 private:
     void FormCreate();
+
+    void edtSerialNumberExit();
+    void edtMachineNumberExit();
+    void edtINNExit();
+    void edtSessionExit();
+    void edtEndSessionExit();
+    void edtPasswordExit();
+    void edtDayExit();
+    void edtMonthExit();
+    void edtYearExit();
+    void edtEndDayExit();
+    void edtEndMonthExit();
+    void edtEndYearExit();
+    void cbReportTypeChange();
+    void btnReportClick();
+    void btnSetSerialNumberClick();
+    void btnFiscalizationClick();
+    void btnGetRangeClick();
 
     std::unique_ptr<Ui::TfrmFiscal> m_ui;
 };

@@ -38,7 +38,7 @@ Outcome RecordReader::begin(const device::CashRegister &source, const Query &que
             reader.m_end = reader.m_tape.size();
         }
     } else {
-        if (query.firstRecord > query.lastRecord)
+        if (query.type != report::Routes && query.firstRecord > query.lastRecord)
             return Outcome::badParam(Param::LastRecord);
         if (query.type == report::Goods) {
             for (auto it = source.pluTable().lower_bound(query.firstRecord);
@@ -55,12 +55,13 @@ Outcome RecordReader::begin(const device::CashRegister &source, const Query &que
                     reader.m_orders.push_back(it->second);
             }
         } else {
-            // Route fares are numbered 1 to 210 in the order first zone, then last zone.
-            for (int n = qMax(1, query.firstRecord); n <= qMin(device::kZonePairCount, query.lastRecord); ++n) {
-                reader.m_keys.push_back(n - 1);
+            // A route's table is read whole, first zone by first zone: the
+            // record range belongs to the goods and order tables.
+            for (int n = 0; n < device::kZonePairCount; ++n) {
+                reader.m_keys.push_back(n);
                 if (query.cache) {
                     device::RouteFare fare{query.routeNumber, query.rateType, 0, 0, 0};
-                    device::zonePair(n - 1, fare.firstZone, fare.lastZone);
+                    device::zonePair(n, fare.firstZone, fare.lastZone);
                     source.routeFare(fare);
                     reader.m_fares.push_back(fare.price);
                 }

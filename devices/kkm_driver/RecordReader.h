@@ -21,7 +21,7 @@ public:
     {
         int type = 0;
         int checkNumber = 0; // one-check tape reports
-        int firstRecord = 1; // record tables
+        int firstRecord = 1; // goods and orders
         int lastRecord = 9999;
         int routeNumber = 1; // route fares
         int rateType = 0;

@@ -79,6 +79,14 @@ bool StandInBench::start()
     return QTest::qWaitForWindowActive(main.get());
 }
 
+bool StandInBench::restart()
+{
+    windows.reset();
+    main.reset();
+    m_binding->driver = nullptr;
+    return start();
+}
+
 kkm::KkmDriver &StandInBench::driver() const
 {
     return *m_binding->driver;

@@ -24,8 +24,13 @@ public:
     // Binds the driver, creates the windows and shows the main window;
     // false when any step did not go as a plain start does.
     bool start();
+    // Ends the bench and its stand-in, then starts both again over the same
+    // folder, as the next run of the program on that computer does.
+    bool restart();
 
     kkm::KkmDriver &driver() const;
+    // The folder of the stand-in's devices, state and paper tapes.
+    QString folder() const { return m_folder.path(); }
 
     ObservedDialogs dialogs;
     FixedClock clock;

@@ -208,11 +208,17 @@ void StartupTest::driverTooOld()
 
     QVERIFY(!bench.start());
 
-    // The other windows are still created (each reads the description),
-    // but nothing more reaches the driver and nothing is shown.
+    // The other windows are still created (each reads the description, the
+    // tax inspector window pushes its design values), but nothing more
+    // reaches the driver and nothing is shown.
     QCOMPARE(bench.driver->logLines(),
              QStringList({QStringLiteral("get ServerVersion"), QStringLiteral("get ResultCode")})
-                 + QStringList(8, QStringLiteral("get DeviceDescription")));
+                 + QStringList(5, QStringLiteral("get DeviceDescription"))
+                 + QStringList({QStringLiteral("set SerialNumber=1000"), QStringLiteral("set MachineNumber=2345"),
+                                QStringLiteral("set INN=123456"), QStringLiteral("set EndSession=5"),
+                                QStringLiteral("set EndDay=15"), QStringLiteral("set EndMonth=7"),
+                                QStringLiteral("set EndYear=2001")})
+                 + QStringList(3, QStringLiteral("get DeviceDescription")));
     QCOMPARE(bench.dialogs.prompts().size(), 1);
     const FakeDialogs::Prompt &prompt = bench.dialogs.prompts().constFirst();
     QCOMPARE(prompt.text,
@@ -271,6 +277,14 @@ void StartupTest::defaultsReachTheDriver()
                  QStringLiteral("set Password=30"),
                  QStringLiteral("set ReportType=1"),
                  QStringLiteral("set ApplicationHandle=0"),
+                 // The tax inspector window's design values, as it is created.
+                 QStringLiteral("set SerialNumber=1000"),
+                 QStringLiteral("set MachineNumber=2345"),
+                 QStringLiteral("set INN=123456"),
+                 QStringLiteral("set EndSession=5"),
+                 QStringLiteral("set EndDay=15"),
+                 QStringLiteral("set EndMonth=7"),
+                 QStringLiteral("set EndYear=2001"),
              }));
     // Numbers travel as numbers.
     QCOMPARE(bench.driver->lastWritten(QStringLiteral("Price")).typeId(), QMetaType::Double);

@@ -642,14 +642,23 @@ void AutomationTest::rangesHonourFirstAndLastRecord()
     kkm.set(QStringLiteral("CacheReport"), true);
     QCOMPARE(kkm.readReport(16, {QStringLiteral("PLUNumber")}).size(), 3);
 
-    kkm.set(QStringLiteral("FirstRecord"), 200);
-    kkm.set(QStringLiteral("LastRecord"), 210);
-    const QList<QVariantList> tail = kkm.readReport(18, {QStringLiteral("FirstZone"), QStringLiteral("LastZone")});
-    QCOMPARE(tail.size(), 11);
-    QCOMPARE(tail.last(), (QVariantList{19, 19}));
+    // A route's table is read whole whatever the range holds, also a range
+    // that the other tables refuse.
+    const QStringList zones{QStringLiteral("FirstZone"), QStringLiteral("LastZone")};
+    for (const bool cached : {false, true}) {
+        kkm.set(QStringLiteral("CacheReport"), cached);
+        kkm.set(QStringLiteral("FirstRecord"), 1);
+        kkm.set(QStringLiteral("LastRecord"), 5);
+        const QList<QVariantList> whole = kkm.readReport(18, zones);
+        QCOMPARE(whole.size(), 210);
+        QCOMPARE(whole.first(), (QVariantList{0, 0}));
+        QCOMPARE(whole[20], (QVariantList{1, 1}));
+        QCOMPARE(whole.last(), (QVariantList{19, 19}));
+        kkm.set(QStringLiteral("FirstRecord"), 11);
+        kkm.set(QStringLiteral("LastRecord"), 10);
+        QCOMPARE(kkm.readReport(18, zones).size(), 210);
+    }
 
-    kkm.set(QStringLiteral("FirstRecord"), 11);
-    kkm.set(QStringLiteral("LastRecord"), 10);
     kkm.set(QStringLiteral("ReportType"), 16);
     QCOMPARE(kkm.call(QStringLiteral("BeginReport")), -2);
     QCOMPARE(kkm.badParam(), QStringLiteral("LastRecord"));
