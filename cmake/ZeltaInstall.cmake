@@ -60,10 +60,10 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/ZeltaAutomationConfigVersion.cmake
   DESTINATION ${ZELTA_INSTALL_CMAKEDIR})
 # The .pc file finds its prefix from its own place, so any prefix works.
-file(RELATIVE_PATH ZELTA_PREFIX_FROM_PKGCONFIG /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+file(RELATIVE_PATH ZELTA_PREFIX_FROM_PKGCONFIG /prefix/${ZELTA_INSTALL_PKGCONFIGDIR} /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/zelta-automation.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/zelta-automation.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zelta-automation.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zelta-automation.pc DESTINATION ${ZELTA_INSTALL_PKGCONFIGDIR})
 
 # Default settings files, read by the programs from the data folder.
 install(FILES ${PROJECT_SOURCE_DIR}/test_bench/Zelta_T.ini ${PROJECT_SOURCE_DIR}/tax_inspector/Nalvis.ini
@@ -130,6 +130,9 @@ add_custom_command(OUTPUT ${zelta_changelog}
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
 add_custom_target(zelta_changelog ALL DEPENDS ${zelta_changelog})
 install(FILES ${zelta_changelog} DESTINATION ${ZELTA_INSTALL_DOCDIR})
+# The package is not uploaded to Debian: no bug closes with it.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zelta)
 
 # Manual pages for the commands in bin.
 foreach(page Zelta_T Nalvis Demo automation-register)
