@@ -4,6 +4,9 @@ ZELTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 ZELTA_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 libgl-dev xvfb xauth x11-utils fonts-dejavu-core"
+# Installation: icons drawn at build time, the install check (menu entries,
+# AppStream, pkg-config, driving the installed programs), the Debian package.
+ZELTA_PACKAGES="$ZELTA_PACKAGES librsvg2-bin desktop-file-utils appstream pkgconf xdotool dpkg-dev"
 
 # Installs the Debian packages that are missing (as root, or through sudo),
 # the suite's own and any given as arguments.

@@ -1,11 +1,12 @@
 #include "Settings.h"
 
-#include <QCoreApplication>
+#include "ui/InstalledData.h"
+
 #include <QSettings>
 
 QString NalvisSettings::defaultPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Nalvis.ini");
+    return ui::installedDataFile(QStringLiteral("Nalvis.ini"));
 }
 
 NalvisSettings NalvisSettings::load(const QString &path)

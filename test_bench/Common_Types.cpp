@@ -1,13 +1,14 @@
 #include "Common_Types.h"
 
-#include <QCoreApplication>
+#include "ui/InstalledData.h"
+
 #include <QSettings>
 
 namespace bench {
 
 QString installedSettingsPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Zelta_T.ini");
+    return ui::installedDataFile(QStringLiteral("Zelta_T.ini"));
 }
 
 QString defaultPassword(const QString &settingsFile)

@@ -37,7 +37,7 @@ constexpr int Order = 17;
 constexpr int Route = 18;
 } // namespace report
 
-// The settings file installed next to the program.
+// The settings file installed next to the program or in the data folder.
 QString installedSettingsPath();
 
 // The password the bench sends to the register by default: the setting

@@ -1,33 +1,150 @@
-// Registers or unregisters an automation server for the current user:
-//   automation-register [/u] FILE...
+// Registers or unregisters automation servers for the current user:
+//   automation-register [--unregister] FILE...
 // A library is registered through its self-registration entry point; an
-// executable is started with /RegServer (it registers itself). With /u a
-// library is unregistered through its entry point and an executable is
-// started with /UnregServer.
+// executable is started with /RegServer (it registers itself). With
+// --unregister a library is unregistered through its entry point and an
+// executable is started with /UnregServer. Exit status: 0 when every file
+// was done, 1 when one failed, 2 on a wrong command line.
 
+#include "automation/ClassRegistry.h"
 #include "automation/ObjectFactory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTextStream>
 
 namespace {
+
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int WrongCommandLine = 2;
+
+const char Usage[] = "Usage: automation-register [--unregister] FILE...\n"
+                     "       automation-register --help\n"
+                     "\n"
+                     "Registers automation servers (driver plug-ins) for the current user, in\n"
+                     "the class registry $XDG_CONFIG_HOME/automation/classes.ini.\n"
+                     "A library (.dll, .so) registers itself through its entry point; an\n"
+                     "executable (.exe) is started with /RegServer or /UnregServer.\n"
+                     "\n"
+                     "  -u, --unregister  remove the servers' classes instead (also /u)\n"
+                     "  -h, --help        show this text\n"
+                     "\n"
+                     "Exit status: 0 when every file was done, 1 when one failed, 2 on a wrong\n"
+                     "command line.\n";
 
 bool isExecutableServer(const QFileInfo &file)
 {
     return file.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
 }
 
-bool runServer(const QString &path, const QString &argument)
+bool runServer(const QFileInfo &file, const QString &argument, QString *error)
 {
-    const QFileInfo file(path);
     QProcess process;
     process.setWorkingDirectory(file.absolutePath());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(file.absoluteFilePath(), {argument});
-    return process.waitForStarted(-1) && process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    if (!process.waitForStarted(-1)) {
+        *error = QStringLiteral("the server could not be started (%1)").arg(process.errorString());
+        return false;
+    }
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit) {
+        *error = QStringLiteral("the server crashed during %1").arg(argument);
+        return false;
+    }
+    if (process.exitCode() != 0) {
+        *error = QStringLiteral("the server ended with status %1 on %2").arg(process.exitCode()).arg(argument);
+        return false;
+    }
+    return true;
+}
+
+// ProgID -> canonical server path, for every registered class.
+using Registrations = QMap<QString, QString>;
+
+Registrations registrations()
+{
+    const automation::ClassRegistry registry;
+    Registrations all;
+    const QStringList registered = registry.progIds();
+    for (const QString &progId : registered) {
+        const std::optional<automation::ServerEntry> entry = registry.find(progId);
+        if (entry)
+            all.insert(progId, QFileInfo(entry->path).canonicalFilePath());
+    }
+    return all;
+}
+
+bool registerServer(const QFileInfo &file, QString *error)
+{
+    if (isExecutableServer(file))
+        return runServer(file, QStringLiteral("/RegServer"), error);
+    return automation::registerServerLibrary(file.absoluteFilePath(), error);
+}
+
+bool unregisterServer(const QFileInfo &file, QString *error)
+{
+    if (isExecutableServer(file))
+        return runServer(file, QStringLiteral("/UnregServer"), error);
+    return automation::unregisterServerLibrary(file.absoluteFilePath(), error);
+}
+
+// One file: a line on the standard output when done, on the error output
+// naming the file and the reason when not.
+bool process(const QFileInfo &file, bool unregister, QTextStream &out, QTextStream &err)
+{
+    const QString registryFile = automation::ClassRegistry::defaultFilePath();
+    const QString server = file.canonicalFilePath();
+    QString error;
+    if (!file.exists()) {
+        error = QStringLiteral("no such file");
+    } else if (!file.isFile()) {
+        error = QStringLiteral("not a file");
+    } else if (unregister) {
+        const Registrations before = registrations();
+        if (unregisterServer(file, &error)) {
+            const Registrations after = registrations();
+            QStringList removed;
+            for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+                if (!after.contains(entry.key()))
+                    removed << entry.key();
+            }
+            if (removed.isEmpty())
+                out << "No class of " << file.absoluteFilePath() << " was registered in " << registryFile << '\n';
+            else
+                out << "Unregistered " << removed.join(QLatin1String(", ")) << " (" << file.absoluteFilePath()
+                    << ") from " << registryFile << '\n';
+            return true;
+        }
+    } else {
+        const Registrations before = registrations();
+        if (registerServer(file, &error)) {
+            const Registrations after = registrations();
+            QStringList registered;
+            QStringList replaced;
+            for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
+                if (entry.value() != server)
+                    continue;
+                registered << entry.key();
+                const QString previous = before.value(entry.key());
+                if (!previous.isEmpty() && previous != server)
+                    replaced << QStringLiteral("%1 was served by %2 until now").arg(entry.key(), previous);
+            }
+            if (!registered.isEmpty()) {
+                out << "Registered " << registered.join(QLatin1String(", ")) << " (" << file.absoluteFilePath()
+                    << ") in " << registryFile << '\n';
+                for (const QString &line : std::as_const(replaced))
+                    out << "  " << line << '\n';
+                return true;
+            }
+            error = QStringLiteral("the server registered no class");
+        }
+    }
+    err << "automation-register: " << file.filePath() << ": " << error << '\n';
+    return false;
 }
 
 } // namespace
@@ -35,35 +152,38 @@ bool runServer(const QString &path, const QString &argument)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QStringList arguments = application.arguments().mid(1);
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    const bool unregister
-        = !arguments.isEmpty() && arguments.first().compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0;
-    if (unregister)
-        arguments.removeFirst();
-    if (arguments.isEmpty()) {
-        err << "usage: automation-register [/u] FILE...\n";
-        return 2;
+    bool unregister = false;
+    QStringList files;
+    bool optionsOver = false;
+    const QStringList arguments = application.arguments().mid(1);
+    for (const QString &argument : arguments) {
+        if (optionsOver
+            || !(argument.startsWith(QLatin1Char('-'))
+                 || argument.compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0)) {
+            files << argument;
+        } else if (argument == QLatin1String("--")) {
+            optionsOver = true;
+        } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            out << Usage;
+            return Done;
+        } else if (argument == QLatin1String("-u") || argument == QLatin1String("--unregister")
+                   || argument.compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0) {
+            unregister = true;
+        } else {
+            err << "automation-register: unknown option " << argument << '\n' << Usage;
+            return WrongCommandLine;
+        }
+    }
+    if (files.isEmpty()) {
+        err << "automation-register: no server file given\n" << Usage;
+        return WrongCommandLine;
     }
     int failures = 0;
-    for (const QString &path : std::as_const(arguments)) {
-        const QFileInfo file(path);
-        bool done = false;
-        QString error;
-        if (!file.isFile()) {
-            error = QStringLiteral("no such file");
-        } else if (isExecutableServer(file)) {
-            done = runServer(path, unregister ? QStringLiteral("/UnregServer") : QStringLiteral("/RegServer"));
-            if (!done)
-                error = QStringLiteral("the server did not finish its registration");
-        } else {
-            done = unregister ? automation::unregisterServerLibrary(path, &error)
-                              : automation::registerServerLibrary(path, &error);
-        }
-        if (!done) {
-            err << path << ": " << error << '\n';
+    for (const QString &path : std::as_const(files)) {
+        if (!process(QFileInfo(path), unregister, out, err))
             ++failures;
-        }
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 ? Done : Failed;
 }
