@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -79,6 +80,13 @@ FontDialog::FontDialog(const FontChoice &initial, QWidget *parent)
     m_chooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_chooser->setCurrentFont(initial.font);
     m_shown = m_chooser->currentFont();
+    // The chooser is a dialog of its own: Enter or Esc in it would close it
+    // alone and leave an empty window. They answer for the whole dialog.
+    m_chooser->installEventFilter(this);
+    connect(m_chooser, &QDialog::finished, this, [this](int result) {
+        m_chooser->setVisible(true);
+        done(result);
+    });
 
     m_colors = new QComboBox(this);
     m_colors->setObjectName(QStringLiteral("ColorCombo"));
@@ -139,6 +147,19 @@ void FontDialog::fillCharsets(int initial)
         index = m_charsets->count() - 1;
     }
     m_charsets->setCurrentIndex(index);
+}
+
+bool FontDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_chooser && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: accept(); return true;
+        case Qt::Key_Escape: reject(); return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 FontChoice FontDialog::choice() const

@@ -22,6 +22,9 @@ public:
 
     FontChoice choice() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fillColors(const QColor &initial);
     void fillCharsets(int initial);

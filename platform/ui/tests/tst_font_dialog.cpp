@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -93,16 +94,21 @@ void FontDialogTest::colourAndCharacterSetList()
 
 void FontDialogTest::okAndCancel_data()
 {
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("accept");
-    QTest::newRow("ОК") << true;
-    QTest::newRow("Отмена") << false;
+    QTest::newRow("ОК") << "ОК" << true;
+    QTest::newRow("Отмена") << "Отмена" << false;
+    QTest::newRow("Enter in the chooser") << "Enter" << true;
+    QTest::newRow("Esc in the chooser") << "Esc" << false;
 }
 
 void FontDialogTest::okAndCancel()
 {
+    QFETCH(QString, answer);
     QFETCH(bool, accept);
     ui::installRussianTranslation(*qApp);
     QString okCaption;
+    bool closedByKey = true;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<ui::FontDialog *>(QApplication::activeModalWidget());
         if (!dialog)
@@ -111,11 +117,27 @@ void FontDialogTest::okAndCancel()
         charsets->setCurrentIndex(charsets->findText(QStringLiteral("Западноевропейский")));
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
         okCaption = buttons->button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&'));
-        QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+        if (answer == QStringLiteral("ОК") || answer == QStringLiteral("Отмена")) {
+            QTest::mouseClick(buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+            return;
+        }
+        // The key goes to one of the chooser's edits.
+        auto *chooser = testsupport::findControl<QFontDialog>(dialog, QStringLiteral("FontChooser"));
+        auto *edit = chooser->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClick(edit, answer == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+        closedByKey = !dialog->isVisible();
+        QVERIFY(chooser->isVisibleTo(dialog));
+        if (!closedByKey)
+            dialog->done(-1);
     });
     const std::optional<ui::FontChoice> chosen
         = ui::QtDialogs().chooseFont(nullptr, ui::FontChoice(QFont(QStringLiteral("MS Sans Serif"), 8)));
     QCOMPARE(okCaption, QStringLiteral("ОК"));
+    QVERIFY(closedByKey);
+    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(chosen.has_value(), accept);
     if (accept) {
         QCOMPARE(chosen->font.family(), QStringLiteral("MS Sans Serif"));
