@@ -1,6 +1,7 @@
 #include "DemoSupport.h"
 
 #include "CheckBaseLibrary.h"
+#include "Cp1251.h"
 #include "ui/Dialogs.h"
 #include "ui/LocaleFormat.h"
 
@@ -10,6 +11,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <memory>
 
 namespace demo {
 
@@ -65,12 +67,13 @@ void showInputError(ui::Dialogs &dialogs, QWidget *parent, const QString &text)
 
 QString formatFixed(double value, int decimals)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     // A value that rounds to zero shows as zero, never as "-0.00".
     if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0;
-    return locale.toString(value, 'f', decimals);
+    // Digits 0-9 and "-" whatever the locale, with its decimal separator.
+    QString text = QLocale::c().toString(value, 'f', decimals);
+    text.replace(QLatin1Char('.'), ui::decimalSeparator());
+    return text;
 }
 
 QString formatAmount(double value)
@@ -86,6 +89,25 @@ int countSeparators(const QString &text)
 void filterTypedCharacters(QLineEdit *edit, std::function<bool(QChar)> accept)
 {
     edit->installEventFilter(new TypedCharacterFilter(edit, std::move(accept)));
+}
+
+void refuseOutsideCp1251(QLineEdit *edit, ui::Dialogs &dialogs, QWidget *parent)
+{
+    auto accepted = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, &dialogs, parent, accepted](const QString &text) {
+        const QString outside = charactersOutsideCp1251(text);
+        if (outside.isEmpty()) {
+            *accepted = text;
+            return;
+        }
+        const int cursor = edit->cursorPosition() - int(text.size() - accepted->size());
+        edit->setText(*accepted);
+        edit->setCursorPosition(qBound(0, cursor, int(accepted->size())));
+        QApplication::beep();
+        showInputError(
+            dialogs, parent,
+            QStringLiteral("Символы «%1» нельзя передать в ККМ: их нет в кодировке Windows-1251.").arg(outside));
+    });
 }
 
 void focusEdit(QLineEdit *edit)

@@ -38,6 +38,11 @@ int countSeparators(const QString &text);
 // dropped with a beep. Pasted text is not filtered.
 void filterTypedCharacters(QLineEdit *edit, std::function<bool(QChar)> accept);
 
+// Every change of edit's text (typed, pasted, composed) that brings in a
+// character Windows-1251 cannot carry is undone and refused with a message:
+// the library would store it as a substitute byte, printed as a box.
+void refuseOutsideCp1251(QLineEdit *edit, ui::Dialogs &dialogs, QWidget *parent);
+
 // Puts the focus on edit with its whole text selected, so that typing
 // replaces the text, as on entering the edit with the keyboard.
 void focusEdit(QLineEdit *edit);

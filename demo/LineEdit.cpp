@@ -2,9 +2,10 @@
 
 #include "ui_LineEdit.h"
 
+#include "DemoSupport.h"
 #include "ui/WindowPlacement.h"
 
-TLineEditForm::TLineEditForm(QWidget *parent)
+TLineEditForm::TLineEditForm(ui::Dialogs &dialogs, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
@@ -12,6 +13,7 @@ TLineEditForm::TLineEditForm(QWidget *parent)
 {
     m_ui->setupUi(this);
     setFixedSize(sizeHint());
+    demo::refuseOutsideCp1251(m_ui->Edit, dialogs, this);
     connect(m_ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 

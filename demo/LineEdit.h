@@ -8,13 +8,17 @@ namespace Ui {
 class LineEditForm;
 }
 
+namespace ui {
+class Dialogs;
+}
+
 // One line of text for the check's title or bottom.
 class TLineEditForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TLineEditForm(QWidget *parent = nullptr);
+    explicit TLineEditForm(ui::Dialogs &dialogs, QWidget *parent = nullptr);
     ~TLineEditForm() override;
 
     void setMaxLength(int length);

@@ -9,10 +9,11 @@ TListForm::TListForm(QWidget *parent)
     , m_ui(std::make_unique<Ui::ListForm>())
 {
     m_ui->setupUi(this);
+    // The user can widen any column; the list scrolls when they no longer fit.
     QHeaderView *header = m_ui->ListView->header();
     header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    m_ui->ListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFixedSize(sizeHint());
     connect(m_ui->CloseButton, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -29,6 +30,20 @@ void TListForm::addRow(const QStringList &columns)
     auto *item = new QTreeWidgetItem(m_ui->ListView, columns);
     for (int column : {0, 2, 3})
         item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    // A name of 51 characters is wider than its column: hovering shows it whole.
+    for (int column = 0; column < columns.size(); ++column)
+        item->setToolTip(column, columns.at(column));
+}
+
+void TListForm::fitColumns()
+{
+    QTreeWidget *list = m_ui->ListView;
+    int numbers = 0;
+    for (int column : {0, 2, 3}) {
+        list->resizeColumnToContents(column);
+        numbers += list->columnWidth(column);
+    }
+    list->setColumnWidth(1, qMax(list->header()->sectionSizeHint(1), list->viewport()->width() - numbers));
 }
 
 void TListForm::setCredit(const QString &text)
@@ -50,4 +65,5 @@ void TListForm::showEvent(QShowEvent *event)
 {
     ui::centreOnScreen(this);
     QDialog::showEvent(event);
+    fitColumns();
 }

@@ -27,5 +27,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The numbers as wide as they need, the name the rest of the list's width.
+    void fitColumns();
+
     std::unique_ptr<Ui::ListForm> m_ui;
 };

@@ -112,13 +112,14 @@ TDemoForm::TDemoForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *p
     handle(m_ui->PrintBarCodeButton, &TDemoForm::PrintBarCodeButtonClick);
 
     demo::filterTypedCharacters(m_ui->CodeEdit, [this](QChar key) { return CodeEditKeyPress(key); });
+    demo::refuseOutsideCp1251(m_ui->CodeEdit, m_dialogs, this);
     ui::guarded(m_dialogs, this, [&] { FormCreate(); });
 
     setFixedSize(sizeHint());
     ui::centreOnScreen(this);
 
     // The program's other windows, in the order they are created at start.
-    LineEditForm = new TLineEditForm(this);
+    LineEditForm = new TLineEditForm(dialogs, this);
     SaleForm = new TSaleForm(dialogs, this);
     ListForm = new TListForm(this);
     CheckParamForm = new TCheckParamForm(library, dialogs, this);

@@ -17,6 +17,7 @@ TSaleForm::TSaleForm(ui::Dialogs &dialogs, QWidget *parent)
     setFixedSize(sizeHint());
     demo::filterTypedCharacters(m_ui->PriceEdit, [this](QChar key) { return PriceEditKeyPress(key); });
     demo::filterTypedCharacters(m_ui->QtyEdit, [this](QChar key) { return PriceEditKeyPress(key); });
+    demo::refuseOutsideCp1251(m_ui->NameEdit, m_dialogs, this);
     ui::connectGuarded(m_ui->OkButton, m_dialogs, this, &TSaleForm::OkButtonClick);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

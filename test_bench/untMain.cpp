@@ -630,12 +630,11 @@ void TfrmMain::btnRecordsClick()
 void TfrmMain::btnFontClick()
 {
     m_view.guarded([this] {
-        const std::optional<QFont> chosen = m_dialogs.chooseFont(this, m_font.font);
+        const ui::FontChoice offered = fontChoice(m_font);
+        const std::optional<ui::FontChoice> chosen = m_dialogs.chooseFont(this, offered);
         if (!chosen)
             return;
-        BenchFont font = m_font;
-        font.font = *chosen;
-        setBenchFont(font);
+        setBenchFont(chosenFont(m_font, offered, *chosen));
         SaveFont(m_font);
     });
 }

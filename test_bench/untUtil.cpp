@@ -80,6 +80,11 @@ std::optional<qint64> storedInRange(const QSettings &settings, const QString &na
     return std::nullopt;
 }
 
+bool isSystemColor(quint32 color)
+{
+    return color & 0x80000000u;
+}
+
 bool storedFlag(const QSettings &settings, const QString &name)
 {
     const std::optional<qint64> value = storedInteger(settings, name);
@@ -127,11 +132,32 @@ void SaveFont(const BenchFont &font)
             QStringLiteral("Не удалось сохранить настройки шрифта: %1").arg(settings->fileName()).toStdString());
 }
 
+ui::FontChoice fontChoice(const BenchFont &font)
+{
+    QColor color;
+    if (!isSystemColor(font.color))
+        color = QColor(int(font.color & 0xFF), int((font.color >> 8) & 0xFF), int((font.color >> 16) & 0xFF));
+    return ui::FontChoice(font.font, color, font.charset);
+}
+
+BenchFont chosenFont(const BenchFont &current, const ui::FontChoice &offered, const ui::FontChoice &chosen)
+{
+    BenchFont font = current;
+    font.font = chosen.font;
+    font.charset = chosen.charset;
+    if (chosen.color != offered.color) {
+        font.color = chosen.color.isValid()
+            ? quint32(chosen.color.red()) | quint32(chosen.color.green()) << 8 | quint32(chosen.color.blue()) << 16
+            : BenchFont::WindowTextColor;
+    }
+    return font;
+}
+
 void applyFont(QWidget *window, const BenchFont &font)
 {
     window->setFont(font.font);
     QPalette palette = window->palette();
-    if (font.color & 0x80000000u) {
+    if (isSystemColor(font.color)) {
         // A system colour: the style's own text colours.
         palette = QPalette();
     } else {

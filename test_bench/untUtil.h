@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Dialogs.h"
+
 #include <QFont>
 #include <QtGlobal>
 
@@ -23,6 +25,13 @@ struct BenchFont
 void LoadFont(BenchFont &font);
 // Writes all eight values; raises an error when they could not be stored.
 void SaveFont(const BenchFont &font);
+
+// The font as the font dialog offers it: a system colour as the automatic
+// colour, an RGB value as its colour.
+ui::FontChoice fontChoice(const BenchFont &font);
+// current with what the user confirmed in the dialog offered choice: a
+// colour left as offered keeps the stored value (a system colour stays one).
+BenchFont chosenFont(const BenchFont &current, const ui::FontChoice &offered, const ui::FontChoice &chosen);
 
 // Gives window the font and its colour.
 void applyFont(QWidget *window, const BenchFont &font);

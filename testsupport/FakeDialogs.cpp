@@ -45,6 +45,11 @@ void FakeDialogs::answerFont(std::optional<QFont> font)
     m_answers.enqueue({Kind::Font, Answer(std::in_place_index<2>, std::move(font))});
 }
 
+void FakeDialogs::answerFontChoice(std::optional<ui::FontChoice> choice)
+{
+    m_answers.enqueue({Kind::Font, Answer(std::in_place_index<4>, std::move(choice))});
+}
+
 void FakeDialogs::answerUrl(bool opened)
 {
     m_answers.enqueue({Kind::Url, Answer(std::in_place_index<3>, opened)});
@@ -86,7 +91,7 @@ QMessageBox::StandardButton FakeDialogs::message(QWidget *, const QString &capti
                                                  QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton)
 {
-    Prompt prompt{Kind::Message, caption, text, icon, buttons, defaultButton, {}, {}, {}};
+    Prompt prompt{Kind::Message, caption, text, icon, buttons, defaultButton, {}, {}, {}, {}, 0};
     const std::optional<Answer> answer = take(prompt);
     if (!answer) // the escape answer of the box
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
@@ -97,28 +102,39 @@ QMessageBox::StandardButton FakeDialogs::message(QWidget *, const QString &capti
 
 std::optional<QString> FakeDialogs::openFileName(QWidget *, const ui::FileDialogOptions &options)
 {
-    Prompt prompt{Kind::OpenFile, options.title, {}, QMessageBox::NoIcon, {}, QMessageBox::NoButton, options, {}, {}};
+    Prompt prompt{
+        Kind::OpenFile, options.title, {}, QMessageBox::NoIcon, {}, QMessageBox::NoButton, options, {}, {}, {}, 0};
     const std::optional<Answer> answer = take(prompt);
     return answer ? std::get<std::optional<QString>>(*answer) : std::nullopt;
 }
 
 std::optional<QString> FakeDialogs::saveFileName(QWidget *, const ui::FileDialogOptions &options)
 {
-    Prompt prompt{Kind::SaveFile, options.title, {}, QMessageBox::NoIcon, {}, QMessageBox::NoButton, options, {}, {}};
+    Prompt prompt{
+        Kind::SaveFile, options.title, {}, QMessageBox::NoIcon, {}, QMessageBox::NoButton, options, {}, {}, {}, 0};
     const std::optional<Answer> answer = take(prompt);
     return answer ? std::get<std::optional<QString>>(*answer) : std::nullopt;
 }
 
-std::optional<QFont> FakeDialogs::chooseFont(QWidget *, const QFont &initial)
+std::optional<ui::FontChoice> FakeDialogs::chooseFont(QWidget *, const ui::FontChoice &initial)
 {
-    Prompt prompt{Kind::Font, {}, {}, QMessageBox::NoIcon, {}, QMessageBox::NoButton, {}, initial, {}};
+    Prompt prompt{
+        Kind::Font,     {}, {}, QMessageBox::NoIcon, {}, QMessageBox::NoButton, {}, initial.font, {}, initial.color,
+        initial.charset};
     const std::optional<Answer> answer = take(prompt);
-    return answer ? std::get<std::optional<QFont>>(*answer) : std::nullopt;
+    if (!answer)
+        return std::nullopt;
+    if (const auto *choice = std::get_if<std::optional<ui::FontChoice>>(&*answer))
+        return *choice;
+    const std::optional<QFont> &font = std::get<std::optional<QFont>>(*answer);
+    if (!font)
+        return std::nullopt;
+    return ui::FontChoice(*font, initial.color, initial.charset);
 }
 
 bool FakeDialogs::openUrl(const QUrl &url)
 {
-    Prompt prompt{Kind::Url, {}, url.toString(), QMessageBox::NoIcon, {}, QMessageBox::NoButton, {}, {}, url};
+    Prompt prompt{Kind::Url, {}, url.toString(), QMessageBox::NoIcon, {}, QMessageBox::NoButton, {}, {}, url, {}, 0};
     const std::optional<Answer> answer = take(prompt);
     return answer && std::get<bool>(*answer);
 }

@@ -30,6 +30,8 @@ public:
         ui::FileDialogOptions file;
         QFont font;
         QUrl url;
+        QColor fontColor;
+        int fontCharset = 0;
     };
 
     ~FakeDialogs() override;
@@ -38,7 +40,9 @@ public:
     void answerMessage(QMessageBox::StandardButton button);
     void answerOpenFile(std::optional<QString> fileName);
     void answerSaveFile(std::optional<QString> fileName);
+    // A font alone leaves the colour and character set as offered.
     void answerFont(std::optional<QFont> font);
+    void answerFontChoice(std::optional<ui::FontChoice> choice);
     void answerUrl(bool opened = true);
 
     const QList<Prompt> &prompts() const { return m_prompts; }
@@ -53,11 +57,12 @@ public:
                                         QMessageBox::StandardButton defaultButton) override;
     std::optional<QString> openFileName(QWidget *parent, const ui::FileDialogOptions &options) override;
     std::optional<QString> saveFileName(QWidget *parent, const ui::FileDialogOptions &options) override;
-    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) override;
+    std::optional<ui::FontChoice> chooseFont(QWidget *parent, const ui::FontChoice &initial) override;
     bool openUrl(const QUrl &url) override;
 
 private:
-    using Answer = std::variant<QMessageBox::StandardButton, std::optional<QString>, std::optional<QFont>, bool>;
+    using Answer = std::variant<QMessageBox::StandardButton, std::optional<QString>, std::optional<QFont>, bool,
+                                std::optional<ui::FontChoice>>;
     struct Queued
     {
         Kind kind;

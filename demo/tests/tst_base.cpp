@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,65 @@ private slots:
                  QStringList({function + "(\"Магазин Ромашка №1\")", function + "(\"\")", "GetErrorMsg"}));
         QCOMPARE(fx->messages(), QStringList{"Строка длиннее 18 символов."});
         QVERIFY(isPlain(fx->dialogs.prompts().first()));
+    }
+
+    void charactersOutsideWindows1251AreRefusedWhereTyped_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("typed Latin letter") << false << "Кофе ñ"
+                                            << "ñ";
+        QTest::newRow("pasted Chinese") << true << "Чай 中"
+                                        << "中";
+        QTest::newRow("pasted emoji and more") << true << "€😀№中😀"
+                                               << "😀中";
+    }
+    void charactersOutsideWindows1251AreRefusedWhereTyped()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, input);
+        QFETCH(QString, refused);
+        const QString kept = input.left(input.indexOf(refused.front()));
+        fx->dialogs.answerMessage(QMessageBox::Ok);
+        fx->whenModal("LineEditForm", [&](QDialog *dialog) {
+            auto *edit = in<QLineEdit>(dialog, "Edit");
+            if (pasted) {
+                typeText(edit, kept);
+                edit->insert(input.mid(kept.size()));
+            } else {
+                typeText(edit, input);
+            }
+            QCOMPARE(edit->text(), kept);
+            QCOMPARE(edit->cursorPosition(), int(kept.size()));
+            QTest::mouseClick(in<QPushButton>(dialog, "OkButton"), Qt::LeftButton);
+        });
+        fx->click("cbAddTitleLineButton");
+        QCOMPARE(fx->dialogs.prompts().size(), 1);
+        const auto &prompt = fx->dialogs.prompts().constFirst();
+        QCOMPARE(prompt.text, "Символы «" + refused + "» нельзя передать в ККМ: их нет в кодировке Windows-1251.");
+        QCOMPARE(prompt.caption, QStringLiteral("Ошибка"));
+        QCOMPARE(prompt.icon, QMessageBox::Critical);
+        QCOMPARE(fx->library.log(), QStringList{"cbAddTitleLine(\"" + kept + "\")"});
+    }
+
+    void theNameOfASaleAndTheSupplierCodeRefuseThemToo()
+    {
+        fx->dialogs.answerMessage(QMessageBox::Ok);
+        fx->whenModal("SaleForm", [](QDialog *dialog) {
+            auto *name = in<QLineEdit>(dialog, "NameEdit");
+            name->insert(QStringLiteral(" ñ"));
+            QCOMPARE(name->text(), QStringLiteral("Новый товар"));
+            dialog->reject();
+        });
+        fx->click("cbAddSaleButton");
+        fx->dialogs.answerMessage(QMessageBox::Ok);
+        auto *code = fx->find<QLineEdit>("CodeEdit");
+        code->insert(QStringLiteral("12"));
+        code->insert(QStringLiteral("٣"));
+        QCOMPARE(code->text(), QStringLiteral("12"));
+        QCOMPARE(fx->dialogs.prompts().size(), 2);
+        QVERIFY(fx->library.log().isEmpty());
     }
 
     void readLines_data()
@@ -480,6 +540,11 @@ private slots:
             for (int column = 0; column < 4; ++column)
                 shown.append(list->topLevelItem(0)->text(column));
             QCOMPARE(shown, row);
+            // Every column can be widened; hovering shows a cell whole.
+            for (int column = 0; column < 4; ++column) {
+                QCOMPARE(list->header()->sectionResizeMode(column), QHeaderView::Interactive);
+                QCOMPARE(list->topLevelItem(0)->toolTip(column), row.at(column));
+            }
             QCOMPARE(in<QLabel>(dialog, "TypePanel")->text(), type);
             QCOMPARE(in<QLabel>(dialog, "CreditLabel")->text(), credit);
             QCOMPARE(in<QLabel>(dialog, "DiscountLabel")->text(), discount);

@@ -3,11 +3,13 @@
 
 #include "DemoFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 class ConnectionTest : public QObject
 {
@@ -166,6 +168,56 @@ private slots:
                  QStringList({"StartWaiting(1)", "WaitingStatus", "StopWaiting", "WaitingStatus", "StopWaiting"}));
         QVERIFY(fx->messages().isEmpty());
         QVERIFY(wait->isHidden());
+    }
+
+    void boxesComeAboveTheWaitWindowAndTakeTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("request notice") << "query"
+                                        << "Получен запрос от ККМ.";
+        QTest::newRow("error without a connection")
+            << "error"
+            << "vermo100.dll сгенерировала сообщение об ошибке.\nКод ошибки = 1  Текст: Нет соединения.";
+    }
+    void boxesComeAboveTheWaitWindowAndTakeTheKeyboard()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, text);
+        // The real message boxes, over the real wait window, which stays on top.
+        FakeCheckBaseLibrary library;
+        ui::QtDialogs dialogs;
+        TDemoForm form(library, dialogs);
+        form.show();
+        testsupport::findControl<QCheckBox>(&form, "QueryCheckBox")->setChecked(true);
+        auto *wait = testsupport::findControl<QDialog>(&form, "WaitForm");
+        QStringList seen;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || QApplication::activeWindow() != box)
+                return;
+            QVERIFY(wait->isVisible());
+            QVERIFY(wait->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            QCOMPARE(QApplication::focusWidget(), box->defaultButton());
+            seen.append(box->text());
+            QTest::keyClick(box->defaultButton(), Qt::Key_Return);
+        });
+        poll.start();
+        if (event == QLatin1String("query")) {
+            library.will("WaitingStatus", 1);
+            library.during("WaitingStatus", [&] { library.queryHandler(); });
+        } else {
+            library.during("StartWaiting",
+                           [&] { library.errorHandler(1, "\xcd\xe5\xf2 \xf1\xee\xe5\xe4\xe8\xed\xe5\xed\xe8\xff."); });
+        }
+        library.will("WaitingStatus", 0);
+        QTest::mouseClick(testsupport::findControl<QPushButton>(&form, "PrintCheckButton"), Qt::LeftButton);
+        QCOMPARE(seen, QStringList{text});
+        QVERIFY(library.allUsed());
+        wait->hide();
     }
 
     void cancelAndEscape_data()

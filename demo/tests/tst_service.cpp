@@ -37,40 +37,45 @@ private slots:
     {
         QTest::addColumn<QString>("function");
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<bool>("point");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cash, comma") << "GetCashSum" << QVariant(1234.5) << false
+        QTest::newRow("cash, comma") << "GetCashSum" << QVariant(1234.5) << "ru_RU"
                                      << "Сумма наличных в кассе = 1234,50 р.";
-        QTest::newRow("cash, point") << "GetCashSum" << QVariant(1234.5) << true
+        QTest::newRow("cash, point") << "GetCashSum" << QVariant(1234.5) << "en_US"
                                      << "Сумма наличных в кассе = 1234.50 р.";
-        QTest::newRow("brought") << "GetBroughtSum" << QVariant(0.0) << false << "Внесенная сумма = 0,00 р.";
-        QTest::newRow("grand total") << "GetNI" << QVariant(1234567.891) << false
+        QTest::newRow("brought") << "GetBroughtSum" << QVariant(0.0) << "ru_RU"
+                                 << "Внесенная сумма = 0,00 р.";
+        QTest::newRow("grand total") << "GetNI" << QVariant(1234567.891) << "ru_RU"
                                      << "Необнуляемый итог = 1234567,89 р.";
-        QTest::newRow("removed sum") << "GetRemovedSum" << QVariant(10.0) << false
+        QTest::newRow("removed sum") << "GetRemovedSum" << QVariant(10.0) << "ru_RU"
                                      << "Снятая за смену выручка = 10,00 р.";
-        QTest::newRow("returned") << "GetReturnedSum" << QVariant(-3.5) << false
+        QTest::newRow("returned") << "GetReturnedSum" << QVariant(-3.5) << "ru_RU"
                                   << "Сумма возвратов по кассе = -3,50 р.";
-        QTest::newRow("rounding residue below zero")
-            << "GetCashSum" << QVariant(-1e-12) << false << "Сумма наличных в кассе = 0,00 р.";
-        QTest::newRow("with discounts") << "GetSalesSumWithNDEC" << QVariant(99.999) << false
+        // Swedish writes its own minus sign, U+2212; the demo writes "-".
+        QTest::newRow("returned, Swedish") << "GetReturnedSum" << QVariant(-3.5) << "sv_SE"
+                                           << "Сумма возвратов по кассе = -3,50 р.";
+        QTest::newRow("rounding residue below zero") << "GetCashSum" << QVariant(-1e-12) << "ru_RU"
+                                                     << "Сумма наличных в кассе = 0,00 р.";
+        QTest::newRow("with discounts") << "GetSalesSumWithNDEC" << QVariant(99.999) << "ru_RU"
                                         << "Текущая ИС = 100,00 р.";
-        QTest::newRow("without discounts") << "GetSalesSumWithoutNDEC" << QVariant(7.0) << false
+        QTest::newRow("without discounts") << "GetSalesSumWithoutNDEC" << QVariant(7.0) << "ru_RU"
                                            << "Сумма продаж без учета скидок/надбавок, налогов и возвратов = 7,00 р.";
-        QTest::newRow("factory number") << "GetKKMNum" << QVariant(1234567) << false << "Заводской номер ККМ = 1234567";
-        QTest::newRow("control tape") << "GetKLNum" << QVariant(12) << false << "Номер текущей контрольной ленты = 12";
-        QTest::newRow("removals") << "GetRemovedQty" << QVariant(3) << false
+        QTest::newRow("factory number") << "GetKKMNum" << QVariant(1234567) << "ru_RU"
+                                        << "Заводской номер ККМ = 1234567";
+        QTest::newRow("control tape") << "GetKLNum" << QVariant(12) << "ru_RU"
+                                      << "Номер текущей контрольной ленты = 12";
+        QTest::newRow("removals") << "GetRemovedQty" << QVariant(3) << "ru_RU"
                                   << "Количество снятий выручки за смену = 3";
-        QTest::newRow("next purchase") << "GetSaleNum" << QVariant(10001) << false
+        QTest::newRow("next purchase") << "GetSaleNum" << QVariant(10001) << "ru_RU"
                                        << "Номер следующей покупки в контрольной памяти оплат = 10001";
     }
     void counters()
     {
         QFETCH(QString, function);
         QFETCH(QVariant, value);
-        QFETCH(bool, point);
+        QFETCH(QString, locale);
         QFETCH(QString, message);
-        if (point)
-            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QLocale::setDefault(QLocale(locale));
         fx->library.will(function, 1, {value});
         fx->dialogs.answerMessage(QMessageBox::Ok);
         fx->click(function + "Button");

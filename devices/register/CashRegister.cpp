@@ -593,6 +593,21 @@ Outcome CashRegister::showSubtotal()
     return Outcome::success();
 }
 
+Outcome CashRegister::openShift()
+{
+    if (Outcome o = requirePrinter(); !o.ok())
+        return o;
+    if (Outcome o = requireMode(1); !o.ok())
+        return o;
+    if (st().check.kind != CheckKind::None)
+        return Outcome::fail(code::CheckOpen);
+    if (st().sessionOpen)
+        return Outcome::success();
+    if (Outcome o = prepareDocument(); !o.ok())
+        return o;
+    return commit();
+}
+
 Outcome CashRegister::cashIncome(double summ)
 {
     if (Outcome o = requirePrinter(); !o.ok())

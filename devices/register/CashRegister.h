@@ -146,6 +146,9 @@ public:
     Outcome cancelCheck();
     Outcome inputRoute(int routeCode);
     Outcome showSubtotal();
+    // Opens the shift, printing its opening, when none is open; a document
+    // that prints its own lines first opens the shift with this.
+    Outcome openShift();
     Outcome cashIncome(double summ);
     Outcome cashOutcome(double summ, bool checkCash);
 

@@ -9,6 +9,11 @@ double roundMoney(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
+double roundQuantity(double value)
+{
+    return std::round(value * 1000.0) / 1000.0;
+}
+
 int CheckBase::capacity(int linesInSale)
 {
     switch (linesInSale) {
@@ -42,8 +47,12 @@ Outcome CheckBase::addBottomLine(const QString &line)
     return outcome;
 }
 
-Outcome CheckBase::addSale(const Sale &sale)
+Outcome CheckBase::addSale(const Sale &input)
 {
+    // The register counts quantities in thousandths: the limits hold for the
+    // quantity it will book, not for the one given.
+    Sale sale = input;
+    sale.quantity = roundQuantity(sale.quantity);
     if (sale.name.size() > NameLength)
         return Outcome::failure(Error::NameTooLong);
     if (!(sale.price >= 0 && sale.price <= MaxAmount))

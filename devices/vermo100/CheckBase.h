@@ -18,6 +18,8 @@ struct Sale
 
 // An amount rounded to whole kopecks.
 double roundMoney(double value);
+// A quantity rounded to thousandths.
+double roundQuantity(double value);
 
 // The content of the one check that the register pulls: title and bottom
 // lines, sales and payment parameters, with the limits the register sets.
@@ -44,7 +46,8 @@ public:
     const QStringList &titleLines() const { return m_title; }
     const QStringList &bottomLines() const { return m_bottom; }
 
-    Outcome addSale(const Sale &sale);
+    // Stores the quantity in thousandths.
+    Outcome addSale(const Sale &input);
     const QList<Sale> &sales() const { return m_sales; }
 
     Outcome setReturnMode(int mode);

@@ -82,6 +82,8 @@ void CheckLibrary::pressRequestKey()
 
 void CheckLibrary::raiseError(const Outcome &outcome)
 {
+    // GetErrorMsg inside the handler describes this error.
+    report(outcome);
     if (m_connected)
         m_register->setDisplay(QStringLiteral("ОШИБКА %1").arg(outcome.code));
     if (m_events.error)
@@ -113,15 +115,15 @@ void CheckLibrary::answerRequest()
     } done{m_answering};
 
     const int mode = m_waitMode;
+    // The check as it was when the request arrived: edits made while the
+    // handlers run, the query handler's included, do not reach this check.
+    const CheckBase check = m_base;
     m_register->setDisplay(QStringLiteral("ЗАПРОС ЧЕКА"));
     if (m_events.query)
         m_events.query();
     if (!stillConnected())
         return;
 
-    // The check as it was when the request arrived: edits made while the
-    // handlers run do not reach this check.
-    const CheckBase check = m_base;
     const Outcome printable = m_register->checkPrintable(check);
     if (!printable.ok()) {
         raiseError(printable);

@@ -214,6 +214,9 @@ Outcome EmulatedRegister::bookCheck(const CheckBase &check)
     }
     if (Outcome o = enterMode(1, cashierPassword); !o.ok())
         return o;
+    // The first check of a shift: its title belongs after the shift's opening.
+    if (Outcome o = Outcome::fromRegister(m_register.openShift()); !o.ok())
+        return o;
     for (const QString &line : check.titleLines())
         m_register.printLine(line);
     for (const Sale &sale : check.sales()) {

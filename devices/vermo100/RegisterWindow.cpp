@@ -55,7 +55,9 @@ RegisterWindow::RegisterWindow(CheckLibrary &library, EmulatedRegister &device, 
     m_ui->DiscountModeCheckBox->setChecked(device.discountMode());
 
     connect(m_ui->RequestKeyButton, &QPushButton::clicked, this, [this] { m_library.pressRequestKey(); });
-    connect(m_ui->DiscountModeCheckBox, &QCheckBox::clicked, this, [this](bool on) { m_device.setDiscountMode(on); });
+    // Any change of the switch (mouse, Space, an assistive tool) sets the mode;
+    // the register's own change comes back equal and stops there.
+    connect(m_ui->DiscountModeCheckBox, &QCheckBox::toggled, this, [this](bool on) { m_device.setDiscountMode(on); });
     connect(&device, &EmulatedRegister::discountModeChanged, m_ui->DiscountModeCheckBox, &QCheckBox::setChecked);
     connect(&device, &EmulatedRegister::displayChanged, m_ui->DisplayLabel, &QLabel::setText);
     connect(&device, &EmulatedRegister::printed, this, &RegisterWindow::showPrinted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
@@ -20,6 +21,21 @@ struct FileDialogOptions
     QString directory;        // starting folder; empty: the current one
 };
 
+// A font as the platform's font dialog offers it: face, size and styles,
+// the text colour (invalid: the system's colour of window text) and the
+// character set (a Windows code: 204 Cyrillic, 0 Western European, ...).
+struct FontChoice
+{
+    static constexpr int Cyrillic = 204;
+
+    // Implicit from a font: a choice that leaves colour and set as they are.
+    FontChoice(const QFont &chosenFont = QFont(), const QColor &chosenColor = QColor(), int chosenCharset = Cyrillic);
+
+    QFont font;
+    QColor color;
+    int charset = Cyrillic;
+};
+
 // Every prompt a program shows goes through this seam, so that tests can
 // answer them from a script.
 class Dialogs
@@ -38,8 +54,8 @@ public:
     virtual std::optional<QString> openFileName(QWidget *parent, const FileDialogOptions &options) = 0;
     virtual std::optional<QString> saveFileName(QWidget *parent, const FileDialogOptions &options) = 0;
 
-    // The chosen font, or nothing when cancelled.
-    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) = 0;
+    // The chosen font, colour and character set, or nothing when cancelled.
+    virtual std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial) = 0;
 
     // The desktop shell's open action (web address, mailto: link).
     virtual bool openUrl(const QUrl &url) = 0;
@@ -63,7 +79,7 @@ public:
                                         QMessageBox::StandardButton defaultButton) override;
     std::optional<QString> openFileName(QWidget *parent, const FileDialogOptions &options) override;
     std::optional<QString> saveFileName(QWidget *parent, const FileDialogOptions &options) override;
-    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) override;
+    std::optional<FontChoice> chooseFont(QWidget *parent, const FontChoice &initial) override;
     bool openUrl(const QUrl &url) override;
 };
 

@@ -47,31 +47,11 @@ QString formatGeneral(double value)
     return mantissa + QLatin1Char('E') + formatInteger(exponent);
 }
 
-namespace {
-
-// Whether locale writes whole numbers with the digits 0-9 and "-", as most
-// do; remembered for the last locale asked about, since long reports format
-// a number per cell.
-bool writesAsciiIntegers(const QLocale &locale)
-{
-    static thread_local QLocale last = QLocale::c();
-    static thread_local bool ascii = true;
-    if (locale != last) {
-        last = locale;
-        ascii = locale.zeroDigit() == QStringLiteral("0") && locale.negativeSign() == QStringLiteral("-");
-    }
-    return ascii;
-}
-
-} // namespace
-
 QString formatInteger(qint64 value)
 {
-    QLocale locale;
-    if (writesAsciiIntegers(locale))
-        return QString::number(value);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value);
+    // Not the locale's digits and minus sign (U+2212 in Swedish, Arabic-Indic
+    // digits): every parser of the programs reads back 0-9 and "-" only.
+    return QString::number(value);
 }
 
 std::optional<double> parseDecimal(const QString &text)

@@ -14,7 +14,8 @@ namespace ui {
 // decimal separator: 43.2 -> "43,2" under a comma locale, 1e20 -> "1E20".
 QString formatGeneral(double value);
 
-// A whole number in decimal digits, leading minus when negative.
+// A whole number in the digits 0-9, with "-" when negative, under every
+// locale; no grouping.
 QString formatInteger(qint64 value);
 
 // A regional decimal number: optional sign, digits, the regional separator,

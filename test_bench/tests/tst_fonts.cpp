@@ -41,6 +41,8 @@ private slots:
     void unusableValuesKeepDefaults();
     void chosenFontIsSavedAndComesBack();
     void cancelledFontDialogChangesNothing();
+    void colourAndCharacterSetAreChosenInTheDialog_data();
+    void colourAndCharacterSetAreChosenInTheDialog();
     void fontThatCannotBeStoredIsReported();
 };
 
@@ -169,6 +171,50 @@ void FontsTest::chosenFontIsSavedAndComesBack()
     QCOMPARE(font.family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(font.pointSize(), 10);
     QVERIFY(font.bold() && font.italic() && !font.underline() && !font.strikeOut());
+}
+
+void FontsTest::colourAndCharacterSetAreChosenInTheDialog_data()
+{
+    QTest::addColumn<QVariant>("storedColor"); // nothing stored when invalid
+    QTest::addColumn<QColor>("offeredColor");
+    QTest::addColumn<QColor>("chosenColor");
+    QTest::addColumn<int>("chosenCharset");
+    QTest::addColumn<qint64>("savedColor");
+    QTest::newRow("a colour and the Western set on a fresh account")
+        << QVariant() << QColor() << QColor(0x12, 0x34, 0x56) << 0 << qint64(0x563412);
+    QTest::newRow("another system colour left as offered")
+        << QVariant(qint32(0x8000000F)) << QColor() << QColor() << 204 << qint64(qint32(0x8000000F));
+    QTest::newRow("an RGB colour offered and kept")
+        << QVariant(0x0000FF) << QColor(255, 0, 0) << QColor(255, 0, 0) << 161 << qint64(0x0000FF);
+    QTest::newRow("automatic in place of an RGB colour")
+        << QVariant(0x0000FF) << QColor(255, 0, 0) << QColor() << 204 << qint64(qint32(0x80000008));
+}
+
+void FontsTest::colourAndCharacterSetAreChosenInTheDialog()
+{
+    QFETCH(QVariant, storedColor);
+    QFETCH(QColor, offeredColor);
+    QFETCH(QColor, chosenColor);
+    QFETCH(int, chosenCharset);
+    QFETCH(qint64, savedColor);
+    if (storedColor.isValid())
+        ordis().setValue(QStringLiteral("FontColor"), storedColor);
+    Bench bench;
+    QVERIFY(bench.startShown());
+    bench.dialogs.answerFontChoice(ui::FontChoice(QFont(QStringLiteral("DejaVu Sans"), 9), chosenColor, chosenCharset));
+
+    QTest::mouseClick(bench.find<QPushButton>(QStringLiteral("btnFont")), Qt::LeftButton);
+
+    const FakeDialogs::Prompt &offered = bench.dialogs.prompts().constFirst();
+    QCOMPARE(offered.fontColor, offeredColor);
+    QCOMPARE(offered.fontCharset, 204);
+    QSettings settings = ordis();
+    QCOMPARE(settings.value(QStringLiteral("FontColor")).toLongLong(), savedColor);
+    QCOMPARE(settings.value(QStringLiteral("FontCharset")).toInt(), chosenCharset);
+    BenchFont loaded;
+    LoadFont(loaded);
+    QCOMPARE(loaded.color, quint32(savedColor));
+    QCOMPARE(loaded.charset, chosenCharset);
 }
 
 void FontsTest::cancelledFontDialogChangesNothing()

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -71,6 +72,50 @@ private slots:
         QCOMPARE(device.cashSum(), total);
         QCOMPARE(device.salesWithDiscounts(), total);
         QCOMPARE(device.salesWithoutDiscounts(), check.subtotal());
+    }
+
+    void quantityLimitsHoldForTheBookedQuantity_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("booked");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("rounds to zero") << 0.0004 << false << 0.0 << "";
+        QTest::newRow("rounds up to a thousandth") << 0.0005 << true << 0.001 << "10.00 x 0.001";
+        QTest::newRow("rounds down to the largest") << 99999.9994 << true << 99999.999 << "10.00 x 99999.999";
+        QTest::newRow("rounds up past the largest") << 99999.9996 << false << 0.0 << "";
+    }
+    void quantityLimitsHoldForTheBookedQuantity()
+    {
+        QFETCH(double, quantity);
+        QFETCH(bool, accepted);
+        QFETCH(double, booked);
+        QFETCH(QString, printed);
+        CheckBase check;
+        const Outcome outcome = check.addSale({"x", 10, quantity, 1});
+        QCOMPARE(outcome.ok(), accepted);
+        if (!accepted) {
+            QCOMPARE(outcome.error(), Error::BadQuantity);
+            QVERIFY(check.sales().isEmpty());
+            return;
+        }
+        QCOMPARE(check.sales().constFirst().quantity, booked);
+        EmulatedRegister device;
+        QVERIFY(device.printCheck(check).ok());
+        QVERIFY2(device.paperTape().contains(printed), qPrintable(device.paperTape()));
+    }
+
+    void theShiftOpensBeforeTheTitleOfItsFirstCheck()
+    {
+        EmulatedRegister device;
+        QVERIFY(device.printCheck(bread()).ok());
+        const QStringList paper = device.paperTape().split('\n');
+        const qsizetype opened = paper.indexOf(QRegularExpression("СМЕНА 1 ОТКРЫТА .*"));
+        QVERIFY2(opened >= 0, qPrintable(device.paperTape()));
+        QVERIFY(opened < paper.indexOf("Магазин"));
+        // Later checks of the shift do not open it again.
+        QVERIFY(device.printCheck(bread()).ok());
+        QCOMPARE(device.paperTape().count("ОТКРЫТА"), 1);
     }
 
     void purchasesAreReadBackWithPaymentAndDiscount_data()
@@ -152,6 +197,7 @@ private slots:
         QVERIFY(printed.contains("СМЕНА 1 ЗАКРЫТА"));
         QVERIFY(printed.indexOf("СМЕНА 1 ЗАКРЫТА") < printed.indexOf("Магазин"));
         QVERIFY(printed.contains("СМЕНА 2 ОТКРЫТА"));
+        QVERIFY(printed.indexOf("СМЕНА 2 ОТКРЫТА") < printed.indexOf("Магазин"));
         QCOMPARE(device.cashSum(), 120.0);
         QCOMPARE(device.nextPurchaseNumber(), 3);
     }

@@ -22,6 +22,9 @@ namespace {
 QStringList events;
 bool offThread = false;
 bool stopInQuery = false;
+bool clearSalesInQuery = false;
+// What GetErrorMsg said inside the error handler.
+QStringList messagesInError;
 
 void note(const QString &event)
 {
@@ -39,6 +42,8 @@ void VERMO100_STDCALL onError(int code, const char *message)
 {
     QStringDecoder decoder("windows-1251");
     note(QStringLiteral("error %1 ").arg(code) + decoder(QByteArrayView(message)));
+    QStringDecoder outcome("windows-1251");
+    messagesInError.append(outcome(QByteArrayView(GetErrorMsg())));
 }
 
 void VERMO100_STDCALL onQuery()
@@ -48,6 +53,8 @@ void VERMO100_STDCALL onQuery()
         StopWaiting();
         StopWaiting();
     }
+    if (clearSalesInQuery)
+        cbClearSales();
 }
 
 void VERMO100_STDCALL onCloseCheck()
@@ -124,6 +131,8 @@ private slots:
         events.clear();
         offThread = false;
         stopInQuery = false;
+        clearSalesInQuery = false;
+        messagesInError.clear();
     }
     void cleanup()
     {
@@ -411,6 +420,48 @@ private slots:
         QCOMPARE(WaitingStatus(), 1);
         QCOMPARE(testsupport::findControl<QLabel>(registerWindow(), "DisplayLabel")->text(),
                  "ОШИБКА " + error.section(' ', 1, 1));
+    }
+
+    void theCheckIsTakenBeforeTheQueryHandlerRuns()
+    {
+        clearSalesInQuery = true;
+        QCOMPARE(ConnectKKM(1), 1);
+        QCOMPARE(cbAddSale(cp1251("Сыр").constData(), 12, 1, 3), 1);
+        QCOMPARE(StartWaiting(1), 1);
+        pressRequestKey();
+        QTRY_VERIFY(events.contains("close"));
+        QVERIFY2(!events.join(' ').contains("error"), qPrintable(events.join(' ')));
+        QVERIFY(tape().contains("Сыр"));
+        QCOMPARE(cbGetSalesCount(), 0);
+        QCOMPARE(WaitingStatus(), 0);
+    }
+
+    void getErrorMsgInsideTheErrorHandlerDescribesThatError()
+    {
+        QCOMPARE(cbAddSale("x", 5, 1, 1), 1);
+        QCOMPARE(StartWaiting(1), 0);
+        QCOMPARE(messagesInError, QStringList{"Нет соединения с ККМ."});
+
+        QCOMPARE(ConnectKKM(1), 1);
+        cbClearSales();
+        QCOMPARE(StartWaiting(1), 1);
+        pressRequestKey();
+        QTRY_COMPARE(messagesInError.size(), 2);
+        QCOMPARE(messagesInError.last(), QStringLiteral("В базе чека нет ни одной покупки."));
+    }
+
+    void theDiscountSwitchFollowsEveryChange()
+    {
+        QCOMPARE(ConnectKKM(1), 1);
+        QCOMPARE(GetDiscountMode(), 1);
+        auto *discountSwitch = testsupport::findControl<QCheckBox>(registerWindow(), "DiscountModeCheckBox");
+        discountSwitch->setFocus();
+        QTest::keyClick(discountSwitch, Qt::Key_Space);
+        QCOMPARE(GetDiscountMode(), 0);
+        // An assistive tool toggles the box without a click.
+        discountSwitch->toggle();
+        QCOMPARE(GetDiscountMode(), 1);
+        QVERIFY(discountSwitch->isChecked());
     }
 
     void noRequestReachesAnIdleOrLockedLibrary()

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -69,7 +70,11 @@ private slots:
     void guardedButtonReportsErrors();
     void guardedButtonOfAMember();
     void guardedButtonEndsWithItsParent();
+    void messageBoxButtonsAreRussian_data();
     void messageBoxButtonsAreRussian();
+    void messageBoxComesAboveAWindowThatStaysOnTop();
+    void eachBoxOfARowTakesTheFocus();
+    void messageBoxIsAsWideAsItsCaption();
     void messageLineBreaks_data();
     void messageLineBreaks();
 
@@ -148,22 +153,132 @@ void DialogsTest::guardedButtonEndsWithItsParent()
     QCOMPARE(runs, 0);
 }
 
+void DialogsTest::messageBoxButtonsAreRussian_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("OK, in Cyrillic letters") << int(QMessageBox::Ok) << int(QMessageBox::Ok) << QStringList{"ОК"};
+    QTest::newRow("yes, no, cancel") << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+                                     << int(QMessageBox::No) << QStringList{"Да", "Нет", "Отмена"};
+    QTest::newRow("OK, cancel") << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Ok)
+                                << QStringList{"ОК", "Отмена"};
+}
+
 void DialogsTest::messageBoxButtonsAreRussian()
 {
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(QStringList, captions);
+    // Whatever the locale: the translation is chosen by the programs, not by
+    // the user's languages.
+    QLocale::setDefault(QLocale::c());
     QVERIFY(ui::installRussianTranslation(*qApp));
-    QStringList captions;
+    QStringList shown;
     QTimer::singleShot(0, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
         for (QAbstractButton *button : box->buttons())
-            captions << button->text().remove(QLatin1Char('&'));
+            shown << button->text().remove(QLatin1Char('&'));
         box->reject();
     });
     ui::QtDialogs().message(nullptr, QStringLiteral("Заголовок"), QStringLiteral("Текст"), QMessageBox::Warning,
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
-    captions.sort();
-    QCOMPARE(captions, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+                            QMessageBox::StandardButtons(buttons), QMessageBox::StandardButton(defaultButton));
+    shown.sort();
+    QCOMPARE(shown, captions);
+}
+
+void DialogsTest::messageBoxComesAboveAWindowThatStaysOnTop()
+{
+    // A window of the program that stays on top, shown without being modal
+    // and holding the focus, as the demo's wait window does.
+    QWidget mainWindow;
+    mainWindow.show();
+    QDialog waitWindow(&mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), &waitWindow);
+    waitWindow.show();
+    waitWindow.activateWindow();
+    cancel->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&waitWindow));
+
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || QApplication::activeWindow() != box)
+            return;
+        poll.stop();
+        checked = true;
+        QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(QApplication::focusWidget(), box->defaultButton());
+        QVERIFY(!cancel->hasFocus());
+        // The keyboard reaches the box, not the window under it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    poll.start();
+    QTimer::singleShot(5000, &poll, [&] {
+        if (auto *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    const QMessageBox::StandardButton pressed = ui::QtDialogs().message(
+        &mainWindow, QStringLiteral("Демонстрация vermo100.dll"), QStringLiteral("Получен запрос от ККМ."),
+        QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
+    QVERIFY2(checked, "the box never became the active window");
+    QCOMPARE(pressed, QMessageBox::Ok);
+    QVERIFY(waitWindow.isVisible());
+}
+
+void DialogsTest::eachBoxOfARowTakesTheFocus()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+    int answered = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || QApplication::activeWindow() != box || !box->defaultButton()->hasFocus())
+            return;
+        ++answered;
+        // Enter closes the box that has just come up.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    poll.start();
+    QTimer::singleShot(5000, &poll, [&] {
+        if (auto *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    ui::QtDialogs dialogs;
+    QCOMPARE(dialogs.message(&mainWindow, QStringLiteral("Zelta_T"), QStringLiteral("Первая ошибка"),
+                             QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok),
+             QMessageBox::Ok);
+    QCOMPARE(dialogs.message(&mainWindow, QStringLiteral("Zelta_T"), QStringLiteral("Вторая ошибка"),
+                             QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes),
+             QMessageBox::Yes);
+    QCOMPARE(answered, 2);
+}
+
+void DialogsTest::messageBoxIsAsWideAsItsCaption()
+{
+    const QString caption = QStringLiteral("Демонстрация vermo100.dll");
+    int width = 0;
+    int captionWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        width = box->width();
+        captionWidth = QFontMetrics(box->font()).horizontalAdvance(caption);
+        box->accept();
+    });
+    ui::QtDialogs().message(nullptr, caption, QStringLiteral("1"), QMessageBox::NoIcon, QMessageBox::Ok,
+                            QMessageBox::Ok);
+    QVERIFY(captionWidth > 0);
+    // Room for the caption and the title bar's buttons beside it.
+    QVERIFY2(width > captionWidth + 40, qPrintable(QStringLiteral("%1 / %2").arg(width).arg(captionWidth)));
 }
 
 void DialogsTest::messageLineBreaks_data()

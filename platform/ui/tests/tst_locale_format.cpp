@@ -14,6 +14,8 @@ private slots:
 
     void formatGeneral_data();
     void formatGeneral();
+    void integersAreAsciiUnderEveryLocale_data();
+    void integersAreAsciiUnderEveryLocale();
     void parseDecimal_data();
     void parseDecimal();
     void parseInt32_data();
@@ -52,6 +54,32 @@ void LocaleFormatTest::formatGeneral()
     QFETCH(double, value);
     QLocale::setDefault(QLocale(locale));
     QTEST(ui::formatGeneral(value), "text");
+}
+
+void LocaleFormatTest::integersAreAsciiUnderEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    // Swedish writes its minus as U+2212, Arabic (Egypt) its own digits and
+    // sign, Russian groups with a no-break space.
+    QTest::newRow("Swedish minus") << "sv_SE" << qint64(-42) << "-42";
+    QTest::newRow("Arabic digits") << "ar_EG" << qint64(-1305) << "-1305";
+    QTest::newRow("no grouping") << "ru_RU" << qint64(1234567) << "1234567";
+    QTest::newRow("lowest 32-bit") << "sv_SE" << qint64(-2147483648) << "-2147483648";
+}
+
+void LocaleFormatTest::integersAreAsciiUnderEveryLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, value);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(ui::formatInteger(value), text);
+    // What is shown is read back.
+    QCOMPARE(ui::parseInt32(ui::formatInteger(value)), std::optional<qint32>(qint32(value)));
+    // The exponent of a general number is an integer too.
+    QCOMPARE(ui::formatGeneral(-1e-20), QStringLiteral("-1E-20"));
 }
 
 void LocaleFormatTest::parseDecimal_data()
