@@ -8,6 +8,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/LocaleFormat.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -155,6 +156,20 @@ void DriverView::onExitOrEnter(QLineEdit *edit, std::function<void()> handler)
 {
     ui::onEnter(edit, handler);
     ui::onExit(edit, &m_lock, std::move(handler));
+}
+
+void DriverView::onExitFromWithin(QWidget *control, std::function<void()> handler)
+{
+    const auto within
+        = [control](const QWidget *widget) { return widget && (widget == control || control->isAncestorOf(widget)); };
+    // No focus widget, or one in another window, is the window losing
+    // activation or a popup opening, not a move to another control.
+    QObject::connect(qApp, &QApplication::focusChanged, control,
+                     [this, control, within, handler = std::move(handler)](QWidget *old, QWidget *now) {
+                         if (now && now->window() == control->window() && !m_lock.isLocked() && within(old)
+                             && !within(now))
+                             handler();
+                     });
 }
 
 void DriverView::exitWholeNumber(QLineEdit *edit, const QString &property)

@@ -84,6 +84,10 @@ public:
     // As onExit, and Enter in the edit runs handler at once with the focus
     // kept in the edit.
     void onExitOrEnter(QLineEdit *edit, std::function<void()> handler);
+    // As onExit for a control that holds controls of its own, as a grid holds
+    // its cell editor: handler runs when the focus moves from it or anything
+    // in it to another control of the window.
+    void onExitFromWithin(QWidget *control, std::function<void()> handler);
 
     // Field handlers. Numbers that do not parse, and a refused write, are
     // dropped silently; the refresh then shows the driver's value again.

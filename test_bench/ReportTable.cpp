@@ -46,6 +46,21 @@ void ReportTable::clear()
     endResetModel();
 }
 
+void ReportTable::removeLastRow()
+{
+    if (m_rows.empty())
+        return;
+    const int last = int(m_rows.size()) - 1;
+    if (last >= m_published) {
+        m_rows.pop_back();
+        return;
+    }
+    beginRemoveRows({}, last, last);
+    m_rows.pop_back();
+    m_published = last;
+    endRemoveRows();
+}
+
 int ReportTable::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_published;
@@ -58,7 +73,7 @@ int ReportTable::columnCount(const QModelIndex &parent) const
 
 QVariant ReportTable::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
         return {};
     return cell(index.row(), index.column());
 }
@@ -68,4 +83,18 @@ QVariant ReportTable::headerData(int section, Qt::Orientation orientation, int r
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return {};
     return m_headings.value(section);
+}
+
+Qt::ItemFlags ReportTable::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return m_editable && index.isValid() ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool ReportTable::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_editable || role != Qt::EditRole || !index.isValid())
+        return false;
+    setCell(index.row(), index.column(), value.toString());
+    return true;
 }

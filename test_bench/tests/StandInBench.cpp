@@ -79,6 +79,13 @@ bool StandInBench::start()
     return QTest::qWaitForWindowActive(main.get());
 }
 
+bool StandInBench::restart()
+{
+    windows.reset();
+    main.reset();
+    return start();
+}
+
 kkm::KkmDriver &StandInBench::driver() const
 {
     return *m_binding->driver;

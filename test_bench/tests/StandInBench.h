@@ -24,6 +24,9 @@ public:
     // Binds the driver, creates the windows and shows the main window;
     // false when any step did not go as a plain start does.
     bool start();
+    // Closes the bench as leaving the program does and starts it again over
+    // the same folder.
+    bool restart();
 
     kkm::KkmDriver &driver() const;
 
