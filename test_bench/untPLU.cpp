@@ -21,7 +21,6 @@ RecordGridWindow::Setup pluSetup()
     };
     setup.recordType = bench::record::Goods;
     setup.reportType = bench::report::Goods;
-    // The register prints ten characters of a goods name.
     setup.nameLength = 10;
     // A range of cells can be selected with the mouse.
     setup.selection = QAbstractItemView::ContiguousSelection;
