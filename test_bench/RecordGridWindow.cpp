@@ -18,18 +18,6 @@ namespace {
 
 const QString Name = QStringLiteral("Name");
 
-// The widest text a cell of each kind usually holds, for the column widths.
-QString widestText(RecordGridWindow::CellKind kind)
-{
-    switch (kind) {
-    case RecordGridWindow::CellKind::WholeNumber: return QStringLiteral("000000");
-    case RecordGridWindow::CellKind::Decimal:
-        return QStringLiteral("0000000") + ui::decimalSeparator() + QStringLiteral("00");
-    case RecordGridWindow::CellKind::Text: break;
-    }
-    return QStringLiteral("0000000000000");
-}
-
 // The cell text as the value its property takes; none when it does not convert.
 std::optional<QVariant> cellValue(RecordGridWindow::CellKind kind, const QString &text)
 {
@@ -315,11 +303,13 @@ void RecordGridWindow::fitColumnsToFont()
     QTableView *grid = m_ui->gridMain;
     QHeaderView *header = grid->horizontalHeader();
     const QFontMetrics metrics(grid->font());
-    const int editorMargins = 4 * metrics.averageCharWidth();
+    // Room for the editor's frame and caret.
+    const int editorMargins = metrics.horizontalAdvance(QStringLiteral("00"));
     int width = 0;
     for (int column = 0; column < m_setup.columns.size(); ++column) {
-        const int cellWidth = metrics.horizontalAdvance(widestText(m_setup.columns.at(column).kind)) + editorMargins;
-        const int columnWidth = qMax(header->sectionSizeHint(column), cellWidth);
+        const int characters = m_setup.columns.at(column).characters;
+        const int cellWidth = metrics.horizontalAdvance(QString(characters, QLatin1Char('0'))) + editorMargins;
+        const int columnWidth = qMax(header->sectionSizeHint(column) + editorMargins / 2, cellWidth);
         header->resizeSection(column, columnWidth);
         width += columnWidth;
     }

@@ -33,6 +33,7 @@ public:
         QString heading;
         QString property;
         CellKind kind;
+        int characters; // of the longest usual value, for the column's width
     };
 
     struct Setup

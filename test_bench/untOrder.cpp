@@ -11,16 +11,16 @@ RecordGridWindow::Setup orderSetup()
     setup.formName = QStringLiteral("frmOrder");
     setup.designCaption = QStringLiteral(" | Работа с заказами");
     setup.columns = {
-        {QStringLiteral("Запись"), QStringLiteral("OrderNumber"), Kind::WholeNumber},
-        {QStringLiteral("Номер"), QStringLiteral("OrderCode"), Kind::Text},
-        {QStringLiteral("Сумма"), QStringLiteral("Price"), Kind::Decimal},
-        {QStringLiteral("Чек"), QStringLiteral("CheckNumber"), Kind::WholeNumber},
-        {QStringLiteral("День"), QStringLiteral("Day"), Kind::WholeNumber},
-        {QStringLiteral("Месяц"), QStringLiteral("Month"), Kind::WholeNumber},
-        {QStringLiteral("Год"), QStringLiteral("Year"), Kind::WholeNumber},
-        {QStringLiteral("Час"), QStringLiteral("Hour"), Kind::WholeNumber},
-        {QStringLiteral("Минута"), QStringLiteral("Minute"), Kind::WholeNumber},
-        {QStringLiteral("Тип оплаты"), QStringLiteral("TypeClose"), Kind::WholeNumber},
+        {QStringLiteral("Запись"), QStringLiteral("OrderNumber"), Kind::WholeNumber, 3},
+        {QStringLiteral("Номер"), QStringLiteral("OrderCode"), Kind::Text, 8},
+        {QStringLiteral("Сумма"), QStringLiteral("Price"), Kind::Decimal, 10},
+        {QStringLiteral("Чек"), QStringLiteral("CheckNumber"), Kind::WholeNumber, 4},
+        {QStringLiteral("День"), QStringLiteral("Day"), Kind::WholeNumber, 2},
+        {QStringLiteral("Месяц"), QStringLiteral("Month"), Kind::WholeNumber, 2},
+        {QStringLiteral("Год"), QStringLiteral("Year"), Kind::WholeNumber, 4},
+        {QStringLiteral("Час"), QStringLiteral("Hour"), Kind::WholeNumber, 2},
+        {QStringLiteral("Минута"), QStringLiteral("Minute"), Kind::WholeNumber, 2},
+        {QStringLiteral("Тип оплаты"), QStringLiteral("TypeClose"), Kind::WholeNumber, 1},
     };
     setup.recordType = bench::record::Order;
     setup.reportType = bench::report::Order;

@@ -11,13 +11,13 @@ RecordGridWindow::Setup pluSetup()
     setup.formName = QStringLiteral("frmPLU");
     setup.designCaption = QStringLiteral(" | Встроенные ПЛУ");
     setup.columns = {
-        {QStringLiteral("Запись"), QStringLiteral("PLUNumber"), Kind::WholeNumber},
-        {QStringLiteral("Название"), QStringLiteral("Name"), Kind::Text},
-        {QStringLiteral("Цена"), QStringLiteral("Price"), Kind::Decimal},
-        {QStringLiteral("Секция"), QStringLiteral("Department"), Kind::WholeNumber},
-        {QStringLiteral("Налог"), QStringLiteral("Tax"), Kind::WholeNumber},
-        {QStringLiteral("Штрих-код"), QStringLiteral("Barcode"), Kind::Text},
-        {QStringLiteral("Количество"), QStringLiteral("Quantity"), Kind::Decimal},
+        {QStringLiteral("Запись"), QStringLiteral("PLUNumber"), Kind::WholeNumber, 4},
+        {QStringLiteral("Название"), QStringLiteral("Name"), Kind::Text, 10},
+        {QStringLiteral("Цена"), QStringLiteral("Price"), Kind::Decimal, 10},
+        {QStringLiteral("Секция"), QStringLiteral("Department"), Kind::WholeNumber, 2},
+        {QStringLiteral("Налог"), QStringLiteral("Tax"), Kind::WholeNumber, 1},
+        {QStringLiteral("Штрих-код"), QStringLiteral("Barcode"), Kind::Text, 13},
+        {QStringLiteral("Количество"), QStringLiteral("Quantity"), Kind::Decimal, 9},
     };
     setup.recordType = bench::record::Goods;
     setup.reportType = bench::report::Goods;
