@@ -38,3 +38,22 @@ void ReportTable::clear()
 {
     clearRows([this] { m_cells.clear(); });
 }
+
+void ReportTable::removeLastRow()
+{
+    RowBatchModel::removeLastRow([this] { m_cells.resize(m_cells.size() - size_t(columns())); });
+}
+
+Qt::ItemFlags ReportTable::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return m_editable && index.isValid() ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool ReportTable::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_editable || role != Qt::EditRole || !index.isValid())
+        return false;
+    setCell(index.row(), index.column(), value.toString());
+    return true;
+}

@@ -26,6 +26,21 @@ void RowBatchModel::clearRows(const std::function<void()> &dropRows)
     endResetModel();
 }
 
+void RowBatchModel::removeLastRow(const std::function<void()> &dropRow)
+{
+    const int last = storedRows() - 1;
+    if (last < 0)
+        return;
+    if (last >= m_published) {
+        dropRow();
+        return;
+    }
+    beginRemoveRows({}, last, last);
+    dropRow();
+    m_published = last;
+    endRemoveRows();
+}
+
 int RowBatchModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_published;
@@ -38,7 +53,7 @@ int RowBatchModel::columnCount(const QModelIndex &parent) const
 
 QVariant RowBatchModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid())
         return {};
     return cell(index.row(), index.column());
 }

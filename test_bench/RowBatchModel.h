@@ -30,6 +30,8 @@ protected:
     int columns() const { return int(m_headings.size()); }
     // Empties the storage through dropRows while the views are told so.
     void clearRows(const std::function<void()> &dropRows);
+    // Drops the last stored row through dropRow while the views are told so.
+    void removeLastRow(const std::function<void()> &dropRow);
 
 private:
     QStringList m_headings;

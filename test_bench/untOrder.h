@@ -1,25 +1,13 @@
 #pragma once
 
-#include "SecondaryWindow.h"
-
-#include <memory>
-
-namespace Ui {
-class TfrmOrder;
-}
+#include "RecordGridWindow.h"
 
 // The window of the register's orders.
-class TfrmOrder : public SecondaryWindow
+class TfrmOrder : public RecordGridWindow
 {
     Q_OBJECT
 
 public:
     TfrmOrder(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
               QWidget *parent = nullptr);
-    ~TfrmOrder() override;
-
-private:
-    void FormCreate();
-
-    std::unique_ptr<Ui::TfrmOrder> m_ui;
 };

@@ -1,21 +1,35 @@
 #include "untPLU.h"
 
-#include "ui_untPLU.h"
+#include "Common_Types.h"
 
-TfrmPLU::TfrmPLU(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock, QWidget *parent)
-    : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::None, parent)
-    , m_ui(std::make_unique<Ui::TfrmPLU>())
+namespace {
+
+RecordGridWindow::Setup pluSetup()
 {
-    m_ui->setupUi(this);
-    // Dialog border without system menu or close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    FormCreate();
+    using Kind = RecordGridWindow::CellKind;
+    RecordGridWindow::Setup setup;
+    setup.formName = QStringLiteral("frmPLU");
+    setup.designCaption = QStringLiteral(" | Встроенные ПЛУ");
+    setup.columns = {
+        {QStringLiteral("Запись"), QStringLiteral("PLUNumber"), Kind::WholeNumber, 4},
+        {QStringLiteral("Название"), QStringLiteral("Name"), Kind::Text, 10},
+        {QStringLiteral("Цена"), QStringLiteral("Price"), Kind::Decimal, 10},
+        {QStringLiteral("Секция"), QStringLiteral("Department"), Kind::WholeNumber, 2},
+        {QStringLiteral("Налог"), QStringLiteral("Tax"), Kind::WholeNumber, 1},
+        {QStringLiteral("Штрих-код"), QStringLiteral("Barcode"), Kind::Text, 13},
+        {QStringLiteral("Количество"), QStringLiteral("Quantity"), Kind::Decimal, 9},
+    };
+    setup.recordType = bench::record::Goods;
+    setup.reportType = bench::report::Goods;
+    setup.nameLength = 10;
+    // A range of cells can be selected with the mouse.
+    setup.selection = QAbstractItemView::ContiguousSelection;
+    return setup;
 }
 
-TfrmPLU::~TfrmPLU() = default;
+} // namespace
 
-void TfrmPLU::FormCreate()
+TfrmPLU::TfrmPLU(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock, QWidget *parent)
+    : RecordGridWindow(driver, dialogs, clock, pluSetup(), parent)
 {
-    initWindow(m_ui->edtResultCode, m_ui->edtBadParam);
 }

@@ -40,16 +40,22 @@ Outcome RecordReader::begin(const device::CashRegister &source, const Query &que
     } else {
         if (query.type != report::Routes && query.firstRecord > query.lastRecord)
             return Outcome::badParam(Param::LastRecord);
+        // A range reaching past a table's capacity ends with the table.
+        const device::CashRegister::TableCapacity capacity = source.tableCapacity();
+        const int tableSize = query.type == report::Goods ? capacity.goods : capacity.orders;
+        const int lastRecord = qMin(query.lastRecord, tableSize);
+        if (query.type != report::Routes && query.firstRecord > tableSize)
+            return Outcome::badParam(Param::FirstRecord);
         if (query.type == report::Goods) {
             for (auto it = source.pluTable().lower_bound(query.firstRecord);
-                 it != source.pluTable().end() && it->first <= query.lastRecord; ++it) {
+                 it != source.pluTable().end() && it->first <= lastRecord; ++it) {
                 reader.m_keys.push_back(it->first);
                 if (query.cache)
                     reader.m_goods.push_back(it->second);
             }
         } else if (query.type == report::Orders) {
             for (auto it = source.orderTable().lower_bound(query.firstRecord);
-                 it != source.orderTable().end() && it->first <= query.lastRecord; ++it) {
+                 it != source.orderTable().end() && it->first <= lastRecord; ++it) {
                 reader.m_keys.push_back(it->first);
                 if (query.cache)
                     reader.m_orders.push_back(it->second);

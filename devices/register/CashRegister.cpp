@@ -319,7 +319,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
     Sale sale = input;
     if (s.values[value::SaleByCode] == 1) {
         const auto found = s.plu.find(sale.pluNumber);
-        if (found == s.plu.end())
+        if (found == s.plu.end() || sale.pluNumber > tableCapacity().goods)
             return Outcome::fail(code::RecordNotFound, Param::PLUNumber);
         sale.price = found->second.price;
         sale.department = found->second.department;
@@ -1123,9 +1123,28 @@ Outcome CashRegister::setAccessPassword(const QString &password)
 
 // Goods, orders, route fares -------------------------------------------------------
 
+CashRegister::TableCapacity CashRegister::tableCapacity(int model)
+{
+    switch (model) {
+    case 0:
+    case 1:
+    case 4: return {500, 100}; // the small portable registers
+    case 2:
+    case 12: return {1000, 300}; // fiscal registrars
+    case 3:
+    case 14: return {kMaxPluNumber, kMaxOrderNumber}; // POS
+    default: return {3000, 500};
+    }
+}
+
+CashRegister::TableCapacity CashRegister::tableCapacity() const
+{
+    return tableCapacity(st().model);
+}
+
 Outcome CashRegister::plu(int number, PluRecord &record) const
 {
-    if (number < 1 || number > kMaxPluNumber)
+    if (number < 1 || number > tableCapacity().goods)
         return Outcome::badParam(Param::PLUNumber);
     const auto found = st().plu.find(number);
     if (found == st().plu.end())
@@ -1136,7 +1155,7 @@ Outcome CashRegister::plu(int number, PluRecord &record) const
 
 Outcome CashRegister::order(int number, OrderRecord &record) const
 {
-    if (number < 1 || number > kMaxOrderNumber)
+    if (number < 1 || number > tableCapacity().orders)
         return Outcome::badParam(Param::OrderNumber);
     const auto found = st().orders.find(number);
     if (found == st().orders.end())
@@ -1170,10 +1189,10 @@ Outcome CashRegister::routeFare(RouteFare &fare) const
     return Outcome::success();
 }
 
-Outcome CashRegister::validate(const Record &record)
+Outcome CashRegister::validate(const Record &record) const
 {
     if (const auto *p = std::get_if<PluRecord>(&record)) {
-        if (p->number < 1 || p->number > kMaxPluNumber)
+        if (p->number < 1 || p->number > tableCapacity().goods)
             return Outcome::badParam(Param::PLUNumber);
         if (p->name.size() > 60)
             return Outcome::badParam(Param::Name);
@@ -1190,7 +1209,7 @@ Outcome CashRegister::validate(const Record &record)
         return Outcome::success();
     }
     if (const auto *o = std::get_if<OrderRecord>(&record)) {
-        if (o->number < 1 || o->number > kMaxOrderNumber)
+        if (o->number < 1 || o->number > tableCapacity().orders)
             return Outcome::badParam(Param::OrderNumber);
         if (o->code.size() > 8)
             return Outcome::badParam(Param::OrderCode);
@@ -1268,11 +1287,14 @@ Outcome CashRegister::commitBatch()
 {
     if (!m_batch)
         return Outcome::fail(code::BatchNotStarted);
+    // Ended either way: a refused batch left open would take in the single
+    // records written after it.
+    const std::vector<Record> batch = std::move(*m_batch);
+    m_batch.reset();
     if (Outcome o = requireMode(4); !o.ok())
         return o;
-    for (const Record &record : *m_batch)
+    for (const Record &record : batch)
         apply(st(), record);
-    m_batch.reset();
     return commit();
 }
 

@@ -197,12 +197,24 @@ public:
     Outcome setAccessPassword(const QString &password);
 
     // Goods, orders and route fares.
+    // How many goods and orders a model keeps, numbered from 1; a number
+    // past them is refused, and records kept past them (under a model that
+    // kept more) are out of reach.
+    struct TableCapacity
+    {
+        int goods = 0;
+        int orders = 0;
+    };
+    static TableCapacity tableCapacity(int model);
+    TableCapacity tableCapacity() const;
     Outcome plu(int number, PluRecord &record) const;
     Outcome order(int number, OrderRecord &record) const;
     Outcome routeFare(RouteFare &fare) const;
-    static Outcome validate(const Record &record);
+    Outcome validate(const Record &record) const;
     Outcome store(const Record &record);
-    // A batch collects records and stores them all at once.
+    // A batch collects records and stores them all at once when it ends;
+    // a batch that is discarded, begun again or refused at its end changes
+    // nothing.
     Outcome beginBatch();
     Outcome addToBatch(const Record &record);
     Outcome commitBatch();
