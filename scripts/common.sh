@@ -4,6 +4,8 @@ ZELTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 ZELTA_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 libgl-dev xvfb xauth x11-utils fonts-dejavu-core"
+# The emulated devices keep their state in SQLite.
+ZELTA_PACKAGES="$ZELTA_PACKAGES libsqlite3-dev"
 
 # Installs the Debian packages that are missing (as root, or through sudo),
 # the suite's own and any given as arguments.

@@ -41,7 +41,8 @@ Outcome CashRegister::load()
     loaded.inspectorPassword = m_rules.factoryInspectorPassword;
     const RegisterStorage::LoadResult result = m_storage.load(loaded);
     switch (result.status) {
-    case RegisterStorage::LoadStatus::Loaded: m_state = std::move(loaded); return Outcome::success();
+    case RegisterStorage::LoadStatus::Loaded:
+    case RegisterStorage::LoadStatus::Imported: m_state = std::move(loaded); return Outcome::success();
     case RegisterStorage::LoadStatus::Missing: return Outcome::success();
     case RegisterStorage::LoadStatus::SetAside: break;
     }
@@ -794,7 +795,6 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         if (s.sessionOpen)
             return Outcome::fail(code::ShiftOpen);
         s.tape.clear();
-        s.tape.shrink_to_fit();
         print(DocumentLayout::tapeCleared(now()));
         return commit();
     }
@@ -941,7 +941,6 @@ Outcome CashRegister::resetSummary()
     s.session = 0;
     s.documentNumber = 0;
     s.tape.clear();
-    s.tape.shrink_to_fit();
     print(DocumentLayout::summaryReset(now()));
     return commit();
 }
@@ -1271,7 +1270,7 @@ bool CashRegister::batchOpen() const
     return m_batch.has_value();
 }
 
-const std::vector<TapeRecord> &CashRegister::controlTape() const
+const TapeLog &CashRegister::controlTape() const
 {
     return st().tape;
 }

@@ -206,7 +206,7 @@ public:
     void discardBatch();
     bool batchOpen() const;
 
-    const std::vector<TapeRecord> &controlTape() const;
+    const TapeLog &controlTape() const;
     const std::map<int, PluRecord> &pluTable() const;
     const std::map<int, OrderRecord> &orderTable() const;
     // The record's bytes as decimal digits, three per byte.
