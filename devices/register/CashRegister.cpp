@@ -78,6 +78,11 @@ QString CashRegister::paperTape() const
     return m_paper.contents();
 }
 
+const PaperTape &CashRegister::paper() const
+{
+    return m_paper;
+}
+
 RegisterState &CashRegister::st()
 {
     return m_test ? *m_test : m_state;

@@ -108,6 +108,7 @@ public:
     QString stateFilePath() const;
     QString paperFilePath() const;
     QString paperTape() const;
+    const PaperTape &paper() const;
 
     // Identity (the settings of the device as installed).
     int model() const;
