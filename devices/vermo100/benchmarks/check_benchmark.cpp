@@ -92,8 +92,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
     SetCloseCheckEvent(onCloseCheck);
-    if (ConnectKKM(1) != 1)
+    SetSupplierCode("12345");
+    // Names on the sale's own line only: a check of 40 sales fits the base.
+    cbSetLinesInSale(0);
+    if (ConnectKKM(1) != 1) {
+        out << "ConnectKKM: " << GetErrorMsg() << Qt::endl;
         return 1;
+    }
     const double emptyConnect = connectMs();
     const double emptyCheck = medianCheck();
     out << "empty tape: 40-line check " << emptyCheck << " ms, ConnectKKM " << emptyConnect << " ms" << Qt::endl;
