@@ -7,6 +7,8 @@ libgl-dev xvfb xauth x11-utils fonts-dejavu-core"
 # Installation: icons drawn at build time, the install check (menu entries,
 # AppStream, pkg-config, driving the installed programs), the Debian package.
 ZELTA_PACKAGES="$ZELTA_PACKAGES librsvg2-bin desktop-file-utils appstream pkgconf xdotool dpkg-dev"
+# The emulated devices keep their state in SQLite.
+ZELTA_PACKAGES="$ZELTA_PACKAGES libsqlite3-dev"
 
 # Installs the Debian packages that are missing (as root, or through sudo),
 # the suite's own and any given as arguments.

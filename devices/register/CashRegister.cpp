@@ -41,7 +41,8 @@ Outcome CashRegister::load()
     loaded.inspectorPassword = m_rules.factoryInspectorPassword;
     const RegisterStorage::LoadResult result = m_storage.load(loaded);
     switch (result.status) {
-    case RegisterStorage::LoadStatus::Loaded: m_state = std::move(loaded); return Outcome::success();
+    case RegisterStorage::LoadStatus::Loaded:
+    case RegisterStorage::LoadStatus::Imported: m_state = std::move(loaded); return Outcome::success();
     case RegisterStorage::LoadStatus::Missing: return Outcome::success();
     case RegisterStorage::LoadStatus::SetAside: break;
     }
@@ -75,6 +76,11 @@ QString CashRegister::paperFilePath() const
 QString CashRegister::paperTape() const
 {
     return m_paper.contents();
+}
+
+const PaperTape &CashRegister::paper() const
+{
+    return m_paper;
 }
 
 RegisterState &CashRegister::st()
@@ -809,7 +815,6 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         if (s.sessionOpen)
             return Outcome::fail(code::ShiftOpen);
         s.tape.clear();
-        s.tape.shrink_to_fit();
         print(DocumentLayout::tapeCleared(now()));
         return commit();
     }
@@ -956,7 +961,6 @@ Outcome CashRegister::resetSummary()
     s.session = 0;
     s.documentNumber = 0;
     s.tape.clear();
-    s.tape.shrink_to_fit();
     print(DocumentLayout::summaryReset(now()));
     return commit();
 }
@@ -1308,7 +1312,7 @@ bool CashRegister::batchOpen() const
     return m_batch.has_value();
 }
 
-const std::vector<TapeRecord> &CashRegister::controlTape() const
+const TapeLog &CashRegister::controlTape() const
 {
     return st().tape;
 }

@@ -108,6 +108,7 @@ public:
     QString stateFilePath() const;
     QString paperFilePath() const;
     QString paperTape() const;
+    const PaperTape &paper() const;
 
     // Identity (the settings of the device as installed).
     int model() const;
@@ -221,7 +222,7 @@ public:
     void discardBatch();
     bool batchOpen() const;
 
-    const std::vector<TapeRecord> &controlTape() const;
+    const TapeLog &controlTape() const;
     const std::map<int, PluRecord> &pluTable() const;
     const std::map<int, OrderRecord> &orderTable() const;
     // The record's bytes as decimal digits, three per byte.

@@ -10,7 +10,7 @@ bool closesCheck(int type)
 }
 
 // Index of the first record of the check that the record at end closes.
-size_t checkStart(const std::vector<TapeRecord> &tape, size_t end)
+size_t checkStart(const TapeLog &tape, size_t end)
 {
     size_t start = end;
     while (start > 0) {
@@ -24,7 +24,7 @@ size_t checkStart(const std::vector<TapeRecord> &tape, size_t end)
 
 } // namespace
 
-std::vector<Purchase> purchases(const std::vector<TapeRecord> &tape)
+std::vector<Purchase> purchases(const TapeLog &tape)
 {
     std::vector<Purchase> result;
     std::vector<Purchase> open;
@@ -69,7 +69,7 @@ std::vector<Purchase> purchases(const std::vector<TapeRecord> &tape)
     return result;
 }
 
-double tapeSum(const std::vector<TapeRecord> &tape, int type, int department)
+double tapeSum(const TapeLog &tape, int type, int department)
 {
     double sum = 0;
     for (const TapeRecord &r : tape)
@@ -78,7 +78,7 @@ double tapeSum(const std::vector<TapeRecord> &tape, int type, int department)
     return sum;
 }
 
-int tapeCount(const std::vector<TapeRecord> &tape, int type, int department)
+int tapeCount(const TapeLog &tape, int type, int department)
 {
     int count = 0;
     for (const TapeRecord &r : tape)
@@ -87,7 +87,7 @@ int tapeCount(const std::vector<TapeRecord> &tape, int type, int department)
     return count;
 }
 
-QStringList lastCheckCopy(const std::vector<TapeRecord> &tape, int pointPosition)
+QStringList lastCheckCopy(const TapeLog &tape, int pointPosition)
 {
     size_t end = tape.size();
     while (end > 0 && !closesCheck(tape[end - 1].type))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RegisterTypes.h"
+#include "TapeLog.h"
 
 #include <QStringList>
 
@@ -20,15 +21,15 @@ struct Purchase
 };
 
 // The purchases of the closed checks on the tape, in the order sold.
-std::vector<Purchase> purchases(const std::vector<TapeRecord> &tape);
+std::vector<Purchase> purchases(const TapeLog &tape);
 
 // Sum and number of the records of one transaction type, of one department
 // or (department 0) of all.
-double tapeSum(const std::vector<TapeRecord> &tape, int type, int department = 0);
-int tapeCount(const std::vector<TapeRecord> &tape, int type, int department = 0);
+double tapeSum(const TapeLog &tape, int type, int department = 0);
+int tapeCount(const TapeLog &tape, int type, int department = 0);
 
 // A copy of the last closed check as the register reprints it from the
 // tape; empty when no check was closed. Amounts with pointPosition decimals.
-QStringList lastCheckCopy(const std::vector<TapeRecord> &tape, int pointPosition);
+QStringList lastCheckCopy(const TapeLog &tape, int pointPosition);
 
 } // namespace device

@@ -36,4 +36,44 @@ QString PaperTape::contents() const
     return QString::fromUtf8(file.readAll());
 }
 
+QStringList PaperTape::linesFrom(qint64 &offset) const
+{
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return {};
+    const QByteArray text = file.readAll();
+    // A line still being written waits for its end.
+    const qsizetype end = text.lastIndexOf('\n') + 1;
+    offset += end;
+    QStringList lines;
+    for (qsizetype start = 0; start < end;) {
+        const qsizetype newline = text.indexOf('\n', start);
+        lines << QString::fromUtf8(text.constData() + start, newline - start);
+        start = newline + 1;
+    }
+    return lines;
+}
+
+qint64 PaperTape::offsetOfLast(int count) const
+{
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    constexpr qint64 kBlock = 64 * 1024;
+    qint64 position = file.size();
+    int newlines = 0;
+    while (position > 0) {
+        const qint64 start = qMax<qint64>(0, position - kBlock);
+        file.seek(start);
+        const QByteArray block = file.read(position - start);
+        for (qsizetype i = block.size() - 1; i >= 0; --i) {
+            // The tape ends with a newline; the one before the last count lines starts them.
+            if (block[i] == '\n' && start + i + 1 < file.size() && ++newlines == count)
+                return start + i + 1;
+        }
+        position = start;
+    }
+    return 0;
+}
+
 } // namespace device

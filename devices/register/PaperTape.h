@@ -17,6 +17,11 @@ public:
     // cannot be written.
     bool print(const QStringList &lines) const;
     QString contents() const;
+    // The lines printed from the byte offset on; offset moves past them.
+    // Reads only what was printed since, however long the tape.
+    QStringList linesFrom(qint64 &offset) const;
+    // Where the last count lines begin, read from the end of the tape.
+    qint64 offsetOfLast(int count) const;
 
 private:
     QString m_filePath;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RegisterTypes.h"
+#include "TapeLog.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -88,7 +89,7 @@ struct RegisterState
 
     int lastError = 0;
 
-    std::vector<TapeRecord> tape;
+    TapeLog tape;
     std::vector<FiscalRecord> fiscalMemory;
     std::map<int, PluRecord> plu;
     std::map<int, OrderRecord> orders;

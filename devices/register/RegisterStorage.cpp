@@ -1,10 +1,15 @@
 #include "RegisterStorage.h"
 
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
 #include "StateFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace device {
 
@@ -191,6 +196,173 @@ QByteArray digest(const QByteArray &payload)
     return QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
 }
 
+// The rows of the state table; each is rewritten only when it changed.
+enum Section { Core, Settings, Fiscal, Goods, Orders, Fares };
+
+void writeSection(QDataStream &s, int section, const RegisterState &st)
+{
+    switch (section) {
+    case Core:
+        s << qint32(st.model) << st.romVersion << st.serialNumber << st.machineNumber << st.inn << st.fiscal
+          << qint32(st.reRegistrations) << st.inspectorPassword << st.accessPassword << qint32(st.pointPosition)
+          << st.clockOffsetSeconds << qint32(st.mode) << qint32(st.operatorNumber) << st.keyboardLocked
+          << st.drawerOpened << qint32(st.documentNumber) << qint32(st.session) << st.sessionOpen << st.sessionOpenedAt
+          << qint32(st.check.kind) << st.check.adjustment << qint32(st.check.routeCode);
+        writeVector(s, st.check.lines);
+        s << st.cash << st.grandTotal << st.lastShiftTotal;
+        writeShift(s, st.shift);
+        s << qint32(st.lastError);
+        break;
+    case Settings:
+        writeArray(s, st.captions);
+        for (int v : st.values)
+            s << qint32(v);
+        s << st.tableFields;
+        break;
+    case Fiscal: writeVector(s, st.fiscalMemory); break;
+    case Goods: writeMap(s, st.plu); break;
+    case Orders: writeMap(s, st.orders); break;
+    case Fares:
+        for (double fare : st.fares)
+            s << fare;
+        break;
+    }
+}
+
+QByteArray sectionData(int section, const RegisterState &st)
+{
+    QByteArray data;
+    QDataStream s(&data, QIODevice::WriteOnly);
+    s.setVersion(kStreamVersion);
+    writeSection(s, section, st);
+    return data;
+}
+
+bool readSection(const QByteArray &data, int section, RegisterState &st)
+{
+    QDataStream s(data);
+    s.setVersion(kStreamVersion);
+    switch (section) {
+    case Core: {
+        qint32 model = 0, reRegistrations = 0, pointPosition = 0, mode = 0, operatorNumber = 0, documentNumber = 0,
+               session = 0, checkKind = 0, routeCode = 0, lastError = 0;
+        s >> model >> st.romVersion >> st.serialNumber >> st.machineNumber >> st.inn >> st.fiscal >> reRegistrations
+            >> st.inspectorPassword >> st.accessPassword >> pointPosition >> st.clockOffsetSeconds >> mode
+            >> operatorNumber >> st.keyboardLocked >> st.drawerOpened >> documentNumber >> session >> st.sessionOpen
+            >> st.sessionOpenedAt >> checkKind >> st.check.adjustment >> routeCode;
+        if (!readVector(s, st.check.lines, 100000))
+            return false;
+        s >> st.cash >> st.grandTotal >> st.lastShiftTotal;
+        if (!readShift(s, st.shift))
+            return false;
+        s >> lastError;
+        if (checkKind < 0 || checkKind > 3 || pointPosition < 0 || pointPosition > 3)
+            return false;
+        st.model = model;
+        st.reRegistrations = reRegistrations;
+        st.pointPosition = pointPosition;
+        st.mode = mode;
+        st.operatorNumber = operatorNumber;
+        st.documentNumber = documentNumber;
+        st.session = session;
+        st.check.kind = CheckKind(checkKind);
+        st.check.routeCode = routeCode;
+        st.lastError = lastError;
+        break;
+    }
+    case Settings:
+        readArray(s, st.captions);
+        for (int &v : st.values) {
+            qint32 x = 0;
+            s >> x;
+            v = x;
+        }
+        s >> st.tableFields;
+        break;
+    case Fiscal:
+        if (!readVector(s, st.fiscalMemory, 100000))
+            return false;
+        break;
+    case Goods:
+        if (!readMap(s, st.plu, kMaxPluNumber))
+            return false;
+        break;
+    case Orders:
+        if (!readMap(s, st.orders, kMaxOrderNumber))
+            return false;
+        break;
+    case Fares:
+        for (double &fare : st.fares)
+            s >> fare;
+        break;
+    }
+    return s.status() == QDataStream::Ok && s.atEnd();
+}
+
+constexpr const char *kSchema = R"(
+CREATE TABLE IF NOT EXISTS state(section INTEGER PRIMARY KEY, data BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS control_tape(
+    position INTEGER PRIMARY KEY, type INTEGER NOT NULL, check_number INTEGER NOT NULL, summ REAL NOT NULL,
+    quantity REAL NOT NULL, percents REAL NOT NULL, plu INTEGER NOT NULL, department INTEGER NOT NULL,
+    operator INTEGER NOT NULL, year INTEGER NOT NULL, month INTEGER NOT NULL, day INTEGER NOT NULL,
+    hour INTEGER NOT NULL, minute INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
+)";
+
+// Reads the stored tape straight from the database, a block per query.
+class StoredTape : public TapeSource
+{
+public:
+    explicit StoredTape(std::shared_ptr<SqliteDatabase> db)
+        : m_db(std::move(db))
+    {
+    }
+
+    std::vector<TapeRecord> readTape(size_t first, size_t count) const override
+    {
+        SqliteStatement read(*m_db,
+                             "SELECT type, check_number, summ, quantity, percents, plu, department, operator,"
+                             " year, month, day, hour, minute FROM control_tape"
+                             " WHERE position > ?1 AND position <= ?2 ORDER BY position");
+        read.bind(1, qint64(first));
+        read.bind(2, qint64(first + count));
+        std::vector<TapeRecord> records;
+        records.reserve(count);
+        while (read.step() == SqliteStatement::Row) {
+            TapeRecord r;
+            r.type = quint8(read.integer(0));
+            r.checkNumber = qint32(read.integer(1));
+            r.summ = read.real(2);
+            r.quantity = read.real(3);
+            r.percents = read.real(4);
+            r.pluNumber = qint32(read.integer(5));
+            r.department = quint8(read.integer(6));
+            r.operatorNumber = quint8(read.integer(7));
+            r.year = quint16(read.integer(8));
+            r.month = quint8(read.integer(9));
+            r.day = quint8(read.integer(10));
+            r.hour = quint8(read.integer(11));
+            r.minute = quint8(read.integer(12));
+            records.push_back(r);
+        }
+        return records;
+    }
+
+private:
+    std::shared_ptr<SqliteDatabase> m_db;
+};
+
+void removeDatabase(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+QString timeSuffix()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
 } // namespace
 
 RegisterStorage::RegisterStorage(const QString &filePath)
@@ -198,9 +370,188 @@ RegisterStorage::RegisterStorage(const QString &filePath)
 {
 }
 
+RegisterStorage::~RegisterStorage() = default;
+
 QString RegisterStorage::filePath() const
 {
     return m_filePath;
+}
+
+bool RegisterStorage::open(const QString &path, QString *error)
+{
+    m_writeSection.reset();
+    m_appendTape.reset();
+    m_saved = {};
+    m_db = std::make_shared<SqliteDatabase>();
+    if (!m_db->open(path, error) || !m_db->exec(kSchema, error)) {
+        m_db.reset();
+        return false;
+    }
+    m_writeSection = std::make_unique<SqliteStatement>(*m_db,
+                                                       "INSERT INTO state(section, data) VALUES(?1, ?2)"
+                                                       " ON CONFLICT(section) DO UPDATE SET data = excluded.data");
+    m_appendTape = std::make_unique<SqliteStatement>(
+        *m_db,
+        "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents, plu, department,"
+        " operator, year, month, day, hour, minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
+        " ?13, ?14)");
+    return true;
+}
+
+bool RegisterStorage::save(RegisterState &state, QString *error)
+{
+    if (!m_db && (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()) || !open(m_filePath, error)))
+        return false;
+    return write(state, error);
+}
+
+bool RegisterStorage::write(RegisterState &state, QString *error)
+{
+    std::array<QByteArray, kSectionCount> data;
+    for (int section = 0; section < kSectionCount; ++section)
+        data[size_t(section)] = sectionData(section, state);
+    const TapeLog &tape = state.tape;
+    if (!m_db->exec("BEGIN IMMEDIATE", error))
+        return false;
+    bool ok = true;
+    for (int section = 0; section < kSectionCount && ok; ++section) {
+        if (data[size_t(section)] == m_saved[size_t(section)])
+            continue;
+        m_writeSection->bind(1, qint64(section));
+        m_writeSection->bind(2, data[size_t(section)]);
+        ok = m_writeSection->run();
+    }
+    // A tape that no longer holds everything stored was cleared.
+    if (ok && tape.storedCount() == 0)
+        ok = m_db->exec("DELETE FROM control_tape");
+    qint64 position = qint64(tape.storedCount());
+    for (auto it = tape.unstored().begin(); ok && it != tape.unstored().end(); ++it) {
+        const TapeRecord &r = *it;
+        m_appendTape->bind(1, ++position);
+        m_appendTape->bind(2, qint64(r.type));
+        m_appendTape->bind(3, qint64(r.checkNumber));
+        m_appendTape->bind(4, r.summ);
+        m_appendTape->bind(5, r.quantity);
+        m_appendTape->bind(6, r.percents);
+        m_appendTape->bind(7, qint64(r.pluNumber));
+        m_appendTape->bind(8, qint64(r.department));
+        m_appendTape->bind(9, qint64(r.operatorNumber));
+        m_appendTape->bind(10, qint64(r.year));
+        m_appendTape->bind(11, qint64(r.month));
+        m_appendTape->bind(12, qint64(r.day));
+        m_appendTape->bind(13, qint64(r.hour));
+        m_appendTape->bind(14, qint64(r.minute));
+        ok = m_appendTape->run();
+    }
+    if (!ok || !m_db->exec("COMMIT", error)) {
+        if (!ok)
+            *error = m_db->lastError();
+        m_db->exec("ROLLBACK");
+        return false;
+    }
+    m_saved = std::move(data);
+    state.tape.setStored(std::make_shared<StoredTape>(m_db), size_t(position));
+    return true;
+}
+
+bool RegisterStorage::readSections(RegisterState &state)
+{
+    if (!m_db->passesIntegrityCheck())
+        return false;
+    SqliteStatement read(*m_db, "SELECT section, data FROM state ORDER BY section");
+    SqliteStatement::StepResult step = SqliteStatement::Failed;
+    while ((step = read.step()) == SqliteStatement::Row) {
+        const qint64 section = read.integer(0);
+        if (section < 0 || section >= kSectionCount || !readSection(read.blob(1), int(section), state))
+            return false;
+    }
+    if (step != SqliteStatement::Done)
+        return false;
+    for (int section = 0; section < kSectionCount; ++section)
+        m_saved[size_t(section)] = sectionData(section, state);
+    SqliteStatement last(*m_db, "SELECT max(position), min(position) FROM control_tape");
+    if (last.step() != SqliteStatement::Row)
+        return false;
+    const qint64 count = last.integer(0);
+    // Positions run from 1 without gaps; anything else is not a tape this code wrote.
+    if (count > 0 && last.integer(1) != 1)
+        return false;
+    state.tape.setStored(std::make_shared<StoredTape>(m_db), size_t(count));
+    return true;
+}
+
+RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
+{
+    if (!QFile::exists(m_filePath))
+        return {};
+    if (!SqliteDatabase::looksLikeDatabase(m_filePath))
+        return import(state);
+    LoadResult result;
+    QString error;
+    RegisterState loaded = state;
+    if (open(m_filePath, &error) && readSections(loaded)) {
+        state = std::move(loaded);
+        result.status = LoadStatus::Loaded;
+        return result;
+    }
+    result.status = LoadStatus::SetAside;
+    result.setAsidePath = setAside();
+    return result;
+}
+
+RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
+{
+    LoadResult result;
+    // Built beside the old file and put in its place only when complete and
+    // closed: a crash on the way leaves the old file to import again.
+    const QString building = m_filePath + QStringLiteral(".importing");
+    bool built = false;
+    {
+        QFile file(m_filePath);
+        RegisterState imported = state;
+        if (!file.open(QIODevice::ReadOnly) || !deserialize(file.readAll(), imported)) {
+            file.close();
+            result.status = LoadStatus::SetAside;
+            result.setAsidePath = setDamagedFileAside(m_filePath);
+            return result;
+        }
+        removeDatabase(building);
+        QString error;
+        built = open(building, &error) && write(imported, &error);
+        m_writeSection.reset();
+        m_appendTape.reset();
+        m_db.reset();
+    }
+    result.importedPath = m_filePath + QStringLiteral(".imported-") + timeSuffix();
+    if (!built || !QFile::rename(m_filePath, result.importedPath)) {
+        removeDatabase(building);
+        result.status = LoadStatus::SetAside;
+        result.importedPath.clear();
+        return result;
+    }
+    QFile::rename(building, m_filePath);
+    QString error;
+    if (!open(m_filePath, &error) || !readSections(state)) {
+        result.status = LoadStatus::SetAside;
+        result.setAsidePath = setAside();
+        return result;
+    }
+    result.status = LoadStatus::Imported;
+    return result;
+}
+
+QString RegisterStorage::setAside()
+{
+    m_writeSection.reset();
+    m_appendTape.reset();
+    m_db.reset();
+    const QString aside = setDamagedFileAside(m_filePath);
+    if (!aside.isEmpty()) {
+        for (const char *suffix : {"-wal", "-shm"})
+            if (QFile::exists(m_filePath + QLatin1String(suffix)))
+                QFile::rename(m_filePath + QLatin1String(suffix), aside + QLatin1String(suffix));
+    }
+    return aside;
 }
 
 QByteArray RegisterStorage::serialize(const RegisterState &st)
@@ -222,7 +573,9 @@ QByteArray RegisterStorage::serialize(const RegisterState &st)
         s << st.cash << st.grandTotal << st.lastShiftTotal;
         writeShift(s, st.shift);
         s << qint32(st.lastError);
-        writeVector(s, st.tape);
+        s << quint32(st.tape.size());
+        for (const TapeRecord &record : st.tape)
+            s << record;
         writeVector(s, st.fiscalMemory);
         writeMap(s, st.plu);
         writeMap(s, st.orders);
@@ -270,8 +623,9 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
     if (!readShift(s, st.shift))
         return false;
     s >> lastError;
-    if (!readVector(s, st.tape, 100000000) || !readVector(s, st.fiscalMemory, 100000)
-        || !readMap(s, st.plu, kMaxPluNumber) || !readMap(s, st.orders, kMaxOrderNumber))
+    std::vector<TapeRecord> tape;
+    if (!readVector(s, tape, 100000000) || !readVector(s, st.fiscalMemory, 100000) || !readMap(s, st.plu, kMaxPluNumber)
+        || !readMap(s, st.orders, kMaxOrderNumber))
         return false;
     quint32 fareCount = 0;
     s >> fareCount;
@@ -292,29 +646,10 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
     st.check.kind = CheckKind(checkKind);
     st.check.routeCode = routeCode;
     st.lastError = lastError;
+    for (const TapeRecord &record : tape)
+        st.tape.push_back(record);
     result = std::move(st);
     return true;
-}
-
-bool RegisterStorage::save(const RegisterState &state, QString *error) const
-{
-    return writeStateFile(m_filePath, serialize(state), error);
-}
-
-RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state) const
-{
-    QFile file(m_filePath);
-    if (!file.exists())
-        return {};
-    LoadResult result;
-    if (file.open(QIODevice::ReadOnly) && deserialize(file.readAll(), state)) {
-        result.status = LoadStatus::Loaded;
-        return result;
-    }
-    file.close();
-    result.status = LoadStatus::SetAside;
-    result.setAsidePath = setDamagedFileAside(m_filePath);
-    return result;
 }
 
 } // namespace device

@@ -61,6 +61,7 @@ public:
     int nextPurchaseNumber() const { return int(purchases().size()) + 1; }
 
     QString paperTape() const { return m_register.paperTape(); }
+    const device::PaperTape &paper() const { return m_register.paper(); }
     QString display() const { return m_display; }
     bool isLocked() const { return m_register.keyboardLocked(); }
     bool discountMode() const { return m_discountMode; }

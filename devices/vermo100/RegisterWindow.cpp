@@ -23,6 +23,8 @@ namespace {
 constexpr int TapeWidth = 24;
 constexpr int ModuleWidth = 2;
 constexpr int BarHeight = 48;
+// The view keeps the tape's last lines; the whole tape stays in its file.
+constexpr int ShownLines = 5000;
 
 QImage barcodeImage(const QString &digits)
 {
@@ -51,6 +53,8 @@ RegisterWindow::RegisterWindow(CheckLibrary &library, EmulatedRegister &device, 
     m_ui->TapeView->setFont(fixed);
     m_ui->TapeView->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(TapeWidth + 4, QLatin1Char('0')))
                                     + 24);
+    m_ui->TapeView->document()->setMaximumBlockCount(ShownLines);
+    m_paperOffset = device.paper().offsetOfLast(ShownLines);
     m_ui->DisplayLabel->setText(device.display());
     m_ui->DiscountModeCheckBox->setChecked(device.discountMode());
 
@@ -75,30 +79,29 @@ RegisterWindow::~RegisterWindow() = default;
 
 void RegisterWindow::showPrinted()
 {
-    QStringList lines = m_device.paperTape().split(QLatin1Char('\n'));
-    lines.removeLast(); // after the last line's end
-    for (; m_shown < lines.size(); ++m_shown)
-        append(lines.at(m_shown));
-    QScrollBar *bar = m_ui->TapeView->verticalScrollBar();
-    bar->setValue(bar->maximum());
-}
-
-void RegisterWindow::append(const QString &line)
-{
     QTextCursor cursor(m_ui->TapeView->document());
     cursor.movePosition(QTextCursor::End);
-    if (m_shown > 0)
-        cursor.insertBlock();
-    const QString barcode = device::barcodeInLine(line);
-    if (barcode.isEmpty()) {
-        cursor.insertText(line);
-        return;
+    // Plain lines go in together, as one insertion: a long tape opens at once.
+    QString text;
+    for (const QString &line : m_device.paper().linesFrom(m_paperOffset)) {
+        if (m_shown++ > 0)
+            text += QChar::ParagraphSeparator;
+        const QString barcode = device::barcodeInLine(line);
+        if (barcode.isEmpty()) {
+            text += line;
+            continue;
+        }
+        cursor.insertText(text);
+        text.clear();
+        const QUrl name(QStringLiteral("barcode:%1").arg(++m_barcodes));
+        m_ui->TapeView->document()->addResource(QTextDocument::ImageResource, name, barcodeImage(barcode));
+        QTextImageFormat image;
+        image.setName(name.toString());
+        cursor.insertImage(image);
     }
-    const QUrl name(QStringLiteral("barcode:%1").arg(++m_barcodes));
-    m_ui->TapeView->document()->addResource(QTextDocument::ImageResource, name, barcodeImage(barcode));
-    QTextImageFormat image;
-    image.setName(name.toString());
-    cursor.insertImage(image);
+    cursor.insertText(text);
+    QScrollBar *bar = m_ui->TapeView->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 } // namespace vermo100

@@ -25,11 +25,11 @@ public:
 
 private:
     void showPrinted();
-    void append(const QString &line);
 
     std::unique_ptr<Ui::RegisterWindow> m_ui;
     CheckLibrary &m_library;
     EmulatedRegister &m_device;
+    qint64 m_paperOffset = 0; // the end of what the view shows
     qsizetype m_shown = 0;
     int m_barcodes = 0;
 };

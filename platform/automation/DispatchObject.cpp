@@ -8,12 +8,23 @@ namespace automation {
 DispatchObject::DispatchObject() = default;
 DispatchObject::~DispatchObject() = default;
 
+namespace {
+
+size_t foldedHash(QStringView name)
+{
+    size_t hash = 14695981039346656037ULL;
+    for (const QChar c : name)
+        hash = (hash ^ c.toCaseFolded().unicode()) * 1099511628211ULL;
+    return hash;
+}
+
+} // namespace
+
 void DispatchObject::addMember(Member member)
 {
-    Q_ASSERT(!m_idsByFoldedName.contains(member.name.toCaseFolded()));
+    Q_ASSERT(memberId(member.name) == UnknownMember);
     const auto id = MemberId(m_members.size());
-    m_idsByName.insert(member.name, id);
-    m_idsByFoldedName.insert(member.name.toCaseFolded(), id);
+    m_idsByFoldedHash.insert(foldedHash(member.name), id);
     m_members.push_back(std::move(member));
 }
 
@@ -109,10 +120,14 @@ MemberId DispatchObject::memberId(const QString &name) const
     RecentName &recent = m_recentNames[(quintptr(name.constData()) / sizeof(QChar)) % m_recentNames.size()];
     if (!name.isNull() && recent.name.constData() == name.constData() && recent.name.size() == name.size())
         return recent.id;
-    // Most callers spell members exactly as declared; try that before folding case.
-    MemberId id = m_idsByName.value(name, UnknownMember);
-    if (id == UnknownMember)
-        id = m_idsByFoldedName.value(name.toCaseFolded(), UnknownMember);
+    MemberId id = UnknownMember;
+    const size_t hash = foldedHash(name);
+    for (auto it = m_idsByFoldedHash.constFind(hash); it != m_idsByFoldedHash.cend() && it.key() == hash; ++it) {
+        if (QString::compare(name, m_members[size_t(*it)].name, Qt::CaseInsensitive) == 0) {
+            id = *it;
+            break;
+        }
+    }
     if (id != UnknownMember)
         recent = {name, id};
     return id;

@@ -77,8 +77,9 @@ private:
     const Member &member(MemberId id) const;
 
     std::vector<Member> m_members;
-    QHash<QString, MemberId> m_idsByName;
-    QHash<QString, MemberId> m_idsByFoldedName;
+    // Members by a hash of their case-folded name, folded a character at a
+    // time, so that a look-up in any letter case allocates nothing.
+    QMultiHash<size_t, MemberId> m_idsByFoldedHash;
 
     // Names callers used lately. Callers pass the same strings again (literals,
     // kept names); a cached string shares the caller's text, which therefore

@@ -5,12 +5,17 @@
 #include "automation/ObjectFactory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
-BenchmarkDriver::BenchmarkDriver()
+BenchmarkDriver::BenchmarkDriver(const QString &home)
+    : m_home(qEnvironmentVariableIsSet("ZELTA_BENCHMARK_FOLDER")
+                 ? qEnvironmentVariable("ZELTA_BENCHMARK_FOLDER") + QStringLiteral("/benchmark-XXXXXX")
+                 : QDir::tempPath() + QStringLiteral("/benchmark-XXXXXX"))
+    , m_homePath(home.isEmpty() ? m_home.path() : home)
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_homePath + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_homePath + QStringLiteral("/data")));
 }
 
 bool BenchmarkDriver::create()

@@ -12,14 +12,20 @@
 class BenchmarkDriver
 {
 public:
-    // Call before the QCoreApplication exists.
-    BenchmarkDriver();
+    // Call before the QCoreApplication exists. The user folders go in a
+    // temporary folder (under $ZELTA_BENCHMARK_FOLDER when set), or in home
+    // when given, to start again on what an earlier run left.
+    explicit BenchmarkDriver(const QString &home = {});
+    QString home() const { return m_homePath; }
     // Call once the QCoreApplication exists; false when the driver cannot be created.
     bool create();
     automation::AutomationObject &object() { return *m_object; }
+    // Drops the driver, which closes its devices, as at the end of a process.
+    void release() { m_object.reset(); }
 
 private:
     QTemporaryDir m_home;
+    QString m_homePath;
     std::unique_ptr<automation::AutomationObject> m_object;
 };
 

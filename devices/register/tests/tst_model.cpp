@@ -114,9 +114,11 @@ void ModelTest::testModeWritesNothing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
+    const size_t tapeRecords = f.reg.controlTape().size();
     f.reg.setTestMode(true);
     QVERIFY(f.reg.cashIncome(50).ok());
     QCOMPARE(f.reg.cash(), 50.0);
+    QCOMPARE(f.reg.controlTape().size(), tapeRecords + 1);
     QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
     QCOMPARE(f.reg.session(), 1);
@@ -127,6 +129,11 @@ void ModelTest::testModeWritesNothing()
     QCOMPARE(f.reg.cash(), 0.0);
     QCOMPARE(f.reg.session(), 0);
     QCOMPARE(f.reg.mode(), 1);
+    QCOMPARE(f.reg.controlTape().size(), tapeRecords);
+    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.cash(), 0.0);
+    QCOMPARE(again.controlTape().size(), tapeRecords);
 }
 
 void ModelTest::documentNumbersWrapAfter9999()

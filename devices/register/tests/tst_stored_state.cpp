@@ -70,19 +70,39 @@ class StoredStateTest : public QObject
     Q_OBJECT
 
 private slots:
+    void stateRoundTripsThroughStorage_data();
     void stateRoundTripsThroughStorage();
     void damagedDataIsRejected_data();
     void damagedDataIsRejected();
     void damagedFileIsSetAsideAndReported();
+    void damagedDatabaseIsSetAsideAndReported();
+    void fullShiftReadsBackAfterRestart();
     void savedSampleIsReadWhole();
     void registerGoesOnFromTheSavedSample();
 };
 
+void StoredStateTest::stateRoundTripsThroughStorage_data()
+{
+    QTest::addColumn<bool>("inDatabase");
+    QTest::newRow("state file of earlier builds") << false;
+    QTest::newRow("database") << true;
+}
+
 void StoredStateTest::stateRoundTripsThroughStorage()
 {
+    QFETCH(bool, inDatabase);
     const RegisterState original = sampleState();
     RegisterState loaded;
-    QVERIFY(RegisterStorage::deserialize(RegisterStorage::serialize(original), loaded));
+    QTemporaryDir dir;
+    if (inDatabase) {
+        RegisterState saved = original;
+        QString error;
+        QVERIFY2(RegisterStorage(dir.filePath(QStringLiteral("r.state"))).save(saved, &error), qPrintable(error));
+        RegisterStorage storage(dir.filePath(QStringLiteral("r.state")));
+        QCOMPARE(storage.load(loaded).status, RegisterStorage::LoadStatus::Loaded);
+    } else {
+        QVERIFY(RegisterStorage::deserialize(RegisterStorage::serialize(original), loaded));
+    }
     QCOMPARE(loaded.model, 3);
     QCOMPARE(loaded.romVersion, QStringLiteral("1.2"));
     QCOMPARE(loaded.captions[5], QStringLiteral("СТРОКА"));
@@ -147,6 +167,85 @@ void StoredStateTest::damagedFileIsSetAsideAndReported()
     // The register goes on from scratch and saves anew.
     QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
     QVERIFY(QFile::exists(f.statePath()));
+}
+
+void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
+{
+    Fixture f;
+    {
+        Fixture writer;
+        QVERIFY(writer.reg.setMode(1, QStringLiteral("30")).ok());
+        for (int i = 0; i < 300; ++i) {
+            QVERIFY(writer.reg.registration({1, 1, 1, 0, {}}).ok());
+            QVERIFY(writer.reg.closeCheck(0, false).ok());
+        }
+        QVERIFY(QFile::copy(writer.statePath(), f.statePath()));
+    }
+    QFile file(f.statePath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray good = file.readAll();
+    QVERIFY(good.size() > 3 * 4096);
+    // Garbage over the second page: a damaged tree of a table.
+    file.seek(4096);
+    file.write(QByteArray(4096, char(0x5A)));
+    file.close();
+
+    const Outcome outcome = f.reg.load();
+    QCOMPARE(outcome.code, code::StateFileDamaged);
+    QVERIFY(!QFile::exists(f.statePath()));
+    const QStringList aside = QDir(f.dir.path()).entryList({QStringLiteral("r.state.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(outcome.text().contains(aside.first()));
+    QCOMPARE(QFileInfo(f.dir.filePath(aside.first())).size(), good.size());
+    QCOMPARE(f.reg.cash(), 0.0);
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.mode(), 1);
+}
+
+void StoredStateTest::fullShiftReadsBackAfterRestart()
+{
+    Fixture f;
+    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
+    QVERIFY(f.reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.cashIncome(100).ok());
+    QVERIFY(f.reg.registration({12.5, 2, 3, 0, {}}).ok());
+    QVERIFY(f.reg.adjust(CashRegister::Adjustment::Discount, true, 10, true).ok());
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    QVERIFY(f.reg.registration({7, 1, 2, 0, {}}).ok());
+    QVERIFY(f.reg.cancelCheck().ok());
+    QVERIFY(f.reg.setMode(2, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.report(2, {}).ok());
+    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.report(1, {}).ok());
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({3, 1, 1, 0, {}}).ok());
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.report(4, {1, 1, {}, {}}).ok());
+
+    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.cash(), 125.5);
+    QCOMPARE(again.grandTotal(), 25.5);
+    QCOMPARE(again.lastShiftTotal(), 22.5);
+    QCOMPARE(again.session(), 1);
+    QCOMPARE(again.checkNumber(), f.reg.checkNumber());
+    QCOMPARE(again.mode(), 5);
+    QCOMPARE(again.fiscalMemory().size(), size_t(2));
+    QCOMPARE(again.fiscalMemory()[1].total, 22.5);
+    QList<int> types;
+    for (const TapeRecord &r : again.controlTape())
+        types << r.type;
+    QCOMPARE(types,
+             QList<int>({tx::CashIncome, tx::Sale, tx::CheckPercentDiscount, tx::Payment, tx::SaleClosed, tx::Sale,
+                         tx::CheckCancelled, tx::Sale, tx::Payment, tx::SaleClosed}));
+    QCOMPARE(again.controlTape().size(), f.reg.controlTape().size());
+    for (size_t i = 0; i < again.controlTape().size(); ++i)
+        QCOMPARE(again.controlTape()[i].summ, f.reg.controlTape()[i].summ);
 }
 
 void StoredStateTest::savedSampleIsReadWhole()
@@ -282,16 +381,29 @@ void StoredStateTest::registerGoesOnFromTheSavedSample()
     QVERIFY(f.reg.tableField(5, 1, 1, 2, text).ok());
     QCOMPARE(text, QStringLiteral("0A 1B"));
 
-    // Saved again unchanged, the state is the same bytes.
-    QVERIFY(f.reg.lockKeyboard(false).ok());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), sample);
-    file.close();
+    // Imported once: the file of the earlier format is kept beside, as it was.
+    const QStringList imported = QDir(f.dir.path()).entryList({QStringLiteral("r.state.imported-*")});
+    QCOMPARE(imported.size(), 1);
+    QFile kept(f.dir.filePath(imported.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), sample);
+    QCOMPARE(f.reg.controlTape().size(), size_t(10));
+    QCOMPARE(f.reg.controlTape()[5].percents, 10.0);
+    QCOMPARE(int(f.reg.controlTape()[9].type), tx::Sale);
+    QCOMPARE(f.reg.controlTape()[9].summ, 7.5);
 
-    // And it goes on: the open check closes in the open shift.
+    // And it goes on: the open check closes in the open shift, and a restart
+    // reads the database without importing again.
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QCOMPARE(f.reg.cash(), 172.68);
     QCOMPARE(f.reg.session(), 1);
+    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.cash(), 172.68);
+    QCOMPARE(again.controlTape().size(), size_t(12));
+    QCOMPARE(int(again.controlTape()[11].type), tx::SaleClosed);
+    QCOMPARE(again.controlTape()[0].summ, 24.68);
+    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("r.state.imported-*")}), imported);
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace device {
+
+// One SQLite database file, opened in WAL mode with every commit synced: a
+// kill or a power cut keeps every committed transaction and nothing of one
+// that was not committed.
+class SqliteDatabase
+{
+public:
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+
+    // Opens or creates the file. On failure returns false with the reason in *error.
+    bool open(const QString &path, QString *error);
+    void close();
+    bool isOpen() const;
+    sqlite3 *handle() const;
+
+    // Runs statements without results; false with the reason in *error.
+    bool exec(const char *sql, QString *error = nullptr);
+    // True when SQLite finds the file's structure sound.
+    bool passesIntegrityCheck();
+    QString lastError() const;
+
+    // True for a file that starts as every SQLite database does, or is empty.
+    static bool looksLikeDatabase(const QString &path);
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+} // namespace device

@@ -1,0 +1,86 @@
+#include "SqliteStatement.h"
+
+#include "SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+namespace device {
+
+SqliteStatement::SqliteStatement(const SqliteDatabase &database, const char *sql)
+{
+    if (sqlite3_prepare_v2(database.handle(), sql, -1, &m_statement, nullptr) != SQLITE_OK)
+        m_statement = nullptr;
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool SqliteStatement::isValid() const
+{
+    return m_statement != nullptr;
+}
+
+void SqliteStatement::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_statement, index, value);
+}
+
+void SqliteStatement::bind(int index, double value)
+{
+    sqlite3_bind_double(m_statement, index, value);
+}
+
+void SqliteStatement::bind(int index, const QByteArray &value)
+{
+    sqlite3_bind_blob(m_statement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+}
+
+SqliteStatement::StepResult SqliteStatement::step()
+{
+    if (!m_statement)
+        return Failed;
+    switch (sqlite3_step(m_statement)) {
+    case SQLITE_ROW: return Row;
+    case SQLITE_DONE: return Done;
+    default: return Failed;
+    }
+}
+
+bool SqliteStatement::run()
+{
+    const bool done = step() == Done;
+    reset();
+    return done;
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteStatement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QByteArray SqliteStatement::blob(int column) const
+{
+    const void *data = sqlite3_column_blob(m_statement, column);
+    return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, column));
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+}
+
+} // namespace device

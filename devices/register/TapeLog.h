@@ -1,0 +1,78 @@
+#pragma once
+
+#include "RegisterTypes.h"
+#include "TapeSource.h"
+
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace device {
+
+// The control tape as the register sees it: the records already stored,
+// read on demand a block at a time, then the records of the operation under
+// way. However long the tape, only one block of it is held in memory.
+class TapeLog
+{
+public:
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TapeRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TapeRecord *;
+        using reference = TapeRecord;
+
+        const_iterator(const TapeLog *log, size_t position)
+            : m_log(log)
+            , m_position(position)
+        {
+        }
+        TapeRecord operator*() const { return (*m_log)[m_position]; }
+        const_iterator &operator++()
+        {
+            ++m_position;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_position;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const { return m_position == other.m_position; }
+        bool operator!=(const const_iterator &other) const { return m_position != other.m_position; }
+
+    private:
+        const TapeLog *m_log;
+        size_t m_position;
+    };
+
+    size_t size() const;
+    bool empty() const;
+    // A copy: the block it was read from may be replaced by the next read.
+    TapeRecord operator[](size_t position) const;
+    TapeRecord back() const;
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    void push_back(const TapeRecord &record);
+    void clear();
+
+    // For the storage: the stored part and what is still to be stored.
+    size_t storedCount() const;
+    const std::vector<TapeRecord> &unstored() const;
+    void setStored(std::shared_ptr<const TapeSource> source, size_t count);
+
+private:
+    static constexpr size_t kBlockSize = 4096;
+
+    std::shared_ptr<const TapeSource> m_source;
+    size_t m_storedCount = 0;
+    std::vector<TapeRecord> m_unstored;
+    mutable size_t m_blockStart = 0;
+    mutable std::vector<TapeRecord> m_block;
+};
+
+} // namespace device

@@ -1,0 +1,84 @@
+// A register killed at any moment of its writes keeps every sale it
+// confirmed, and its counters and control tape agree. The suite runs a few
+// rounds; for many, run (from the build folder):
+//   ZELTA_KILL_ROUNDS=1000 bin/register_kill_during_writes
+#include "CashRegister.h"
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using namespace device;
+
+class KillDuringWritesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void confirmedSalesSurviveKills();
+};
+
+void KillDuringWritesTest::confirmedSalesSurviveKills()
+{
+    const int rounds
+        = qEnvironmentVariableIsSet("ZELTA_KILL_ROUNDS") ? qEnvironmentVariableIntValue("ZELTA_KILL_ROUNDS") : 12;
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("r.state"));
+    const QString paper = dir.filePath(QStringLiteral("r-paper.txt"));
+    QRandomGenerator random = QRandomGenerator::securelySeeded();
+    double confirmed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess child;
+        child.start(QStringLiteral(SALE_LOOP), {state, paper});
+        QVERIFY(child.waitForStarted());
+        // Some rounds die at once, some after a few sales, at any moment of one.
+        const int sales = int(random.bounded(6));
+        QByteArray output;
+        while (output.count('\n') < sales && child.state() == QProcess::Running) {
+            child.waitForReadyRead(1000);
+            output += child.readAllStandardOutput();
+        }
+        QThread::usleep(random.bounded(3000));
+        QCOMPARE(child.state(), QProcess::Running);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        output += child.readAllStandardOutput();
+        for (const QByteArray &line : output.split('\n'))
+            if (!line.isEmpty())
+                confirmed = line.toDouble();
+
+        {
+            SqliteDatabase db;
+            QString error;
+            QVERIFY2(db.open(state, &error), qPrintable(error));
+            SqliteStatement check(db, "PRAGMA integrity_check");
+            QCOMPARE(check.step(), SqliteStatement::Row);
+            QCOMPARE(check.text(0), QStringLiteral("ok"));
+        }
+        CashRegister reg(state, paper);
+        QVERIFY(reg.load().ok());
+        // Every confirmed sale is kept; at most the one under way when killed
+        // was stored without being told.
+        QVERIFY2(
+            reg.cash() >= confirmed && reg.cash() <= confirmed + 1,
+            qPrintable(QStringLiteral("round %1: cash %2, confirmed %3").arg(round).arg(reg.cash()).arg(confirmed)));
+        // The counters and the tape are of the same moment.
+        double closed = 0;
+        int open = 0;
+        for (const TapeRecord &r : reg.controlTape()) {
+            if (r.type == tx::SaleClosed)
+                closed += r.summ;
+            open = r.type == tx::Sale ? open + 1 : r.type == tx::Payment ? open : 0;
+        }
+        QCOMPARE(closed, reg.cash());
+        QCOMPARE(reg.checkState(), open > 0 ? CheckKind::Sale : CheckKind::None);
+        confirmed = reg.cash();
+    }
+}
+
+QTEST_GUILESS_MAIN(KillDuringWritesTest)
+#include "tst_kill_during_writes.moc"
