@@ -59,7 +59,8 @@ auto TracingCheckBaseLibrary::traced(const char *function, const QString &argume
     const auto finish = [&](const QString &result) {
         line.durationNanoseconds = m_trace.elapsed() - line.startNanoseconds;
         const QString outText = outs();
-        line.result = result.isEmpty() || outText.isEmpty() ? result + outText : result + QStringLiteral(", ") + outText;
+        line.result
+            = result.isEmpty() || outText.isEmpty() ? result + outText : result + QStringLiteral(", ") + outText;
         m_trace.write(line);
     };
     try {
@@ -85,8 +86,7 @@ auto TracingCheckBaseLibrary::traced(const char *function, const QString &argume
     return traced(function, arguments, std::forward<Call>(call), [] { return QString(); });
 }
 
-void TracingCheckBaseLibrary::raised(const char *event, const QString &arguments,
-                                     const std::function<void()> &handler)
+void TracingCheckBaseLibrary::raised(const char *event, const QString &arguments, const std::function<void()> &handler)
 {
     automation::TraceLine line;
     line.kind = automation::TraceLine::Kind::Event;
@@ -242,17 +242,26 @@ int TracingCheckBaseLibrary::cbGetBottomLinesCount()
 
 int TracingCheckBaseLibrary::cbGetTitleLine(int index, QString &line)
 {
-    return traced("cbGetTitleLine", arguments({QVariant(index)}), [&] { return m_library.cbGetTitleLine(index, line); }, [&] { return outValues({{"line", QVariant(line)}}); });
+    return traced(
+        "cbGetTitleLine", arguments({QVariant(index)}), [&] { return m_library.cbGetTitleLine(index, line); },
+        [&] {
+            return outValues({{"line", QVariant(line)}});
+        });
 }
 
 int TracingCheckBaseLibrary::cbGetBottomLine(int index, QString &line)
 {
-    return traced("cbGetBottomLine", arguments({QVariant(index)}), [&] { return m_library.cbGetBottomLine(index, line); }, [&] { return outValues({{"line", QVariant(line)}}); });
+    return traced(
+        "cbGetBottomLine", arguments({QVariant(index)}), [&] { return m_library.cbGetBottomLine(index, line); },
+        [&] {
+            return outValues({{"line", QVariant(line)}});
+        });
 }
 
 int TracingCheckBaseLibrary::cbAddSale(const QString &name, double price, double quantity, int section)
 {
-    return traced("cbAddSale", arguments({QVariant(name), QVariant(price), QVariant(quantity), QVariant(section)}), [&] { return m_library.cbAddSale(name, price, quantity, section); });
+    return traced("cbAddSale", arguments({QVariant(name), QVariant(price), QVariant(quantity), QVariant(section)}),
+                  [&] { return m_library.cbAddSale(name, price, quantity, section); });
 }
 
 int TracingCheckBaseLibrary::cbGetSalesCount()
@@ -262,7 +271,15 @@ int TracingCheckBaseLibrary::cbGetSalesCount()
 
 int TracingCheckBaseLibrary::cbGetSale(int index, QString &name, double &price, double &quantity, int &section)
 {
-    return traced("cbGetSale", arguments({QVariant(index)}), [&] { return m_library.cbGetSale(index, name, price, quantity, section); }, [&] { return outValues({{"name", QVariant(name)}, {"price", QVariant(price)}, {"quantity", QVariant(quantity)}, {"section", QVariant(section)}}); });
+    return traced(
+        "cbGetSale", arguments({QVariant(index)}),
+        [&] { return m_library.cbGetSale(index, name, price, quantity, section); },
+        [&] {
+            return outValues({{"name", QVariant(name)},
+                              {"price", QVariant(price)},
+                              {"quantity", QVariant(quantity)},
+                              {"section", QVariant(section)}});
+        });
 }
 
 void TracingCheckBaseLibrary::cbSetReturnMode(int mode)
@@ -297,7 +314,8 @@ double TracingCheckBaseLibrary::cbGetCash()
 
 int TracingCheckBaseLibrary::cbSetDiscountValue(int percent)
 {
-    return traced("cbSetDiscountValue", arguments({QVariant(percent)}), [&] { return m_library.cbSetDiscountValue(percent); });
+    return traced("cbSetDiscountValue", arguments({QVariant(percent)}),
+                  [&] { return m_library.cbSetDiscountValue(percent); });
 }
 
 int TracingCheckBaseLibrary::cbGetDiscountValue()
@@ -327,57 +345,101 @@ double TracingCheckBaseLibrary::cbGetSum()
 
 int TracingCheckBaseLibrary::GetBroughtSum(double &sum)
 {
-    return traced("GetBroughtSum", QString(), [&] { return m_library.GetBroughtSum(sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetBroughtSum", QString(), [&] { return m_library.GetBroughtSum(sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetCashSum(double &sum)
 {
-    return traced("GetCashSum", QString(), [&] { return m_library.GetCashSum(sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetCashSum", QString(), [&] { return m_library.GetCashSum(sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetKKMNum(int &number)
 {
-    return traced("GetKKMNum", QString(), [&] { return m_library.GetKKMNum(number); }, [&] { return outValues({{"number", QVariant(number)}}); });
+    return traced(
+        "GetKKMNum", QString(), [&] { return m_library.GetKKMNum(number); },
+        [&] {
+            return outValues({{"number", QVariant(number)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetKLNum(int &number)
 {
-    return traced("GetKLNum", QString(), [&] { return m_library.GetKLNum(number); }, [&] { return outValues({{"number", QVariant(number)}}); });
+    return traced(
+        "GetKLNum", QString(), [&] { return m_library.GetKLNum(number); },
+        [&] {
+            return outValues({{"number", QVariant(number)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetNI(double &sum)
 {
-    return traced("GetNI", QString(), [&] { return m_library.GetNI(sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetNI", QString(), [&] { return m_library.GetNI(sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetRemovedQty(int &count)
 {
-    return traced("GetRemovedQty", QString(), [&] { return m_library.GetRemovedQty(count); }, [&] { return outValues({{"count", QVariant(count)}}); });
+    return traced(
+        "GetRemovedQty", QString(), [&] { return m_library.GetRemovedQty(count); },
+        [&] {
+            return outValues({{"count", QVariant(count)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetRemovedSum(double &sum)
 {
-    return traced("GetRemovedSum", QString(), [&] { return m_library.GetRemovedSum(sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetRemovedSum", QString(), [&] { return m_library.GetRemovedSum(sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetReturnedSum(double &sum)
 {
-    return traced("GetReturnedSum", QString(), [&] { return m_library.GetReturnedSum(sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetReturnedSum", QString(), [&] { return m_library.GetReturnedSum(sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetSaleNum(int &number)
 {
-    return traced("GetSaleNum", QString(), [&] { return m_library.GetSaleNum(number); }, [&] { return outValues({{"number", QVariant(number)}}); });
+    return traced(
+        "GetSaleNum", QString(), [&] { return m_library.GetSaleNum(number); },
+        [&] {
+            return outValues({{"number", QVariant(number)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetSalesSumWithNDEC(double &sum)
 {
-    return traced("GetSalesSumWithNDEC", QString(), [&] { return m_library.GetSalesSumWithNDEC(sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetSalesSumWithNDEC", QString(), [&] { return m_library.GetSalesSumWithNDEC(sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetSalesSumWithoutNDEC(double &sum)
 {
-    return traced("GetSalesSumWithoutNDEC", QString(), [&] { return m_library.GetSalesSumWithoutNDEC(sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetSalesSumWithoutNDEC", QString(), [&] { return m_library.GetSalesSumWithoutNDEC(sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetKKMVers()
@@ -387,22 +449,45 @@ int TracingCheckBaseLibrary::GetKKMVers()
 
 int TracingCheckBaseLibrary::GetReturnedSumOnSection(int section, double &sum)
 {
-    return traced("GetReturnedSumOnSection", arguments({QVariant(section)}), [&] { return m_library.GetReturnedSumOnSection(section, sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetReturnedSumOnSection", arguments({QVariant(section)}),
+        [&] { return m_library.GetReturnedSumOnSection(section, sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetSaleCountOnSection(int section, int &count)
 {
-    return traced("GetSaleCountOnSection", arguments({QVariant(section)}), [&] { return m_library.GetSaleCountOnSection(section, count); }, [&] { return outValues({{"count", QVariant(count)}}); });
+    return traced(
+        "GetSaleCountOnSection", arguments({QVariant(section)}),
+        [&] { return m_library.GetSaleCountOnSection(section, count); },
+        [&] {
+            return outValues({{"count", QVariant(count)}});
+        });
 }
 
 int TracingCheckBaseLibrary::GetSalesSumOnSection(int section, double &sum)
 {
-    return traced("GetSalesSumOnSection", arguments({QVariant(section)}), [&] { return m_library.GetSalesSumOnSection(section, sum); }, [&] { return outValues({{"sum", QVariant(sum)}}); });
+    return traced(
+        "GetSalesSumOnSection", arguments({QVariant(section)}),
+        [&] { return m_library.GetSalesSumOnSection(section, sum); },
+        [&] {
+            return outValues({{"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::ReadSaleFromKL(int number, int &section, int &paymentType, int &discount, double &sum)
 {
-    return traced("ReadSaleFromKL", arguments({QVariant(number)}), [&] { return m_library.ReadSaleFromKL(number, section, paymentType, discount, sum); }, [&] { return outValues({{"section", QVariant(section)}, {"paymentType", QVariant(paymentType)}, {"discount", QVariant(discount)}, {"sum", QVariant(sum)}}); });
+    return traced(
+        "ReadSaleFromKL", arguments({QVariant(number)}),
+        [&] { return m_library.ReadSaleFromKL(number, section, paymentType, discount, sum); },
+        [&] {
+            return outValues({{"section", QVariant(section)},
+                              {"paymentType", QVariant(paymentType)},
+                              {"discount", QVariant(discount)},
+                              {"sum", QVariant(sum)}});
+        });
 }
 
 int TracingCheckBaseLibrary::RepeatCheck()
@@ -432,5 +517,6 @@ void TracingCheckBaseLibrary::UnLock()
 
 int TracingCheckBaseLibrary::PrintBarCode(const QString &digits, int flag)
 {
-    return traced("PrintBarCode", arguments({QVariant(digits), QVariant(flag)}), [&] { return m_library.PrintBarCode(digits, flag); });
+    return traced("PrintBarCode", arguments({QVariant(digits), QVariant(flag)}),
+                  [&] { return m_library.PrintBarCode(digits, flag); });
 }

@@ -1,8 +1,8 @@
 // The demo with a call trace: every call of the check-base library and
 // every event it raises, in the order the demo made and got them.
+#include "Cp1251.h"
 #include "DemoFixture.h"
 #include "TracingCheckBaseLibrary.h"
-#include "Cp1251.h"
 
 #include "automation/CallTrace.h"
 #include "automation/TraceLine.h"
@@ -141,8 +141,9 @@ void CallTraceTest::eventHandlersAreTheDemosOwn()
     dialogs().answerMessage(QMessageBox::Ok);
     library().errorHandler(-5, toCp1251(QStringLiteral("Нет связи\tс ККМ")).constData());
     QCOMPARE(dialogs().prompts().size(), 1);
-    QCOMPARE(dialogs().prompts().first().text,
-             QStringLiteral("vermo100.dll сгенерировала сообщение об ошибке.\r\nКод ошибки = -5  Текст: Нет связи\tс ККМ"));
+    QCOMPARE(
+        dialogs().prompts().first().text,
+        QStringLiteral("vermo100.dll сгенерировала сообщение об ошибке.\r\nКод ошибки = -5  Текст: Нет связи\tс ККМ"));
 
     const QStringList lines = closeAndReadLines();
     QVERIFY(lines.contains(QStringLiteral("event\tErrorEvent\t-5, \"Нет связи\\tс ККМ\"\t")));

@@ -14,9 +14,7 @@ QString AutomationError::text() const
 
 AutomationObject::~AutomationObject() = default;
 
-void AutomationObject::unknownNameUsed(const QString &, MemberAccess, const QVariant &, const AutomationError &)
-{
-}
+void AutomationObject::unknownNameUsed(const QString &, MemberAccess, const QVariant &, const AutomationError &) { }
 
 void AutomationObject::raiseUnknownName(const QString &name, MemberAccess access, const QVariant &value)
 {

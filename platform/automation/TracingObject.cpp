@@ -93,11 +93,12 @@ QVariant TracingObject::callById(MemberId id)
     TraceLine line;
     line.kind = TraceLine::Kind::Call;
     line.name = nameOf(id);
-    return traceAccess(m_trace, std::move(line), [&] { return m_traced->callById(id); },
-                       [this](TraceLine &written, const QVariant &result) {
-                           written.result = traceValue(result);
-                           written.resultCode = resultCode();
-                       });
+    return traceAccess(
+        m_trace, std::move(line), [&] { return m_traced->callById(id); },
+        [this](TraceLine &written, const QVariant &result) {
+            written.result = traceValue(result);
+            written.resultCode = resultCode();
+        });
 }
 
 void TracingObject::unknownNameUsed(const QString &name, MemberAccess access, const QVariant &value,

@@ -20,9 +20,9 @@ constexpr int TraceNotOpened = 1;
 QList<QCommandLineOption> toolkitOptions()
 {
     QList<QCommandLineOption> options;
-    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-                             "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style",
-                             "stylesheet", "qmljsdebugger"}) {
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+          "session", "display", "geometry", "style", "stylesheet", "qmljsdebugger"}) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         options.append(option);
@@ -120,8 +120,9 @@ CommandLine::CommandLine(int argc, char **argv, const ProgramInfo &program)
     m_trace = std::make_unique<automation::CallTrace>(request.traceFile, program.name, program.version);
     if (!m_trace->isOpen()) {
         QTextStream err(stderr);
-        err << program.name << ": " << QStringLiteral("не удалось открыть файл трассировки «%1»: %2")
-                                           .arg(request.traceFile, m_trace->errorString())
+        err << program.name << ": "
+            << QStringLiteral("не удалось открыть файл трассировки «%1»: %2")
+                   .arg(request.traceFile, m_trace->errorString())
             << '\n';
         m_trace.reset();
         m_exitStatus = TraceNotOpened;

@@ -15,7 +15,7 @@ namespace ui {
 // What a program tells about itself on its command line.
 struct ProgramInfo
 {
-    QString name;        // the executable's name
+    QString name; // the executable's name
     QString version;
     QString description; // one line of --help
     QString traceTarget; // what the trace records accesses to, e.g. "к драйверу"

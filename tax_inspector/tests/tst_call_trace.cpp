@@ -54,12 +54,13 @@ void CallTraceTest::startIsTraced()
             lines.append(line.section(QLatin1Char('\t'), 1, 5));
     }
     // Connected and beeped at start, disconnected when the window closes.
-    QCOMPARE(lines, QStringList({
-                        "call\tConnect\t\t0\t0",
-                        "call\tBeep\t\t0\t0",
-                        "get\tResultCode\t\t0\t",
-                        "call\tDisconnect\t\t0\t0",
-                    }));
+    QCOMPARE(lines,
+             QStringList({
+                 "call\tConnect\t\t0\t0",
+                 "call\tBeep\t\t0\t0",
+                 "get\tResultCode\t\t0\t",
+                 "call\tDisconnect\t\t0\t0",
+             }));
 }
 
 QTEST_MAIN(CallTraceTest)

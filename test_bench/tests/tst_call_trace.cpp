@@ -115,20 +115,21 @@ void CallTraceTest::startUpIsTraced()
     // The binding's check comes first.
     QCOMPARE(lines.mid(0, 2), QStringList({"get\tServerVersion\t\tempty\t", "get\tResultCode\t\t0\t"}));
     // Then the defaults, each with the type it travels as.
-    QCOMPARE(traceLines({"set", "call"}), QStringList({
-                                              "set\tOutboundStream\t\"000\"\t\t",
-                                              "set\tTimeout\t10\t\t",
-                                              "set\tRouteCode\t24\t\t",
-                                              "set\tName\t\"ЧИПСЫ БЕКОН\"\t\t",
-                                              "set\tCaption\t\"СТРОКА ДЛЯ ПЕЧАТИ\"\t\t",
-                                              "set\tSumm\t102.0\t\t",
-                                              "set\tPercents\t12.1\t\t",
-                                              "set\tPrice\t43.2\t\t",
-                                              "set\tQuantity\t2.0\t\t",
-                                              "set\tPassword\t\"30\"\t\t",
-                                              "set\tReportType\t1\t\t",
-                                              "set\tApplicationHandle\t0\t\t",
-                                          }));
+    QCOMPARE(traceLines({"set", "call"}),
+             QStringList({
+                 "set\tOutboundStream\t\"000\"\t\t",
+                 "set\tTimeout\t10\t\t",
+                 "set\tRouteCode\t24\t\t",
+                 "set\tName\t\"ЧИПСЫ БЕКОН\"\t\t",
+                 "set\tCaption\t\"СТРОКА ДЛЯ ПЕЧАТИ\"\t\t",
+                 "set\tSumm\t102.0\t\t",
+                 "set\tPercents\t12.1\t\t",
+                 "set\tPrice\t43.2\t\t",
+                 "set\tQuantity\t2.0\t\t",
+                 "set\tPassword\t\"30\"\t\t",
+                 "set\tReportType\t1\t\t",
+                 "set\tApplicationHandle\t0\t\t",
+             }));
 }
 
 void CallTraceTest::modeChangeWithItsPassword()
@@ -137,9 +138,8 @@ void CallTraceTest::modeChangeWithItsPassword()
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     FakeAutomationObject &fake = *m_binding->fake;
-    fake.onCall(QStringLiteral("SetMode"), [](FakeAutomationObject &driver) {
-        driver.setValue(QStringLiteral("ResultCode"), -16);
-    });
+    fake.onCall(QStringLiteral("SetMode"),
+                [](FakeAutomationObject &driver) { driver.setValue(QStringLiteral("ResultCode"), -16); });
     fake.setCallResult(QStringLiteral("SetMode"), -16);
     const qsizetype before = traceLines({"set", "call"}).size();
 
@@ -153,11 +153,12 @@ void CallTraceTest::modeChangeWithItsPassword()
     choose(mode, 2);
     QTest::mouseClick(m_main->findChild<QPushButton *>(QStringLiteral("btnSetMode")), Qt::LeftButton);
 
-    QCOMPARE(traceLines({"set", "call"}).mid(before), QStringList({
-                                                          "set\tPassword\t\"12\\\"3\"\t\t",
-                                                          "set\tMode\t2\t\t",
-                                                          "call\tSetMode\t\t-16\t-16",
-                                                      }));
+    QCOMPARE(traceLines({"set", "call"}).mid(before),
+             QStringList({
+                 "set\tPassword\t\"12\\\"3\"\t\t",
+                 "set\tMode\t2\t\t",
+                 "call\tSetMode\t\t-16\t-16",
+             }));
 }
 
 QTEST_MAIN(CallTraceTest)

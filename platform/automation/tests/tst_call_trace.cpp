@@ -135,15 +135,46 @@ void CallTraceTest::accessIsOneLine_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("resultCode");
 
-    QTest::newRow("get real") << "get" << "Price" << QVariant() << "get" << "" << "43.2" << "";
-    QTest::newRow("get text, spelled as the program did") << "get" << "nAmE" << QVariant() << "get" << ""
-                                                           << "\"Хлеб \\\"Бородинский\\\"\"" << "";
-    QTest::newRow("get flag") << "get" << "Enabled" << QVariant() << "get" << "" << "true" << "";
-    QTest::newRow("get date") << "get" << "Date" << QVariant() << "get" << "" << "2026-03-14T09:26:53" << "";
-    QTest::newRow("set whole number") << "set" << "Password" << QVariant(30) << "set" << "30" << "" << "";
-    QTest::newRow("set whole real") << "set" << "Price" << QVariant(102.0) << "set" << "102.0" << "" << "";
-    QTest::newRow("set empty") << "set" << "Name" << QVariant() << "set" << "empty" << "" << "";
-    QTest::newRow("call with its ResultCode") << "call" << "Beep" << QVariant() << "call" << "" << "-3" << "-3";
+    QTest::newRow("get real") << "get"
+                              << "Price" << QVariant() << "get"
+                              << ""
+                              << "43.2"
+                              << "";
+    QTest::newRow("get text, spelled as the program did") << "get"
+                                                          << "nAmE" << QVariant() << "get"
+                                                          << ""
+                                                          << "\"Хлеб \\\"Бородинский\\\"\""
+                                                          << "";
+    QTest::newRow("get flag") << "get"
+                              << "Enabled" << QVariant() << "get"
+                              << ""
+                              << "true"
+                              << "";
+    QTest::newRow("get date") << "get"
+                              << "Date" << QVariant() << "get"
+                              << ""
+                              << "2026-03-14T09:26:53"
+                              << "";
+    QTest::newRow("set whole number") << "set"
+                                      << "Password" << QVariant(30) << "set"
+                                      << "30"
+                                      << ""
+                                      << "";
+    QTest::newRow("set whole real") << "set"
+                                    << "Price" << QVariant(102.0) << "set"
+                                    << "102.0"
+                                    << ""
+                                    << "";
+    QTest::newRow("set empty") << "set"
+                               << "Name" << QVariant() << "set"
+                               << "empty"
+                               << ""
+                               << "";
+    QTest::newRow("call with its ResultCode") << "call"
+                                              << "Beep" << QVariant() << "call"
+                                              << ""
+                                              << "-3"
+                                              << "-3";
 }
 
 void CallTraceTest::accessIsOneLine()
@@ -186,11 +217,19 @@ void CallTraceTest::errorIsWrittenAndRaisedAsBefore_data()
     QTest::addColumn<QString>("line");
 
     const QString unknown = QStringLiteral("error \"Неизвестное имя: Sum\"");
-    QTest::newRow("get of an unknown name") << "get" << "Sum" << "get\tSum\t\t" + unknown + "\t";
-    QTest::newRow("set of an unknown name") << "set" << "Sum" << "set\tSum\t12.5\t" + unknown + "\t";
-    QTest::newRow("call of an unknown name") << "call" << "Sum" << "call\tSum\t\t" + unknown + "\t";
-    QTest::newRow("member refuses")
-        << "get" << "Password" << QStringLiteral("get\tPassword\t\terror \"Свойство Password доступно только для записи\"\t");
+    QTest::newRow("get of an unknown name") << "get"
+                                            << "Sum"
+                                            << "get\tSum\t\t" + unknown + "\t";
+    QTest::newRow("set of an unknown name") << "set"
+                                            << "Sum"
+                                            << "set\tSum\t12.5\t" + unknown + "\t";
+    QTest::newRow("call of an unknown name") << "call"
+                                             << "Sum"
+                                             << "call\tSum\t\t" + unknown + "\t";
+    QTest::newRow("member refuses") << "get"
+                                    << "Password"
+                                    << QStringLiteral(
+                                           "get\tPassword\t\terror \"Свойство Password доступно только для записи\"\t");
 }
 
 void CallTraceTest::errorIsWrittenAndRaisedAsBefore()

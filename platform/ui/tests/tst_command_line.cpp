@@ -46,19 +46,21 @@ void CommandLineTest::answersOnTheTerminal_data()
     QTest::addColumn<QStringList>("err");
 
     const QStringList usage{QStringLiteral("Использование: Zelta_T [параметры]\nТестовая программа драйвера ККМ.\n"),
-                            QStringLiteral("Параметры:\n"), QStringLiteral("-h, --help"),
-                            QStringLiteral("Показать эту справку и выйти."), QStringLiteral("-v, --version"),
+                            QStringLiteral("Параметры:\n"),
+                            QStringLiteral("-h, --help"),
+                            QStringLiteral("Показать эту справку и выйти."),
+                            QStringLiteral("-v, --version"),
                             QStringLiteral("--trace <ФАЙЛ>"),
                             QStringLiteral("Записывать каждое обращение к драйверу ККМ в ФАЙЛ")};
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QStringList();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QStringList();
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringList{"Zelta_T 1.0.0.0\n"}
-                               << QStringList();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringList{"Zelta_T 1.0.0.0\n"} << QStringList();
     QTest::newRow("-v") << QStringList{"-v"} << 0 << QStringList{"Zelta_T 1.0.0.0\n"} << QStringList();
     QTest::newRow("unknown option") << QStringList{"--tarce", "t.log"} << 2 << QStringList()
                                     << (QStringList{"Zelta_T: Неизвестный параметр «tarce».\n\n"} + usage);
-    QTest::newRow("trace without a file") << QStringList{"--trace"} << 2 << QStringList()
-                                          << (QStringList{"Zelta_T: Отсутствует значение после «--trace».\n\n"} + usage);
+    QTest::newRow("trace without a file")
+        << QStringList{"--trace"} << 2 << QStringList()
+        << (QStringList{"Zelta_T: Отсутствует значение после «--trace».\n\n"} + usage);
     QTest::newRow("argument") << QStringList{"t.log"} << 2 << QStringList()
                               << (QStringList{"Zelta_T: лишний аргумент «t.log».\n\n"} + usage);
 }
@@ -101,10 +103,12 @@ void CommandLineTest::traceFile_data()
     QTest::newRow("option") << QStringList{"--trace", "a.log"} << QString() << "a.log";
     QTest::newRow("option with =") << QStringList{"--trace=a.log"} << QString() << "a.log";
     QTest::newRow("single dash") << QStringList{"-trace", "a.log"} << QString() << "a.log";
-    QTest::newRow("environment") << QStringList() << "b.log" << "b.log";
-    QTest::newRow("option before environment") << QStringList{"--trace", "a.log"} << "b.log" << "a.log";
-    QTest::newRow("toolkit options pass") << QStringList{"-platform", "offscreen", "-style=fusion", "-reverse"}
-                                          << QString() << QString();
+    QTest::newRow("environment") << QStringList() << "b.log"
+                                 << "b.log";
+    QTest::newRow("option before environment") << QStringList{"--trace", "a.log"} << "b.log"
+                                               << "a.log";
+    QTest::newRow("toolkit options pass")
+        << QStringList{"-platform", "offscreen", "-style=fusion", "-reverse"} << QString() << QString();
 }
 
 void CommandLineTest::traceFile()
