@@ -2,18 +2,31 @@
 #include "Unit1.h"
 
 #include "automation/ObjectFactory.h"
+#include "automation/TracingObject.h"
 #include "ui/Application.h"
+#include "ui/CommandLine.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const ui::CommandLine commandLine(argc, argv,
+                                      {QStringLiteral("Nalvis"), QStringLiteral(NALVIS_VERSION),
+                                       QStringLiteral("Программа налогового инспектора."),
+                                       QStringLiteral("к драйверу ФР")});
+    if (const std::optional<int> status = commandLine.exitStatus())
+        return *status;
+
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
     ui::QtDialogs dialogs;
+    automation::CallTrace *trace = commandLine.trace();
     TfrmMain frmMain(
-        dialogs, [] { return automation::createObject(QStringLiteral("addin.mirel")); },
+        dialogs,
+        [trace] {
+            return automation::TracingObject::wrap(automation::createObject(QStringLiteral("addin.mirel")), trace);
+        },
         NalvisSettings::load(NalvisSettings::defaultPath()));
     frmMain.show();
     return application.exec();

@@ -1,21 +1,30 @@
+#include "BenchVersion.h"
 #include "BenchWindows.h"
 #include "Clock.h"
 #include "untMain.h"
 #include "untObj.h"
 
 #include "ui/Application.h"
+#include "ui/CommandLine.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const ui::CommandLine commandLine(argc, argv,
+                                      {QStringLiteral("Zelta_T"), QStringLiteral(ZELTA_T_VERSION),
+                                       QStringLiteral("Тестовая программа драйвера ККМ."),
+                                       QStringLiteral("к драйверу ККМ")});
+    if (const std::optional<int> status = commandLine.exitStatus())
+        return *status;
+
     QApplication application(argc, argv);
     // The application title until start-up is over.
     QApplication::setApplicationName(QStringLiteral("Zelta_T"));
     ui::installRussianTranslation(application);
     ui::QtDialogs dialogs;
-    SystemDriverBinding binding;
+    SystemDriverBinding binding(commandLine.trace());
     SystemClock clock;
 
     TfrmMain frmMain(binding, dialogs);

@@ -2,6 +2,7 @@
 
 #include "Common_Types.h"
 #include "automation/ObjectFactory.h"
+#include "automation/TracingObject.h"
 #include "automation/Variant.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
@@ -72,9 +73,14 @@ Outcome registerEquipmentServer(DriverBinding &binding, ui::Dialogs &dialogs, QW
 
 } // namespace
 
+SystemDriverBinding::SystemDriverBinding(automation::CallTrace *trace)
+    : m_trace(trace)
+{
+}
+
 std::unique_ptr<automation::AutomationObject> SystemDriverBinding::createObject(const QString &progId)
 {
-    return automation::createObject(progId);
+    return automation::TracingObject::wrap(automation::createObject(progId), m_trace);
 }
 
 bool SystemDriverBinding::registerServerLibrary(const QString &libraryPath)

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace automation {
+class CallTrace;
+}
+
 namespace ui {
 class Dialogs;
 }
@@ -30,9 +34,15 @@ public:
 class SystemDriverBinding : public DriverBinding
 {
 public:
+    // The objects it creates write every access to trace, when one is given.
+    explicit SystemDriverBinding(automation::CallTrace *trace = nullptr);
+
     std::unique_ptr<automation::AutomationObject> createObject(const QString &progId) override;
     bool registerServerLibrary(const QString &libraryPath) override;
     bool registerServerExe(const QString &executablePath) override;
+
+private:
+    automation::CallTrace *m_trace;
 };
 
 // Creates the driver, offering to register its library (when it cannot be

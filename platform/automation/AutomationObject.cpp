@@ -14,27 +14,37 @@ QString AutomationError::text() const
 
 AutomationObject::~AutomationObject() = default;
 
-MemberId AutomationObject::requireMember(const QString &name) const
+void AutomationObject::unknownNameUsed(const QString &, MemberAccess, const QVariant &, const AutomationError &) { }
+
+void AutomationObject::raiseUnknownName(const QString &name, MemberAccess access, const QVariant &value)
 {
-    const MemberId id = memberId(name);
-    if (id == UnknownMember)
-        throw AutomationError(QStringLiteral("Неизвестное имя: %1").arg(name));
-    return id;
+    const AutomationError error(QStringLiteral("Неизвестное имя: %1").arg(name));
+    unknownNameUsed(name, access, value, error);
+    throw error;
 }
 
 QVariant AutomationObject::property(const QString &name)
 {
-    return propertyById(requireMember(name));
+    const MemberId id = memberId(name);
+    if (id == UnknownMember)
+        raiseUnknownName(name, MemberAccess::Get, QVariant());
+    return propertyById(id);
 }
 
 void AutomationObject::setProperty(const QString &name, const QVariant &value)
 {
-    setPropertyById(requireMember(name), value);
+    const MemberId id = memberId(name);
+    if (id == UnknownMember)
+        raiseUnknownName(name, MemberAccess::Set, value);
+    setPropertyById(id, value);
 }
 
 QVariant AutomationObject::call(const QString &name)
 {
-    return callById(requireMember(name));
+    const MemberId id = memberId(name);
+    if (id == UnknownMember)
+        raiseUnknownName(name, MemberAccess::Call, QVariant());
+    return callById(id);
 }
 
 } // namespace automation

@@ -23,6 +23,8 @@ public:
 using MemberId = int;
 constexpr MemberId UnknownMember = -1;
 
+enum class MemberAccess { Get, Set, Call };
+
 // A late-bound object: properties and argument-less methods addressed by
 // name, names compared case-insensitively. Values are QVariant holding
 // int (32-bit), double, QString, bool or QDateTime.
@@ -45,8 +47,14 @@ public:
 protected:
     AutomationObject() = default;
 
+    // Told of an access by a name no member answers to, just before the
+    // error is raised; value is what a Set would have written. A decorator
+    // sees no other trace of such an access, since it never reaches a member.
+    virtual void unknownNameUsed(const QString &name, MemberAccess access, const QVariant &value,
+                                 const AutomationError &error);
+
 private:
-    MemberId requireMember(const QString &name) const;
+    [[noreturn]] void raiseUnknownName(const QString &name, MemberAccess access, const QVariant &value);
 };
 
 } // namespace automation

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "AutomationExport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace automation {
+
+// One line of a call trace: one access to a driver or library. Its columns,
+// separated by tabs: time_ms, kind, name, arguments, result, result_code,
+// duration_us. Values in the text columns are written by traceValue, so a
+// line never holds a tab or a line break of its own.
+struct AUTOMATION_EXPORT TraceLine
+{
+    enum class Kind { Get, Set, Call, Event };
+
+    qint64 startNanoseconds = 0;
+    Kind kind = Kind::Call;
+    QString name;
+    QString arguments;
+    QString result;
+    QString resultCode;
+    qint64 durationNanoseconds = 0;
+
+    // The line as written, line feed included.
+    QByteArray toUtf8() const;
+    // A line as written back into its columns (times rounded as written);
+    // nothing for a header or a line of another shape.
+    static std::optional<TraceLine> parse(const QString &line);
+};
+
+// The header line of a trace, line feed included.
+AUTOMATION_EXPORT QByteArray traceHeader(const QString &program, const QString &version);
+
+// A value as a trace writes it: text quoted, with backslash escapes for the
+// quote, the backslash and every control character; numbers in C notation, a
+// real number always with a point or an exponent; true/false; dates and times
+// in ISO 8601; "empty" for no value.
+AUTOMATION_EXPORT QString traceValue(const QVariant &value);
+AUTOMATION_EXPORT QString traceText(const QString &text);
+// The error raised by an access, as its result column shows it.
+AUTOMATION_EXPORT QString traceError(const QString &text);
+// The text of a quoted value written by traceText; nothing when the field is
+// not one.
+AUTOMATION_EXPORT std::optional<QString> untraceText(const QString &field);
+
+} // namespace automation
