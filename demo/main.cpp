@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.Demo"));
     // The application title. Set as the name, not the display name: Qt would
     // append a display name to every window caption.
     QApplication::setApplicationName(QStringLiteral("Демонстрация vermo100.dll"));

@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.Nalvis"));
     ui::QtDialogs dialogs;
     automation::CallTrace *trace = commandLine.trace();
     TfrmMain frmMain(

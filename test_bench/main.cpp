@@ -23,6 +23,8 @@ int main(int argc, char *argv[])
     // The application title until start-up is over.
     QApplication::setApplicationName(QStringLiteral("Zelta_T"));
     ui::installRussianTranslation(application);
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.TestBench"));
     ui::QtDialogs dialogs;
     SystemDriverBinding binding(commandLine.trace());
     SystemClock clock;
