@@ -11,7 +11,7 @@ namespace drivermembers {
 
 namespace {
 
-// A function defined in the file, with what its body names and calls.
+// A function defined in the file: its class (or the file) and its body.
 struct Function
 {
     QString owner;

@@ -45,6 +45,8 @@ QList<MemberPage::ProgramUse> usesIn(const QString &sourceRoot, const QList<Prog
     QList<MemberPage::ProgramUse> uses;
     for (const Program &program : programs) {
         const QDir folder(sourceRoot + QLatin1Char('/') + program.folder);
+        if (!folder.exists())
+            throw std::runtime_error("no folder " + folder.path().toStdString());
         const QStringList files = folder.entryList({QStringLiteral("*.cpp")}, QDir::Files, QDir::Name);
         for (const QString &file : files) {
             QFile source(folder.filePath(file));
