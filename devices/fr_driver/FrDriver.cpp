@@ -116,9 +116,9 @@ void FrDriver::declareMembers()
         return done(code::Ok);
     });
     addIntProperty(QStringLiteral("Password"), m_password);
-    addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return QVariant(m_resultCode); });
+    addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return m_resultCode; });
     addReadOnlyProperty(QStringLiteral("ResultCodeDescription"),
-                        [this] { return QVariant(resultCodeDescription(m_resultCode)); });
+                        [this] { return resultCodeDescription(m_resultCode); });
 
     // State.
     addMethod(QStringLiteral("GetDeviceMetrics"), [this] {
@@ -134,27 +134,26 @@ void FrDriver::declareMembers()
             takeStatus(status);
         return done(result);
     });
-    addReadOnlyProperty(QStringLiteral("UDescription"), [this] { return QVariant(m_uDescription); });
-    addReadOnlyProperty(QStringLiteral("ECRSoftVersion"), [this] { return QVariant(m_ecrSoftVersion); });
-    addReadOnlyProperty(QStringLiteral("ECRBuild"), [this] { return QVariant(m_ecrBuild); });
-    addReadOnlyProperty(QStringLiteral("ECRSoftDate"), [this] { return QVariant(m_ecrSoftDate); });
-    addReadOnlyProperty(QStringLiteral("FMSoftVersion"), [this] { return QVariant(m_fmSoftVersion); });
-    addReadOnlyProperty(QStringLiteral("FMBuild"), [this] { return QVariant(m_fmBuild); });
-    addReadOnlyProperty(QStringLiteral("FMSoftDate"), [this] { return QVariant(m_fmSoftDate); });
-    addReadOnlyProperty(QStringLiteral("OperatorNumber"), [this] { return QVariant(m_operatorNumber); });
-    addReadOnlyProperty(QStringLiteral("LogicalNumber"), [this] { return QVariant(m_logicalNumber); });
-    addReadOnlyProperty(QStringLiteral("PortNumber"), [this] { return QVariant(m_portNumber); });
-    addReadOnlyProperty(QStringLiteral("ECRMode"), [this] { return QVariant(m_ecrMode); });
-    addReadOnlyProperty(QStringLiteral("ECRAdvancedMode"), [this] { return QVariant(m_ecrAdvancedMode); });
-    addReadOnlyProperty(QStringLiteral("ECRModeDescription"), [this] { return QVariant(m_ecrModeDescription); });
-    addReadOnlyProperty(QStringLiteral("ECRAdvancedModeDescription"),
-                        [this] { return QVariant(m_ecrAdvancedModeDescription); });
-    addReadOnlyProperty(QStringLiteral("RegistrationNumber"), [this] { return QVariant(m_registrationNumber); });
-    addReadOnlyProperty(QStringLiteral("FreeRegistration"), [this] { return QVariant(m_freeRegistration); });
+    addReadOnlyProperty(QStringLiteral("UDescription"), [this] { return m_uDescription; });
+    addReadOnlyProperty(QStringLiteral("ECRSoftVersion"), [this] { return m_ecrSoftVersion; });
+    addReadOnlyProperty(QStringLiteral("ECRBuild"), [this] { return m_ecrBuild; });
+    addReadOnlyProperty(QStringLiteral("ECRSoftDate"), [this] { return m_ecrSoftDate; });
+    addReadOnlyProperty(QStringLiteral("FMSoftVersion"), [this] { return m_fmSoftVersion; });
+    addReadOnlyProperty(QStringLiteral("FMBuild"), [this] { return m_fmBuild; });
+    addReadOnlyProperty(QStringLiteral("FMSoftDate"), [this] { return m_fmSoftDate; });
+    addReadOnlyProperty(QStringLiteral("OperatorNumber"), [this] { return m_operatorNumber; });
+    addReadOnlyProperty(QStringLiteral("LogicalNumber"), [this] { return m_logicalNumber; });
+    addReadOnlyProperty(QStringLiteral("PortNumber"), [this] { return m_portNumber; });
+    addReadOnlyProperty(QStringLiteral("ECRMode"), [this] { return m_ecrMode; });
+    addReadOnlyProperty(QStringLiteral("ECRAdvancedMode"), [this] { return m_ecrAdvancedMode; });
+    addReadOnlyProperty(QStringLiteral("ECRModeDescription"), [this] { return m_ecrModeDescription; });
+    addReadOnlyProperty(QStringLiteral("ECRAdvancedModeDescription"), [this] { return m_ecrAdvancedModeDescription; });
+    addReadOnlyProperty(QStringLiteral("RegistrationNumber"), [this] { return m_registrationNumber; });
+    addReadOnlyProperty(QStringLiteral("FreeRegistration"), [this] { return m_freeRegistration; });
     addTextProperty(QStringLiteral("SerialNumber"), m_serialNumber);
     addTextProperty(QStringLiteral("INN"), m_inn);
-    addReadOnlyProperty(QStringLiteral("SessionNumber"), [this] { return QVariant(m_sessionNumber); });
-    addReadOnlyProperty(QStringLiteral("FreeRecordInFM"), [this] { return QVariant(m_freeRecordInFM); });
+    addReadOnlyProperty(QStringLiteral("SessionNumber"), [this] { return m_sessionNumber; });
+    addReadOnlyProperty(QStringLiteral("FreeRecordInFM"), [this] { return m_freeRecordInFM; });
     addDateTimeProperty(QStringLiteral("Date"), m_date);
     addDateTimeProperty(QStringLiteral("Time"), m_time);
 

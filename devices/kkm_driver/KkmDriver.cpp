@@ -188,15 +188,14 @@ void KkmDriver::declareMembers()
     Outputs &out = m_out;
 
     // Outcome of the last call.
-    addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return QVariant(m_resultCode); });
-    addReadOnlyProperty(QStringLiteral("ResultDescription"), [this] { return QVariant(m_resultDescription); });
-    addReadOnlyProperty(QStringLiteral("BadParam"), [this] { return QVariant(m_badParam); });
-    addReadOnlyProperty(QStringLiteral("BadParamDescription"), [this] { return QVariant(m_badParamDescription); });
-    addReadOnlyProperty(QStringLiteral("DeviceDescription"),
-                        [] { return QVariant(QStringLiteral("Общий драйвер ККМ")); });
+    addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return m_resultCode; });
+    addReadOnlyProperty(QStringLiteral("ResultDescription"), [this] { return m_resultDescription; });
+    addReadOnlyProperty(QStringLiteral("BadParam"), [this] { return m_badParam; });
+    addReadOnlyProperty(QStringLiteral("BadParamDescription"), [this] { return m_badParamDescription; });
+    addReadOnlyProperty(QStringLiteral("DeviceDescription"), [] { return QStringLiteral("Общий драйвер ККМ"); });
 
     // Binding and versions.
-    addProperty(QStringLiteral("OutboundStream"), nullptr, [this](const QVariant &v) {
+    addWriteOnlyProperty(QStringLiteral("OutboundStream"), QMetaType::fromType<QString>(), [this](const QVariant &v) {
         const QString text = automation::toString(v);
         if (!isByteStream(text)) {
             fail(code::BadParameter, QStringLiteral("OutboundStream"));
@@ -205,14 +204,14 @@ void KkmDriver::declareMembers()
         m_in.outboundStream = text;
         succeed();
     });
-    addProperty(QStringLiteral("ApplicationHandle"), nullptr, [this](const QVariant &v) {
+    addWriteOnlyProperty(QStringLiteral("ApplicationHandle"), QMetaType::fromType<int>(), [this](const QVariant &v) {
         m_in.applicationHandle = qint64(automation::toDouble(v));
         succeed();
     });
     addReadOnlyProperty(QStringLiteral("ServerVersion"), [this] {
-        return QVariant(serverVersionCheck() == code::Ok ? QStringLiteral(KKM_DRIVER_VERSION) : QString());
+        return serverVersionCheck() == code::Ok ? QStringLiteral(KKM_DRIVER_VERSION) : QString();
     });
-    addReadOnlyProperty(QStringLiteral("Version"), [] { return QVariant(QStringLiteral(KKM_DRIVER_VERSION)); });
+    addReadOnlyProperty(QStringLiteral("Version"), [] { return QStringLiteral(KKM_DRIVER_VERSION); });
 
     // Check inputs.
     addTextProperty(QStringLiteral("Name"), in.name, 60);
@@ -260,7 +259,7 @@ void KkmDriver::declareMembers()
 
     // Modes, reports, service commands and switches.
     addProperty(
-        QStringLiteral("Mode"), [this] { return QVariant(m_in.mode); },
+        QStringLiteral("Mode"), [this] { return m_in.mode; },
         [this](const QVariant &v) {
             const int mode = automation::toInt32(v);
             if (mode < 0 || mode > 7 || mode == 6) {
@@ -273,7 +272,7 @@ void KkmDriver::declareMembers()
     addTextProperty(QStringLiteral("Password"), in.password, 8, Characters::DigitsOnly);
     addIntProperty(QStringLiteral("ReportType"), in.reportType, 0, report::Routes);
     addProperty(
-        QStringLiteral("TestMode"), [this] { return QVariant(m_in.testMode); },
+        QStringLiteral("TestMode"), [this] { return m_in.testMode; },
         [this](const QVariant &v) {
             m_in.testMode = automation::toBool(v);
             reg().setTestMode(m_in.testMode);
@@ -281,7 +280,7 @@ void KkmDriver::declareMembers()
         });
     addFlagProperty(QStringLiteral("EnableCheckSumm"), in.enableCheckSumm);
     addProperty(
-        QStringLiteral("DeviceEnabled"), [this] { return QVariant(m_devices.current().enabled); },
+        QStringLiteral("DeviceEnabled"), [this] { return m_devices.current().enabled; },
         [this](const QVariant &v) {
             DeviceSettings settings = m_devices.current();
             settings.enabled = automation::toBool(v);
@@ -376,9 +375,9 @@ void KkmDriver::declareMembers()
         return Outcome::success();
     });
     addIntProperty(QStringLiteral("UMode"), in.uMode, 0, 0xFFFF);
-    addReadOnlyProperty(QStringLiteral("Operator"), [&out] { return QVariant(out.operatorNumber); });
-    addReadOnlyProperty(QStringLiteral("LogicalNumber"), [&out] { return QVariant(out.logicalNumber); });
-    addReadOnlyProperty(QStringLiteral("Fiscal"), [&out] { return QVariant(out.fiscal); });
+    addReadOnlyProperty(QStringLiteral("Operator"), [&out] { return out.operatorNumber; });
+    addReadOnlyProperty(QStringLiteral("LogicalNumber"), [&out] { return out.logicalNumber; });
+    addReadOnlyProperty(QStringLiteral("Fiscal"), [&out] { return out.fiscal; });
     addIntProperty(QStringLiteral("Day"), in.day, 1, 31);
     addIntProperty(QStringLiteral("Month"), in.month, 1, 12);
     addIntProperty(QStringLiteral("Year"), in.year, 1990, 2099);
@@ -386,34 +385,34 @@ void KkmDriver::declareMembers()
     addIntProperty(QStringLiteral("Minute"), in.minute, 0, 59);
     addIntProperty(QStringLiteral("Second"), in.second, 0, 59);
     addTextProperty(QStringLiteral("SerialNumber"), in.serialNumber, 8, Characters::DigitsOnly);
-    addReadOnlyProperty(QStringLiteral("ROMVersion"), [&out] { return QVariant(out.romVersion); });
-    addReadOnlyProperty(QStringLiteral("AdvancedMode"), [&out] { return QVariant(out.advancedMode); });
-    addReadOnlyProperty(QStringLiteral("SlotNumber"), [this] { return QVariant(m_devices.current().port); });
-    addReadOnlyProperty(QStringLiteral("Model"), [&out] { return QVariant(out.model); });
-    addReadOnlyProperty(QStringLiteral("DrawerOpened"), [&out] { return QVariant(out.drawerOpened); });
-    addReadOnlyProperty(QStringLiteral("SessionOpened"), [&out] { return QVariant(out.sessionOpened); });
-    addReadOnlyProperty(QStringLiteral("CheckPaperPresent"), [&out] { return QVariant(out.checkPaperPresent); });
-    addReadOnlyProperty(QStringLiteral("ControlPaperPresent"), [&out] { return QVariant(out.controlPaperPresent); });
-    addReadOnlyProperty(QStringLiteral("CoverOpened"), [&out] { return QVariant(out.coverOpened); });
-    addReadOnlyProperty(QStringLiteral("OutOfPaper"), [&out] { return QVariant(out.outOfPaper); });
+    addReadOnlyProperty(QStringLiteral("ROMVersion"), [&out] { return out.romVersion; });
+    addReadOnlyProperty(QStringLiteral("AdvancedMode"), [&out] { return out.advancedMode; });
+    addReadOnlyProperty(QStringLiteral("SlotNumber"), [this] { return m_devices.current().port; });
+    addReadOnlyProperty(QStringLiteral("Model"), [&out] { return out.model; });
+    addReadOnlyProperty(QStringLiteral("DrawerOpened"), [&out] { return out.drawerOpened; });
+    addReadOnlyProperty(QStringLiteral("SessionOpened"), [&out] { return out.sessionOpened; });
+    addReadOnlyProperty(QStringLiteral("CheckPaperPresent"), [&out] { return out.checkPaperPresent; });
+    addReadOnlyProperty(QStringLiteral("ControlPaperPresent"), [&out] { return out.controlPaperPresent; });
+    addReadOnlyProperty(QStringLiteral("CoverOpened"), [&out] { return out.coverOpened; });
+    addReadOnlyProperty(QStringLiteral("OutOfPaper"), [&out] { return out.outOfPaper; });
     // The driver knows its link is down without asking the device.
     addReadOnlyProperty(QStringLiteral("PrinterConnectionFailed"),
-                        [this] { return QVariant(m_devices.current().printerLinkLost); });
-    addReadOnlyProperty(QStringLiteral("PasswordEntered"), [&out] { return QVariant(out.passwordEntered); });
+                        [this] { return m_devices.current().printerLinkLost; });
+    addReadOnlyProperty(QStringLiteral("PasswordEntered"), [&out] { return out.passwordEntered; });
     addIntProperty(QStringLiteral("CheckNumber"), in.checkNumber, 0, 9999);
     addIntProperty(QStringLiteral("Session"), in.session, 0, 9999);
     addIntProperty(QStringLiteral("PointPosition"), in.pointPosition, 0, 3);
-    addReadOnlyProperty(QStringLiteral("CheckState"), [&out] { return QVariant(out.checkState); });
-    addReadOnlyProperty(QStringLiteral("ECRError"), [&out] { return QVariant(out.ecrError); });
-    addReadOnlyProperty(QStringLiteral("ECRErrorDescription"), [&out] { return QVariant(out.ecrErrorDescription); });
-    addReadOnlyProperty(QStringLiteral("UCodePage"), [&out] { return QVariant(out.metrics.codePage); });
-    addReadOnlyProperty(QStringLiteral("UType"), [&out] { return QVariant(out.metrics.type); });
-    addReadOnlyProperty(QStringLiteral("UMajorVersion"), [&out] { return QVariant(out.metrics.majorVersion); });
-    addReadOnlyProperty(QStringLiteral("UMinorVersion"), [&out] { return QVariant(out.metrics.minorVersion); });
-    addReadOnlyProperty(QStringLiteral("UBuild"), [&out] { return QVariant(out.metrics.build); });
-    addReadOnlyProperty(QStringLiteral("UProtocolVersion"), [&out] { return QVariant(out.metrics.protocolVersion); });
-    addReadOnlyProperty(QStringLiteral("UModel"), [&out] { return QVariant(out.metrics.model); });
-    addReadOnlyProperty(QStringLiteral("UDescription"), [&out] { return QVariant(out.metrics.description); });
+    addReadOnlyProperty(QStringLiteral("CheckState"), [&out] { return out.checkState; });
+    addReadOnlyProperty(QStringLiteral("ECRError"), [&out] { return out.ecrError; });
+    addReadOnlyProperty(QStringLiteral("ECRErrorDescription"), [&out] { return out.ecrErrorDescription; });
+    addReadOnlyProperty(QStringLiteral("UCodePage"), [&out] { return out.metrics.codePage; });
+    addReadOnlyProperty(QStringLiteral("UType"), [&out] { return out.metrics.type; });
+    addReadOnlyProperty(QStringLiteral("UMajorVersion"), [&out] { return out.metrics.majorVersion; });
+    addReadOnlyProperty(QStringLiteral("UMinorVersion"), [&out] { return out.metrics.minorVersion; });
+    addReadOnlyProperty(QStringLiteral("UBuild"), [&out] { return out.metrics.build; });
+    addReadOnlyProperty(QStringLiteral("UProtocolVersion"), [&out] { return out.metrics.protocolVersion; });
+    addReadOnlyProperty(QStringLiteral("UModel"), [&out] { return out.metrics.model; });
+    addReadOnlyProperty(QStringLiteral("UDescription"), [&out] { return out.metrics.description; });
 
     // Logical devices.
     addMethod(QStringLiteral("AddDevice"), [this] {
@@ -427,7 +426,7 @@ void KkmDriver::declareMembers()
         return deviceListChange(m_devices.removeCurrent(), {});
     });
     addProperty(
-        QStringLiteral("CurrentDeviceIndex"), [this] { return QVariant(m_devices.currentIndex()); },
+        QStringLiteral("CurrentDeviceIndex"), [this] { return m_devices.currentIndex(); },
         [this](const QVariant &v) {
             const int index = automation::toInt32(v);
             if (m_in.lockDevices && index != m_devices.currentIndex()) {
@@ -437,7 +436,7 @@ void KkmDriver::declareMembers()
             deviceListChange(m_devices.setCurrentIndex(index), QStringLiteral("CurrentDeviceIndex"));
         });
     addProperty(
-        QStringLiteral("CurrentDeviceNumber"), [this] { return QVariant(m_devices.current().number); },
+        QStringLiteral("CurrentDeviceNumber"), [this] { return m_devices.current().number; },
         [this](const QVariant &v) {
             const int number = automation::toInt32(v);
             if (m_in.lockDevices && number != m_devices.current().number) {
@@ -446,11 +445,11 @@ void KkmDriver::declareMembers()
             }
             deviceListChange(m_devices.setCurrentNumber(number), QStringLiteral("CurrentDeviceNumber"));
         });
-    addReadOnlyProperty(QStringLiteral("DeviceCount"), [this] { return QVariant(m_devices.count()); });
+    addReadOnlyProperty(QStringLiteral("DeviceCount"), [this] { return m_devices.count(); });
     const auto deviceParameter = [this](const char *name, auto read, auto write) {
         const QString property = QString::fromLatin1(name);
         addProperty(
-            property, [this, read] { return QVariant(read(m_devices.current())); },
+            property, [this, read] { return read(m_devices.current()); },
             [this, write, property](const QVariant &v) {
                 if (m_in.lockDevices) {
                     fail(code::DevicesLocked, QStringLiteral("LockDevices"));
@@ -485,7 +484,7 @@ void KkmDriver::declareMembers()
     addIntProperty(QStringLiteral("FirstRecord"), in.firstRecord, 0, 9999);
     addIntProperty(QStringLiteral("LastRecord"), in.lastRecord, 0, 9999);
     addIntProperty(QStringLiteral("RecordType"), in.recordType, record::Goods, record::Route, Access::WriteOnly);
-    addReadOnlyProperty(QStringLiteral("TransactionType"), [&out] { return QVariant(out.transactionType); });
+    addReadOnlyProperty(QStringLiteral("TransactionType"), [&out] { return out.transactionType; });
     addMethod(QStringLiteral("BeginReport"), [this] { return beginReport(); });
     addMethod(QStringLiteral("GetRecord"), [this] { return getRecord(); });
     addMethod(QStringLiteral("EndReport"), [this] {
@@ -508,7 +507,7 @@ void KkmDriver::declareMembers()
     addIntProperty(QStringLiteral("PLUNumber"), in.pluNumber, 1, device::kMaxPluNumber);
     // A barcode is a number kept as text: anything but digits is a type mismatch.
     addProperty(
-        QStringLiteral("Barcode"), [&in] { return QVariant(in.barcode); },
+        QStringLiteral("Barcode"), [&in] { return in.barcode; },
         [this](const QVariant &v) {
             const QString digits = automation::toDigitText(v);
             if (digits.size() > 13) {

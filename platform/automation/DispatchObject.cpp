@@ -28,27 +28,19 @@ void DispatchObject::addMember(Member member)
     m_members.push_back(std::move(member));
 }
 
-void DispatchObject::addProperty(const QString &name, Getter getter, Setter setter)
+void DispatchObject::addWriteOnlyProperty(const QString &name, QMetaType type, Setter setter)
 {
-    addMember({name, std::move(getter), std::move(setter), {}});
-}
-
-void DispatchObject::addReadOnlyProperty(const QString &name, Getter getter)
-{
-    addProperty(name, std::move(getter), nullptr);
+    addMember({name, {}, std::move(setter), {}, type});
 }
 
 void DispatchObject::addMethod(const QString &name, Method method)
 {
-    addMember({name, {}, {}, std::move(method)});
+    addMember({name, {}, {}, std::move(method), QMetaType::fromType<int>()});
 }
 
 void DispatchObject::addIntProperty(const QString &name, int &field, int lowest, int highest, Access access)
 {
-    Getter getter;
-    if (access == Access::ReadWrite)
-        getter = [&field] { return QVariant(field); };
-    addProperty(name, std::move(getter), [this, name, &field, lowest, highest](const QVariant &value) {
+    Setter setter = [this, name, &field, lowest, highest](const QVariant &value) {
         const int number = toInt32(value);
         if (number < lowest || number > highest) {
             valueRefused(name);
@@ -56,13 +48,18 @@ void DispatchObject::addIntProperty(const QString &name, int &field, int lowest,
         }
         field = number;
         valueAccepted(name);
-    });
+    };
+    if (access == Access::ReadWrite)
+        addProperty(
+            name, [&field] { return field; }, std::move(setter));
+    else
+        addWriteOnlyProperty(name, QMetaType::fromType<int>(), std::move(setter));
 }
 
 void DispatchObject::addRealProperty(const QString &name, double &field, double lowest, double highest)
 {
     addProperty(
-        name, [&field] { return QVariant(field); },
+        name, [&field] { return field; },
         [this, name, &field, lowest, highest](const QVariant &value) {
             const double number = toDouble(value);
             if (!(number >= lowest && number <= highest)) {
@@ -77,7 +74,7 @@ void DispatchObject::addRealProperty(const QString &name, double &field, double 
 void DispatchObject::addTextProperty(const QString &name, QString &field, int maxLength, Characters characters)
 {
     addProperty(
-        name, [&field] { return QVariant(field); },
+        name, [&field] { return field; },
         [this, name, &field, maxLength, characters](const QVariant &value) {
             const QString text = toString(value);
             const bool allowed = characters == Characters::DigitsOnly ? platform::isDigits(text, 0, maxLength)
@@ -94,7 +91,7 @@ void DispatchObject::addTextProperty(const QString &name, QString &field, int ma
 void DispatchObject::addFlagProperty(const QString &name, bool &field)
 {
     addProperty(
-        name, [&field] { return QVariant(field); },
+        name, [&field] { return field; },
         [this, name, &field](const QVariant &value) {
             field = toBool(value);
             valueAccepted(name);
@@ -104,7 +101,7 @@ void DispatchObject::addFlagProperty(const QString &name, bool &field)
 void DispatchObject::addDateTimeProperty(const QString &name, QDateTime &field)
 {
     addProperty(
-        name, [&field] { return QVariant(field); },
+        name, [&field] { return field; },
         [this, name, &field](const QVariant &value) {
             field = toDateTime(value);
             valueAccepted(name);
@@ -165,6 +162,15 @@ QVariant DispatchObject::callById(MemberId id)
     if (!m.method)
         throw AutomationError(QStringLiteral("%1 - свойство, а не метод").arg(m.name));
     return m.method();
+}
+
+std::vector<DispatchObject::MemberInfo> DispatchObject::memberInfos() const
+{
+    std::vector<MemberInfo> infos;
+    infos.reserve(m_members.size());
+    for (const Member &m : m_members)
+        infos.push_back({m.name, bool(m.method), bool(m.getter), bool(m.setter), m.type});
+    return infos;
 }
 
 QStringList DispatchObject::memberNames() const

@@ -4,12 +4,14 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace automation {
@@ -35,6 +37,20 @@ public:
     // The declared member names in declaration order.
     QStringList memberNames() const;
 
+    // What a caller may do with a member, for references and tools.
+    struct MemberInfo
+    {
+        QString name;
+        bool method = false;
+        bool readable = false;
+        bool writable = false;
+        // What a property holds or a method returns; invalid where the
+        // declaration does not tell (a getter returning QVariant, or none).
+        QMetaType type;
+    };
+    // The declared members in declaration order.
+    std::vector<MemberInfo> memberInfos() const;
+
 protected:
     DispatchObject();
     ~DispatchObject() override;
@@ -42,9 +58,20 @@ protected:
     enum class Access { ReadWrite, WriteOnly };
     enum class Characters { Any, DigitsOnly };
 
-    // A null getter makes a write-only property, a null setter a read-only one.
-    void addProperty(const QString &name, Getter getter, Setter setter);
-    void addReadOnlyProperty(const QString &name, Getter getter);
+    // A null getter makes a write-only property, a null setter a read-only
+    // one. The property's type is what the getter returns.
+    template <typename Read>
+    void addProperty(const QString &name, Read getter, Setter setter)
+    {
+        addMember({name, Getter(std::move(getter)), std::move(setter), {}, returnType<Read>()});
+    }
+    template <typename Read>
+    void addReadOnlyProperty(const QString &name, Read getter)
+    {
+        addProperty(name, std::move(getter), nullptr);
+    }
+    // Without a getter, the declaration names the type the setter takes.
+    void addWriteOnlyProperty(const QString &name, QMetaType type, Setter setter);
     void addMethod(const QString &name, Method method);
 
     // Typed properties over a field. A value that does not convert raises
@@ -72,7 +99,21 @@ private:
         Getter getter;
         Setter setter;
         Method method;
+        QMetaType type;
     };
+    template <typename Read>
+    static QMetaType returnType()
+    {
+        if constexpr (std::is_same_v<Read, std::nullptr_t>) {
+            return {};
+        } else {
+            using Value = std::decay_t<std::invoke_result_t<Read &>>;
+            if constexpr (std::is_same_v<Value, QVariant>)
+                return {};
+            else
+                return QMetaType::fromType<Value>();
+        }
+    }
     void addMember(Member member);
     const Member &member(MemberId id) const;
 

@@ -51,6 +51,34 @@ public:
     int count = 0;
 };
 
+// One member of each way to declare one, for what the table tells of them.
+class Described : public DispatchObject
+{
+public:
+    Described()
+    {
+        addIntProperty(QStringLiteral("Count"), count);
+        addIntProperty(QStringLiteral("Timeout"), count, 0, 99, Access::WriteOnly);
+        addRealProperty(QStringLiteral("Price"), price);
+        addTextProperty(QStringLiteral("Name"), name);
+        addFlagProperty(QStringLiteral("Enabled"), enabled);
+        addDateTimeProperty(QStringLiteral("Date"), date);
+        addReadOnlyProperty(QStringLiteral("Label"), [] { return QStringLiteral("scale"); });
+        addProperty(
+            QStringLiteral("Ready"), [this] { return enabled; }, [](const QVariant &) {});
+        addReadOnlyProperty(QStringLiteral("Anything"), [] { return QVariant(1); });
+        addWriteOnlyProperty(QStringLiteral("Stream"), QMetaType::fromType<QString>(), [](const QVariant &) {});
+        addProperty(QStringLiteral("Untyped"), nullptr, [](const QVariant &) {});
+        addMethod(QStringLiteral("Measure"), [] { return 0; });
+    }
+
+    int count = 0;
+    double price = 0;
+    QString name;
+    bool enabled = false;
+    QDateTime date;
+};
+
 } // namespace
 
 class DispatchObjectTest : public QObject
@@ -64,6 +92,8 @@ private slots:
     void accessOfTypedProperties();
     void flagAndDateAreStored();
     void hooksAreOptional();
+    void memberInfoTellsKindAccessAndType_data();
+    void memberInfoTellsKindAccessAndType();
 };
 
 void DispatchObjectTest::boundedValues_data()
@@ -158,6 +188,47 @@ void DispatchObjectTest::hooksAreOptional()
     fields.setProperty(QStringLiteral("Count"), 9);
     fields.setProperty(QStringLiteral("Count"), 10);
     QCOMPARE(fields.count, 9);
+}
+
+void DispatchObjectTest::memberInfoTellsKindAccessAndType_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("method");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QByteArray>("type");
+    QTest::newRow("int") << 0 << "Count" << false << true << true << QByteArray("int");
+    QTest::newRow("write-only int") << 1 << "Timeout" << false << false << true << QByteArray("int");
+    QTest::newRow("real") << 2 << "Price" << false << true << true << QByteArray("double");
+    QTest::newRow("text") << 3 << "Name" << false << true << true << QByteArray("QString");
+    QTest::newRow("flag") << 4 << "Enabled" << false << true << true << QByteArray("bool");
+    QTest::newRow("date") << 5 << "Date" << false << true << true << QByteArray("QDateTime");
+    QTest::newRow("getter's return type") << 6 << "Label" << false << true << false << QByteArray("QString");
+    QTest::newRow("getter and setter") << 7 << "Ready" << false << true << true << QByteArray("bool");
+    QTest::newRow("getter returning QVariant") << 8 << "Anything" << false << true << false << QByteArray();
+    QTest::newRow("write-only with a type") << 9 << "Stream" << false << false << true << QByteArray("QString");
+    QTest::newRow("write-only without") << 10 << "Untyped" << false << false << true << QByteArray();
+    QTest::newRow("method") << 11 << "Measure" << true << false << false << QByteArray("int");
+}
+
+void DispatchObjectTest::memberInfoTellsKindAccessAndType()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(bool, method);
+    QFETCH(bool, readable);
+    QFETCH(bool, writable);
+    QFETCH(QByteArray, type);
+    const Described described;
+    const std::vector<DispatchObject::MemberInfo> infos = described.memberInfos();
+    QCOMPARE(infos.size(), size_t(12));
+    const DispatchObject::MemberInfo &info = infos[size_t(index)];
+    QCOMPARE(info.name, name);
+    QCOMPARE(info.method, method);
+    QCOMPARE(info.readable, readable);
+    QCOMPARE(info.writable, writable);
+    QCOMPARE(QByteArray(info.type.isValid() ? info.type.name() : ""), type);
 }
 
 QTEST_GUILESS_MAIN(DispatchObjectTest)
