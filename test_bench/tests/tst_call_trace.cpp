@@ -129,6 +129,14 @@ void CallTraceTest::startUpIsTraced()
                  "set\tPassword\t\"30\"\t\t",
                  "set\tReportType\t1\t\t",
                  "set\tApplicationHandle\t0\t\t",
+                 // The tax inspector window's design values, as it is created.
+                 "set\tSerialNumber\t\"1000\"\t\t",
+                 "set\tMachineNumber\t\"2345\"\t\t",
+                 "set\tINN\t\"123456\"\t\t",
+                 "set\tEndSession\t5\t\t",
+                 "set\tEndDay\t15\t\t",
+                 "set\tEndMonth\t7\t\t",
+                 "set\tEndYear\t2001\t\t",
              }));
 }
 
