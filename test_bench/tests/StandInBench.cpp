@@ -2,6 +2,10 @@
 
 #include "automation/ObjectFactory.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <optional>
@@ -90,4 +94,23 @@ bool StandInBench::restart()
 kkm::KkmDriver &StandInBench::driver() const
 {
     return *m_binding->driver;
+}
+
+void StandInBench::setMode(int mode)
+{
+    if (mode == 5)
+        dialogs.answerMessage(QMessageBox::Yes);
+    choose(testsupport::findControl<QComboBox>(main.get(), QStringLiteral("cbMode")), mode);
+    click(main.get(), QStringLiteral("btnSetMode"));
+    QCOMPARE(text(main.get(), QStringLiteral("edtResultCode")), NoErrors);
+}
+
+void click(QWidget *root, const QString &name)
+{
+    QTest::mouseClick(testsupport::findControl<QPushButton>(root, name), Qt::LeftButton);
+}
+
+QString text(QWidget *root, const QString &name)
+{
+    return testsupport::findControl<QLineEdit>(root, name)->text();
 }

@@ -28,6 +28,10 @@ public:
     // folder, as the next run of the program on that computer does.
     bool restart();
 
+    // Switches the register's mode from the main window, confirming mode 5
+    // as the user does, and checks that the driver took it.
+    void setMode(int mode);
+
     kkm::KkmDriver &driver() const;
     // The folder of the stand-in's devices, state and paper tapes.
     QString folder() const { return m_folder.path(); }
@@ -43,3 +47,11 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<Binding> m_binding;
 };
+
+// The result panel after a command that went well.
+inline const QString NoErrors = QStringLiteral("(0) Ошибок нет");
+
+// Clicks the push button called name under root, as the user does.
+void click(QWidget *root, const QString &name);
+// The text of the line edit called name under root.
+QString text(QWidget *root, const QString &name);

@@ -17,18 +17,6 @@
 
 namespace {
 
-const QString NoErrors = QStringLiteral("(0) Ошибок нет");
-
-void click(QWidget *root, const char *name)
-{
-    QTest::mouseClick(testsupport::findControl<QPushButton>(root, name), Qt::LeftButton);
-}
-
-QString text(QWidget *root, const char *name)
-{
-    return testsupport::findControl<QLineEdit>(root, name)->text();
-}
-
 // The fare of a cell as the test writes it: the zones can be told from it.
 QString fareOf(int firstZone, int lastZone)
 {
@@ -50,7 +38,6 @@ private slots:
     void routeTableSurvivesRestart();
 
 private:
-    void setMode(int mode);
     QString paperTape() const;
     QWidget *fiscal() const { return &m_bench->windows->fiscal; }
     QWidget *route() const { return &m_bench->windows->route; }
@@ -79,15 +66,6 @@ void InspectorAndRoutesTest::cleanup()
     QLocale::setDefault(QLocale::c());
 }
 
-void InspectorAndRoutesTest::setMode(int mode)
-{
-    if (mode == 5)
-        m_bench->dialogs.answerMessage(QMessageBox::Yes);
-    choose(testsupport::findControl<QComboBox>(m_bench->main.get(), QStringLiteral("cbMode")), mode);
-    click(m_bench->main.get(), "btnSetMode");
-    QCOMPARE(text(m_bench->main.get(), "edtResultCode"), NoErrors);
-}
-
 QString InspectorAndRoutesTest::paperTape() const
 {
     QDirIterator files(m_bench->folder(), {QStringLiteral("*-paper.txt")}, QDir::Files, QDirIterator::Subdirectories);
@@ -104,7 +82,7 @@ void InspectorAndRoutesTest::showWindow(QWidget *window)
 void InspectorAndRoutesTest::fiscalizeAndTakeFiscalReport()
 {
     // A register before fiscalization refuses the inspector's report.
-    setMode(5);
+    m_bench->setMode(5);
     showWindow(fiscal());
     click(fiscal(), "btnReport");
     QVERIFY(text(fiscal(), "edtResultCode") != NoErrors);
@@ -121,11 +99,11 @@ void InspectorAndRoutesTest::fiscalizeAndTakeFiscalReport()
     fiscal()->hide();
 
     // A closed shift goes to the fiscal memory.
-    setMode(3);
+    m_bench->setMode(3);
     choose(testsupport::findControl<QComboBox>(m_bench->main.get(), QStringLiteral("cbReportType")), 1);
     click(m_bench->main.get(), "btnReport");
     QCOMPARE(text(m_bench->main.get(), "edtResultCode"), NoErrors);
-    setMode(5);
+    m_bench->setMode(5);
 
     showWindow(fiscal());
     click(fiscal(), "btnGetRange");
@@ -146,7 +124,7 @@ void InspectorAndRoutesTest::fiscalizeAndTakeFiscalReport()
 
 void InspectorAndRoutesTest::routeTableSurvivesRestart()
 {
-    setMode(4);
+    m_bench->setMode(4);
     showWindow(route());
     choose(testsupport::findControl<QComboBox>(route(), QStringLiteral("cbRouteNumber")), 2);
     choose(testsupport::findControl<QComboBox>(route(), QStringLiteral("cbRateType")), 1);

@@ -19,18 +19,6 @@
 
 namespace {
 
-const QString NoErrors = QStringLiteral("(0) Ошибок нет");
-
-void click(QWidget *root, const QString &name)
-{
-    QTest::mouseClick(testsupport::findControl<QPushButton>(root, name), Qt::LeftButton);
-}
-
-QString text(QWidget *root, const QString &name)
-{
-    return testsupport::findControl<QLineEdit>(root, name)->text();
-}
-
 QTableView *grid(QWidget *window)
 {
     return testsupport::findControl<QTableView>(window, QStringLiteral("gridMain"));
@@ -94,7 +82,6 @@ private slots:
     void pluWrittenHereIsSoldFromMainWindow();
 
 private:
-    void setMode(int mode);
     // Opens the window of that main window button, runs work in it and closes it.
     void inWindow(const QString &button, const std::function<void(QWidget *)> &work);
 
@@ -120,13 +107,6 @@ void OrderPluEndToEndTest::cleanup()
     QLocale::setDefault(QLocale::c());
 }
 
-void OrderPluEndToEndTest::setMode(int mode)
-{
-    choose(testsupport::findControl<QComboBox>(m_bench->main.get(), QStringLiteral("cbMode")), mode);
-    click(m_bench->main.get(), QStringLiteral("btnSetMode"));
-    QCOMPARE(text(m_bench->main.get(), QStringLiteral("edtResultCode")), NoErrors);
-}
-
 void OrderPluEndToEndTest::inWindow(const QString &button, const std::function<void(QWidget *)> &work)
 {
     whenModalShown([work](QWidget *window) {
@@ -143,7 +123,7 @@ void OrderPluEndToEndTest::inWindow(const QString &button, const std::function<v
 
 void OrderPluEndToEndTest::recordsWrittenInWindowsSurviveRestart()
 {
-    setMode(4);
+    m_bench->setMode(4);
     inWindow(QStringLiteral("btnRecords"), [](QWidget *plu) {
         typeRows(plu, Goods);
         click(plu, QStringLiteral("btnAdd"));
@@ -174,7 +154,7 @@ void OrderPluEndToEndTest::recordsWrittenInWindowsSurviveRestart()
 // is cleared, and the first row's change never reaches the table.
 void OrderPluEndToEndTest::failedBatchLeavesOrdersUnchanged()
 {
-    setMode(4);
+    m_bench->setMode(4);
     inWindow(QStringLiteral("btnOrders"), [](QWidget *orders) {
         typeRows(orders, {Orders[0]});
         click(orders, QStringLiteral("btnAdd"));
@@ -201,7 +181,7 @@ void OrderPluEndToEndTest::failedBatchLeavesOrdersUnchanged()
 // PLU whose number the driver holds, here the row last written in the grid.
 void OrderPluEndToEndTest::pluWrittenHereIsSoldFromMainWindow()
 {
-    setMode(4);
+    m_bench->setMode(4);
     inWindow(QStringLiteral("btnRecords"), [](QWidget *plu) {
         typeRows(plu, {{"7", "Кефир", "30", "3", "0", "", "0"}});
         click(plu, QStringLiteral("btnAdd"));
@@ -212,7 +192,7 @@ void OrderPluEndToEndTest::pluWrittenHereIsSoldFromMainWindow()
     driver.setProperty(QStringLiteral("Value"), 1);
     QCOMPARE(automation::toInt32(driver.call(QStringLiteral("SetValue"))), 0);
 
-    setMode(1);
+    m_bench->setMode(1);
     auto *quantity = testsupport::findControl<QLineEdit>(m_bench->main.get(), QStringLiteral("edtQuantity"));
     quantity->setFocus();
     QTRY_VERIFY(quantity->hasFocus());

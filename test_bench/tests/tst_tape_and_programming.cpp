@@ -33,16 +33,6 @@ void typeAndLeave(QWidget *root, const QString &name, const QString &text, const
     QTRY_VERIFY(!edit->hasFocus());
 }
 
-void click(QWidget *root, const QString &name)
-{
-    QTest::mouseClick(testsupport::findControl<QPushButton>(root, name), Qt::LeftButton);
-}
-
-QString text(QWidget *root, const QString &name)
-{
-    return testsupport::findControl<QLineEdit>(root, name)->text();
-}
-
 QList<QStringList> rows(QWidget *root, const QString &name)
 {
     const QAbstractItemModel *model = testsupport::findControl<QTableView>(root, name)->model();
@@ -55,8 +45,6 @@ QList<QStringList> rows(QWidget *root, const QString &name)
     }
     return result;
 }
-
-const QString NoErrors = QStringLiteral("(0) Ошибок нет");
 
 } // namespace
 
@@ -74,7 +62,6 @@ private slots:
     void lettersInBarcodeShowNoMessage();
 
 private:
-    void setMode(int mode);
     void sell(const QString &price);
 
     std::unique_ptr<StandInBench> m_bench;
@@ -99,13 +86,6 @@ void TapeAndProgrammingTest::cleanup()
     QLocale::setDefault(QLocale::c());
 }
 
-void TapeAndProgrammingTest::setMode(int mode)
-{
-    choose(testsupport::findControl<QComboBox>(m_bench->main.get(), QStringLiteral("cbMode")), mode);
-    click(m_bench->main.get(), QStringLiteral("btnSetMode"));
-    QCOMPARE(text(m_bench->main.get(), QStringLiteral("edtResultCode")), NoErrors);
-}
-
 void TapeAndProgrammingTest::sell(const QString &price)
 {
     typeAndLeave(m_bench->main.get(), QStringLiteral("edtPrice"), price, QStringLiteral("btnProperties"));
@@ -119,7 +99,7 @@ void TapeAndProgrammingTest::sell(const QString &price)
 
 void TapeAndProgrammingTest::salesComeBackDecodedAndDumped()
 {
-    setMode(1);
+    m_bench->setMode(1);
     sell(QStringLiteral("12,5"));
     sell(QStringLiteral("30"));
 
@@ -155,7 +135,7 @@ void TapeAndProgrammingTest::salesComeBackDecodedAndDumped()
 
 void TapeAndProgrammingTest::headerLineAndPluAreReadBack()
 {
-    setMode(4);
+    m_bench->setMode(4);
 
     whenModalShown([](QWidget *prog) {
         QVERIFY(QTest::qWaitForWindowActive(prog));
