@@ -127,8 +127,12 @@ void TfrmRoute::FormShow()
 void TfrmRoute::changeEvent(QEvent *event)
 {
     SecondaryWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_ui->boxWork->resizeColumnsToContents();
+        // The design size leaves a larger font's result fields a few letters
+        // wide: grow to what the controls ask for.
+        resize(size().expandedTo(sizeHint()));
+    }
 }
 
 void TfrmRoute::readProperties()
