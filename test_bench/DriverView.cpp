@@ -37,6 +37,12 @@ DriverView::DriverView(QWidget *window, ui::Dialogs &dialogs, std::function<void
     m_sinceEvents.start();
 }
 
+void DriverView::closeDown()
+{
+    m_lock.lock();
+    qDeleteAll(m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
 void DriverView::setDriver(automation::AutomationObject *driver)
 {
     m_driver = driver;

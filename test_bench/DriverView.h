@@ -112,6 +112,10 @@ public:
     // Lock, body, unlock however the body ends, then the body's error goes
     // to the report. For commands that refresh at their own points.
     void locked(const std::function<void()> &body);
+    // For the window's destructor: the controls go now, while the lock that
+    // keeps their exit handlers silent still exists; leaving a field because
+    // the window is being destroyed is no exit.
+    void closeDown();
 
     // Reads a record table or report: writes ReportType when given, then
     // BeginReport; when that fails, refreshes and returns false. Otherwise

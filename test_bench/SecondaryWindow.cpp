@@ -19,6 +19,11 @@ SecondaryWindow::SecondaryWindow(automation::AutomationObject &driver, ui::Dialo
     m_view.setDriver(&driver);
 }
 
+SecondaryWindow::~SecondaryWindow()
+{
+    m_view.closeDown();
+}
+
 void SecondaryWindow::refreshWindow()
 {
     m_view.refresh();

@@ -34,6 +34,7 @@ class SecondaryWindow : public QDialog
 public:
     SecondaryWindow(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
                     DriverView::RefreshGuard guard, QWidget *parent);
+    ~SecondaryWindow() override;
 
     // The window refresh: the result panel, then readProperties.
     void refreshWindow();

@@ -57,7 +57,10 @@ TfrmMain::TfrmMain(DriverBinding &binding, ui::Dialogs &dialogs, QWidget *parent
     m_ui->btnProperties->setFocus();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    m_view.closeDown();
+}
 
 void TfrmMain::connectHandlers()
 {

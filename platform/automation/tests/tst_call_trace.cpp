@@ -17,6 +17,14 @@ using namespace automation;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed memory aside and ends a process on a
+// segmentation fault itself.
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 // A small driver: a few properties and one method that reports through
 // ResultCode, as the real drivers do.
 class Register : public DispatchObject
@@ -327,6 +335,8 @@ void CallTraceTest::linesReachTheFileWithinASecond()
 
 void CallTraceTest::millionAccessesHoldLittleMemory()
 {
+    if (UnderAddressSanitizer)
+        QSKIP("the resident size says nothing while freed memory is kept aside");
     const qint64 before = residentKilobytes();
     TraceLine line;
     line.kind = TraceLine::Kind::Get;
@@ -365,7 +375,10 @@ void CallTraceTest::crashSignalWritesWhatWasBuffered()
     QProcess writer;
     writer.start(QStringLiteral(TRACE_CRASH_WRITER), {path, signal});
     QVERIFY(writer.waitForFinished(10000));
-    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    if (UnderAddressSanitizer && signal == QLatin1String("SEGV"))
+        QVERIFY(writer.exitStatus() == QProcess::CrashExit || writer.exitCode() != 0);
+    else
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
     const QStringList lines = fileLines(path);
     QCOMPARE(lines.size(), 5);
