@@ -129,8 +129,8 @@ FrModel::FrModel(const QString &folder)
 
 std::unique_ptr<device::CashRegister> FrModel::makeRegister()
 {
-    auto made = std::make_unique<device::CashRegister>(m_folder + QStringLiteral("/register.state"),
-                                                       m_folder + QStringLiteral("/journal.txt"), [this] {
+    auto made = std::make_unique<device::CashRegister>(registerStatePath(), m_folder + QStringLiteral("/journal.txt"),
+                                                       [this] {
                                                            // The registrar's clock counts whole seconds.
                                                            const QDateTime system = m_systemClock();
                                                            return system.addMSecs(-system.time().msec());
@@ -151,7 +151,7 @@ QString FrModel::statePath() const
 
 QString FrModel::registerStatePath() const
 {
-    return m_register->stateFilePath();
+    return m_folder + QStringLiteral("/register.state");
 }
 
 QString FrModel::tapePath() const
@@ -795,12 +795,15 @@ int FrModel::panelFactoryReset(QString *keptIn)
 {
     if (const int result = checkSwitchedOn())
         return result;
+    // Closing the register's database first puts everything it holds into
+    // the one file that is kept aside.
+    m_register.reset();
     const QString kept = keepStateAside();
+    m_register = makeRegister();
+    m_register->load();
     if (kept.isEmpty())
         return code::StateNotSaved;
     *keptIn = kept;
-    m_register = makeRegister();
-    m_register->load();
     m_blocked = false;
     m_pendingDate.reset();
     m_pendingPrint.clear();

@@ -600,17 +600,21 @@ void RegistrarTest::factoryResetKeepsTheOldState()
     FmRange range;
     QCOMPARE(model().rangeOfShifts(1, range), code::WrongInspectorPassword);
     QCOMPARE(model().mode(), 5);
-    QFile registerFile(model().registerStatePath());
-    QVERIFY(registerFile.open(QIODevice::ReadOnly));
-    const QByteArray oldRegister = registerFile.readAll();
-    registerFile.close();
+    const QString oldSerialNumber = model().serialNumber();
+    const int oldSession = model().sessionNumber();
+    QVERIFY(!oldSerialNumber.isEmpty());
 
     QString kept;
     QCOMPARE(model().panelFactoryReset(&kept), code::Ok);
     QVERIFY(kept.startsWith(m_folder->path() + QStringLiteral("/reset-")));
-    QFile keptRegister(kept + QStringLiteral("/register.state"));
-    QVERIFY(keptRegister.open(QIODevice::ReadOnly));
-    QCOMPARE(keptRegister.readAll(), oldRegister);
+    {
+        // The copy holds the register as it was, not an older file.
+        device::CashRegister keptRegister(kept + QStringLiteral("/register.state"),
+                                          m_folder->filePath(QStringLiteral("kept-paper.txt")));
+        QVERIFY(keptRegister.load().ok());
+        QCOMPARE(keptRegister.serialNumber(), oldSerialNumber);
+        QCOMPARE(keptRegister.session(), oldSession);
+    }
     QVERIFY(QFile::exists(kept + QStringLiteral("/state.json")));
 
     for (int start = 0; start < 2; ++start) {
