@@ -20,10 +20,10 @@ int main(int argc, char *argv[])
         trace.write(line);
     }
     const QString signalName = QString::fromLatin1(argv[2]);
-    if (signalName == QLatin1String("SEGV")) {
-        volatile int *nowhere = nullptr;
-        *nowhere = 1;
-    }
+    // Raised rather than caused: a store through a null pointer is stopped by
+    // the undefined-behaviour sanitizer before any signal.
+    if (signalName == QLatin1String("SEGV"))
+        std::raise(SIGSEGV);
     std::raise(signalName == QLatin1String("ABRT") ? SIGABRT : SIGTERM);
     return 0;
 }

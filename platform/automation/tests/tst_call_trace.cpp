@@ -18,8 +18,7 @@ using namespace automation;
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer keeps freed memory aside and ends a process on a
-// segmentation fault itself.
+// The sanitizer keeps freed memory aside.
 constexpr bool UnderAddressSanitizer = true;
 #else
 constexpr bool UnderAddressSanitizer = false;
@@ -373,12 +372,16 @@ void CallTraceTest::crashSignalWritesWhatWasBuffered()
     const QString path = m_folder->filePath(QStringLiteral("crash.log"));
 
     QProcess writer;
+    // An address sanitizer would take the segmentation fault before the trace
+    // could; the program's own handlers are what is tested here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizerOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + QStringLiteral("handle_segv=0"));
+    writer.setProcessEnvironment(environment);
     writer.start(QStringLiteral(TRACE_CRASH_WRITER), {path, signal});
     QVERIFY(writer.waitForFinished(10000));
-    if (UnderAddressSanitizer && signal == QLatin1String("SEGV"))
-        QVERIFY(writer.exitStatus() == QProcess::CrashExit || writer.exitCode() != 0);
-    else
-        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
     const QStringList lines = fileLines(path);
     QCOMPARE(lines.size(), 5);
