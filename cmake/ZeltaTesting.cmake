@@ -21,7 +21,16 @@ function(zelta_register_test)
   set(home ${CMAKE_BINARY_DIR}/test-home/${ARG_NAME})
   set(wrapper ${PROJECT_SOURCE_DIR}/cmake/run-test.sh ${home})
   if(ARG_X11)
-    add_test(NAME ${ARG_NAME} COMMAND ${wrapper} xvfb-run -a -s "-screen 0 1280x1024x24" ${ARG_COMMAND})
+    # Each test starts looking for a free display at a number of its own: the
+    # server of the test before may still be going away on the one it used.
+    get_property(x_tests GLOBAL PROPERTY ZELTA_X11_TESTS)
+    if(NOT x_tests)
+      set(x_tests 0)
+    endif()
+    math(EXPR x_tests "${x_tests} + 1")
+    set_property(GLOBAL PROPERTY ZELTA_X11_TESTS ${x_tests})
+    math(EXPR display "100 + 10 * ${x_tests}")
+    add_test(NAME ${ARG_NAME} COMMAND ${wrapper} xvfb-run -a -n ${display} -s "-screen 0 1280x1024x24" ${ARG_COMMAND})
     # xvfb-run -a picks a free display by looking; two starting at once can pick the same.
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK virtual_x_server)
     set(platform "")
