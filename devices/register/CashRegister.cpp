@@ -95,7 +95,36 @@ const RegisterState &CashRegister::st() const
 
 Outcome CashRegister::commit()
 {
-    return m_test ? Outcome::success() : saveState();
+    return m_test || m_beforeGroup ? Outcome::success() : saveState();
+}
+
+void CashRegister::beginGroup()
+{
+    m_beforeGroup = st();
+}
+
+Outcome CashRegister::commitGroup()
+{
+    if (!m_beforeGroup)
+        return Outcome::success();
+    const Outcome saved = m_test ? Outcome::success() : saveState();
+    if (!saved.ok())
+        st() = std::move(*m_beforeGroup);
+    m_beforeGroup.reset();
+    return saved;
+}
+
+void CashRegister::rollbackGroup()
+{
+    if (!m_beforeGroup)
+        return;
+    st() = std::move(*m_beforeGroup);
+    m_beforeGroup.reset();
+}
+
+bool CashRegister::groupOpen() const
+{
+    return m_beforeGroup.has_value();
 }
 
 Outcome CashRegister::saveState()

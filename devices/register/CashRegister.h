@@ -128,6 +128,14 @@ public:
     void setTestMode(bool on);
     bool testMode() const;
 
+    // Several operations that stand or fall together (one check of the check
+    // base): nothing is saved until commitGroup(), and a group rolled back
+    // leaves the register as it was before the group's first operation.
+    void beginGroup();
+    Outcome commitGroup();
+    void rollbackGroup();
+    bool groupOpen() const;
+
     // Modes.
     Outcome setMode(int mode, const QString &password);
     int mode() const;
@@ -285,6 +293,7 @@ private:
     QString m_lastErrorDescription;
     RegisterState m_state;
     std::optional<RegisterState> m_test;
+    std::optional<RegisterState> m_beforeGroup;
     std::optional<std::vector<Record>> m_batch;
     bool m_saveBlocked = false;
     QString m_blockedReason;

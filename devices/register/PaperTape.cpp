@@ -36,6 +36,30 @@ QString PaperTape::contents() const
     return QString::fromUtf8(file.readAll());
 }
 
+qint64 PaperTape::lineCount() const
+{
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().count('\n');
+}
+
+QStringList PaperTape::lines(qint64 first, qint64 count) const
+{
+    QFile file(m_filePath);
+    if (first < 0 || count <= 0 || !file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (qint64 position = 0; !file.atEnd() && position < first + count; ++position) {
+        QByteArray line = file.readLine();
+        if (!line.endsWith('\n'))
+            break;
+        if (position >= first)
+            lines << QString::fromUtf8(line.chopped(1));
+    }
+    return lines;
+}
+
 QStringList PaperTape::linesFrom(qint64 &offset) const
 {
     QFile file(m_filePath);

@@ -17,6 +17,11 @@ public:
     // cannot be written.
     bool print(const QStringList &lines) const;
     QString contents() const;
+    // How many lines have been printed.
+    qint64 lineCount() const;
+    // The lines at positions first .. first + count - 1, counted from 0;
+    // fewer where the tape ends.
+    QStringList lines(qint64 first, qint64 count) const;
     // The lines printed from the byte offset on; offset moves past them.
     // Reads only what was printed since, however long the tape.
     QStringList linesFrom(qint64 &offset) const;
