@@ -42,3 +42,34 @@ function(zelta_register_test)
     TIMEOUT 300
     ENVIRONMENT "${platform};ZELTA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;${ARG_ENVIRONMENT}")
 endfunction()
+
+# zelta_add_fuzzer(NAME name SOURCES ... [LIBRARIES ...] [INCLUDES ...] SEEDS dir)
+# A libFuzzer target, built only when the compiler is clang: executable
+# <name>_fuzzer, with the sources that parse the input compiled in it (so
+# they carry the coverage the fuzzer follows), and its test <name>_fuzz
+# (label `fuzz`), which runs it for ZELTA_FUZZ_SECONDS over a corpus in the
+# build folder and the seeds kept in the sources. `cmake --build B --target
+# fuzzers` builds them all.
+set(ZELTA_FUZZ_SECONDS 5 CACHE STRING "How long each fuzz test runs")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT TARGET fuzzers)
+  add_custom_target(fuzzers)
+endif()
+function(zelta_add_fuzzer)
+  cmake_parse_arguments(ARG "" "NAME;SEEDS" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  set(target ${ARG_NAME}_fuzzer)
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
+  add_dependencies(fuzzers ${target})
+  # New inputs go to the build's corpus; the seeds in the sources stay as they are.
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${ARG_NAME})
+  file(MAKE_DIRECTORY ${corpus})
+  zelta_register_test(NAME ${ARG_NAME}_fuzz
+    COMMAND $<TARGET_FILE:${target}> -max_total_time=${ZELTA_FUZZ_SECONDS} -timeout=10 ${corpus} ${ARG_SEEDS})
+  set_tests_properties(${ARG_NAME}_fuzz PROPERTIES LABELS fuzz)
+endfunction()

@@ -28,10 +28,25 @@ zelta_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# zelta_build DIR [cmake options...]: configures (once) and builds.
+# zelta_build DIR [cmake options...]: configures and builds everything.
 zelta_build() {
   local dir=$1
   shift
-  cmake -S "$ZELTA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  zelta_configure "$dir" "$@"
   cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# zelta_build_targets DIR TARGET [cmake options...]: configures and builds
+# one target and what it needs.
+zelta_build_targets() {
+  local dir=$1 target=$2
+  shift 2
+  zelta_configure "$dir" "$@"
+  cmake --build "$dir" --parallel "$(nproc)" --target "$target"
+}
+
+zelta_configure() {
+  local dir=$1
+  shift
+  cmake -S "$ZELTA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
 }
