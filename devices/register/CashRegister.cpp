@@ -4,10 +4,12 @@
 #include "ControlTape.h"
 #include "DocumentLayout.h"
 #include "SettingsTables.h"
+#include "StateLimits.h"
 
 #include "text/Digits.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cmath>
 
@@ -15,8 +17,19 @@ namespace device {
 
 namespace {
 
-constexpr double kMaxAmount = 9999999999.0;
-constexpr double kMaxQuantity = 99999.999;
+using limit::kAmount;
+
+QString limitText(double limit)
+{
+    return QLocale::c().toString(limit, 'f', 2);
+}
+
+// A value that would take a total past its limit.
+Outcome overflow(Param blamed, const QString &total, double limit)
+{
+    return {code::AmountOverflow, blamed,
+            QStringLiteral("Переполнение: %1 превысил бы предел %2").arg(total, limitText(limit))};
+}
 
 } // namespace
 
@@ -361,9 +374,9 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
     } else {
         sale.pluNumber = 0;
     }
-    if (!(sale.price > 0 || (m_rules.zeroPriceSales && sale.price == 0)) || sale.price > kMaxAmount)
+    if (!(sale.price > 0 || (m_rules.zeroPriceSales && sale.price == 0)) || sale.price > kAmount)
         return Outcome::badParam(Param::Price);
-    if (!(sale.quantity > 0) || sale.quantity > kMaxQuantity)
+    if (!(sale.quantity > 0) || sale.quantity > limit::kQuantity)
         return Outcome::badParam(Param::Quantity);
     if (sale.department < 0 || sale.department > kSectionCount)
         return Outcome::badParam(Param::Department);
@@ -375,7 +388,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
     line.price = sale.price;
     line.quantity = sale.quantity;
     const double amount = roundMoney(line.price * line.quantity);
-    if (s.check.total() + amount > kMaxAmount)
+    if (s.check.total() + amount > kAmount)
         return Outcome::fail(code::AmountOverflow, Param::Price);
     if (s.check.kind == CheckKind::None) {
         if (Outcome o = prepareDocument(); !o.ok())
@@ -455,13 +468,15 @@ Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool 
     if (s.check.kind == CheckKind::None || s.check.lines.empty())
         return Outcome::fail(code::CheckNotOpen);
     const Param blamed = percent ? Param::Percents : Param::Summ;
-    if (!(amount > 0) || (percent && amount > 99.99) || amount > kMaxAmount)
+    if (!(amount > 0) || (percent && amount > 99.99) || amount > kAmount)
         return Outcome::badParam(blamed);
     const double base = wholeCheck ? s.check.total() : s.check.lines.back().amount();
     const double sum = roundMoney(percent ? base * amount / 100.0 : amount);
     if (kind == Adjustment::Discount && sum > base)
         return Outcome::badParam(blamed);
     const double signedSum = kind == Adjustment::Discount ? -sum : sum;
+    if (!withinLimit(roundMoney(s.check.total() + signedSum), kAmount))
+        return overflow(blamed, QStringLiteral("итог чека"), kAmount);
     if (wholeCheck)
         s.check.adjustment += signedSum;
     else
@@ -497,39 +512,63 @@ Outcome CashRegister::resetAdjustments(bool wholeCheck)
     return commit();
 }
 
-void CashRegister::addShiftTotals(const OpenCheck &check, int paymentType)
+Outcome CashRegister::countCheck(const OpenCheck &check, int paymentType, Counters &counters) const
 {
-    RegisterState &s = st();
-    ShiftTotals &t = s.shift;
+    const RegisterState &s = st();
+    ShiftTotals &t = counters.shift;
     const double total = check.total();
     const double sign = check.kind == CheckKind::Sale ? 1.0 : -1.0;
     ++t.checks;
     double discounts = check.adjustment < 0 ? -check.adjustment : 0;
     double charges = check.adjustment > 0 ? check.adjustment : 0;
+    bool within = true;
+    auto add = [&within](double &counter, double amount) {
+        counter += amount;
+        within = within && withinLimit(counter, limit::kTotal);
+    };
     for (const CheckLine &line : check.lines) {
-        t.sections[size_t(line.department - 1)] += sign * line.amount();
+        add(t.sections[size_t(line.department - 1)], sign * line.amount());
         if (line.pluNumber)
-            t.pluQuantities[line.pluNumber] += sign * line.quantity;
+            add(t.pluQuantities[line.pluNumber], sign * line.quantity);
         if (line.adjustment < 0)
             discounts -= line.adjustment;
         else
             charges += line.adjustment;
     }
     if (check.kind == CheckKind::Sale) {
-        t.sales += total;
-        t.discounts += discounts;
-        t.charges += charges;
-        s.grandTotal += total;
+        add(t.sales, total);
+        add(t.discounts, discounts);
+        add(t.charges, charges);
     } else if (check.kind == CheckKind::Return) {
-        t.returns += total;
+        add(t.returns, total);
     } else {
-        t.annulments += total;
+        add(t.annulments, total);
     }
-    t.payments[size_t(paymentType)] += sign * total;
-    t.cashiers[size_t(qBound(0, s.operatorNumber, kSystemAdministrator))] += sign * total;
-    t.hours[size_t(now().time().hour())] += sign * total;
-    if (paymentType == 0)
-        s.cash += sign * total;
+    add(t.payments[size_t(paymentType)], sign * total);
+    add(t.cashiers[size_t(qBound(0, s.operatorNumber, kSystemAdministrator))], sign * total);
+    add(t.hours[size_t(qBound(0, now().time().hour(), 23))], sign * total);
+    if (!within)
+        return overflow(Param::None, QStringLiteral("счётчик смены"), limit::kTotal);
+    if (check.kind == CheckKind::Sale) {
+        counters.grandTotal += total;
+        if (!withinLimit(counters.grandTotal, limit::kTotal))
+            return overflow(Param::None, QStringLiteral("необнуляемый итог"), limit::kTotal);
+    }
+    if (paymentType == 0) {
+        counters.cash += sign * total;
+        if (!withinLimit(counters.cash, limit::kTotal))
+            return overflow(Param::None, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
+    }
+    return Outcome::success();
+}
+
+void CashRegister::bookCheck(Counters &&counters)
+{
+    RegisterState &s = st();
+    s.shift = std::move(counters.shift);
+    s.cash = counters.cash;
+    s.grandTotal = counters.grandTotal;
+    s.check = {};
 }
 
 Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
@@ -549,12 +588,14 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
     const double total = roundMoney(s.check.total());
     if (s.check.kind != CheckKind::Sale && paymentType == 0 && checkCash && s.cash < total)
         return Outcome::fail(code::NotEnoughCash);
+    Counters counters{s.shift, s.cash, s.grandTotal};
+    if (Outcome o = countCheck(s.check, paymentType, counters); !o.ok())
+        return o;
     // The payment record keeps its payment type where a line keeps its department.
     addTape(tx::Payment, total, paymentType);
     addTape(s.check.kind == CheckKind::Sale ? tx::SaleClosed : tx::ReturnClosed, total);
     print(documents().checkClosed(paymentType, total));
-    addShiftTotals(s.check, paymentType);
-    s.check = {};
+    bookCheck(std::move(counters));
     s.drawerOpened = s.drawerOpened || paymentType == 0;
     return commit();
 }
@@ -571,17 +612,19 @@ Outcome CashRegister::delivery(double tendered)
     if (s.check.kind != CheckKind::Sale)
         return Outcome::fail(code::WrongCheckKind);
     const double total = roundMoney(s.check.total());
-    if (!(tendered >= 0) || tendered > kMaxAmount)
+    if (!(tendered >= 0) || tendered > kAmount)
         return Outcome::badParam(Param::Summ);
     if (roundMoney(tendered) < total)
         return Outcome::fail(code::NotEnoughPayment, Param::Summ);
     const double change = roundMoney(tendered - total);
+    Counters counters{s.shift, s.cash, s.grandTotal};
+    if (Outcome o = countCheck(s.check, 0, counters); !o.ok())
+        return o;
     addTape(tx::Payment, roundMoney(tendered));
     addTape(tx::Change, change);
     addTape(tx::SaleClosed, total);
     print(documents().checkClosedWithChange(total, tendered, change));
-    addShiftTotals(s.check, 0);
-    s.check = {};
+    bookCheck(std::move(counters));
     s.drawerOpened = true;
     return commit();
 }
@@ -652,11 +695,15 @@ Outcome CashRegister::cashIncome(double summ)
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
         return Outcome::fail(code::CheckOpen);
-    if (!(summ > 0) || summ > kMaxAmount)
+    if (!(summ > 0) || summ > kAmount)
         return Outcome::badParam(Param::Summ);
+    const double sum = roundMoney(summ);
+    if (!withinLimit(s.cash + sum, limit::kTotal))
+        return overflow(Param::Summ, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
+    if (!withinLimit(s.shift.cashIncome + sum, limit::kTotal))
+        return overflow(Param::Summ, QStringLiteral("счётчик смены"), limit::kTotal);
     if (Outcome o = prepareDocument(); !o.ok())
         return o;
-    const double sum = roundMoney(summ);
     s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
     s.cash += sum;
     s.shift.cashIncome += sum;
@@ -675,11 +722,15 @@ Outcome CashRegister::cashOutcome(double summ, bool checkCash)
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
         return Outcome::fail(code::CheckOpen);
-    if (!(summ > 0) || summ > kMaxAmount)
+    if (!(summ > 0) || summ > kAmount)
         return Outcome::badParam(Param::Summ);
     const double sum = roundMoney(summ);
     if (checkCash && s.cash < sum)
         return Outcome::fail(code::NotEnoughCash, Param::Summ);
+    if (!withinLimit(s.cash - sum, limit::kTotal))
+        return overflow(Param::Summ, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
+    if (!withinLimit(s.shift.cashOutcome + sum, limit::kTotal))
+        return overflow(Param::Summ, QStringLiteral("счётчик смены"), limit::kTotal);
     if (Outcome o = prepareDocument(); !o.ok())
         return o;
     s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
@@ -852,6 +903,9 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
             return o;
         if (s.check.kind != CheckKind::None)
             return Outcome::fail(code::CheckOpen);
+        if (s.session >= limit::kSession)
+            return {code::FiscalMemoryFull, Param::None,
+                    QStringLiteral("Номера смен исчерпаны: смена %1 последняя").arg(limit::kSession)};
         QStringList lines = documents().zReport(now());
         const double total = s.shift.sales - s.shift.returns - s.shift.annulments;
         ++s.session;
@@ -1197,26 +1251,9 @@ Outcome CashRegister::order(int number, OrderRecord &record) const
     return Outcome::success();
 }
 
-namespace {
-
-Outcome validateFare(const RouteFare &f)
-{
-    if (f.route < 1 || f.route > kRouteCount)
-        return Outcome::badParam(Param::RouteNumber);
-    if (f.rateType < 0 || f.rateType >= kRateTypeCount)
-        return Outcome::badParam(Param::RateType);
-    if (f.firstZone < 0 || f.firstZone >= kZoneCount)
-        return Outcome::badParam(Param::FirstZone);
-    if (f.lastZone < f.firstZone || f.lastZone >= kZoneCount)
-        return Outcome::badParam(Param::LastZone);
-    return Outcome::success();
-}
-
-} // namespace
-
 Outcome CashRegister::routeFare(RouteFare &fare) const
 {
-    if (Outcome o = validateFare(fare); !o.ok())
+    if (Outcome o = checkFarePlace(fare); !o.ok())
         return o;
     fare.price = st().fares[size_t(fareIndex(fare.route, fare.rateType, fare.firstZone, fare.lastZone))];
     return Outcome::success();
@@ -1224,52 +1261,11 @@ Outcome CashRegister::routeFare(RouteFare &fare) const
 
 Outcome CashRegister::validate(const Record &record) const
 {
-    if (const auto *p = std::get_if<PluRecord>(&record)) {
-        if (p->number < 1 || p->number > tableCapacity().goods)
-            return Outcome::badParam(Param::PLUNumber);
-        if (p->name.size() > 60)
-            return Outcome::badParam(Param::Name);
-        if (!(p->price >= 0) || p->price > kMaxAmount)
-            return Outcome::badParam(Param::Price);
-        if (p->department < 0 || p->department > kSectionCount)
-            return Outcome::badParam(Param::Department);
-        if (p->tax < 0 || p->tax > 4)
-            return Outcome::badParam(Param::Tax);
-        if (!p->barcode.isEmpty() && !platform::isDigits(p->barcode, 1, 13))
-            return Outcome::badParam(Param::Barcode);
-        if (!(p->quantity >= 0) || p->quantity > kMaxQuantity)
-            return Outcome::badParam(Param::Quantity);
-        return Outcome::success();
-    }
-    if (const auto *o = std::get_if<OrderRecord>(&record)) {
-        if (o->number < 1 || o->number > tableCapacity().orders)
-            return Outcome::badParam(Param::OrderNumber);
-        if (o->code.size() > 8)
-            return Outcome::badParam(Param::OrderCode);
-        if (!(o->price >= 0) || o->price > kMaxAmount)
-            return Outcome::badParam(Param::Price);
-        if (o->checkNumber < 0 || o->checkNumber > 9999)
-            return Outcome::badParam(Param::CheckNumber);
-        if (o->year < 2000 || o->year > 2099)
-            return Outcome::badParam(Param::Year);
-        if (o->month < 1 || o->month > 12)
-            return Outcome::badParam(Param::Month);
-        if (!QDate(o->year, o->month, o->day).isValid())
-            return Outcome::badParam(Param::Day);
-        if (o->hour < 0 || o->hour > 23)
-            return Outcome::badParam(Param::Hour);
-        if (o->minute < 0 || o->minute > 59)
-            return Outcome::badParam(Param::Minute);
-        if (o->typeClose < 0 || o->typeClose >= kPaymentTypeCount)
-            return Outcome::badParam(Param::TypeClose);
-        return Outcome::success();
-    }
-    const RouteFare &f = std::get<RouteFare>(record);
-    if (Outcome o = validateFare(f); !o.ok())
-        return o;
-    if (!(f.price >= 0) || f.price > kMaxAmount)
-        return Outcome::badParam(Param::Price);
-    return Outcome::success();
+    if (const auto *p = std::get_if<PluRecord>(&record))
+        return checkPlu(*p, tableCapacity().goods);
+    if (const auto *o = std::get_if<OrderRecord>(&record))
+        return checkOrder(*o, tableCapacity().orders);
+    return checkFare(std::get<RouteFare>(record));
 }
 
 namespace {

@@ -280,7 +280,16 @@ private:
     DocumentLayout documents() const;
     double roundMoney(double amount) const;
     QString passwordFor(int operatorNumber) const;
-    void addShiftTotals(const OpenCheck &check, int paymentType);
+    // What a check about to close adds to the shift, the drawer and the grand total.
+    struct Counters
+    {
+        ShiftTotals shift;
+        double cash = 0;
+        double grandTotal = 0;
+    };
+    // Counts the check into counters; refused when one would leave its limit.
+    Outcome countCheck(const OpenCheck &check, int paymentType, Counters &counters) const;
+    void bookCheck(Counters &&counters);
     // The shift records of a fiscal report of that type, in the query's range.
     Outcome fiscalShifts(int type, const FiscalQuery &query, std::vector<FiscalRecord> &shifts) const;
 

@@ -3,6 +3,7 @@
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "StateFile.h"
+#include "StateLimits.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
+#include <limits>
 
 namespace device {
 
@@ -104,12 +108,28 @@ void writeVector(QDataStream &s, const std::vector<T> &items)
         s << item;
 }
 
+// The fewest bytes an item takes in the stream, so that a count is checked
+// against the bytes left before anything is reserved for it.
+template <typename T>
+constexpr qint64 kMinItemBytes = 1;
+template <>
+constexpr qint64 kMinItemBytes<TapeRecord> = 3 * 8 + 2 * 4 + 2 + 7;
+template <>
+constexpr qint64 kMinItemBytes<FiscalRecord> = 4 + 4 + 8 + 8 + 4 + 4;
+template <>
+constexpr qint64 kMinItemBytes<PluRecord> = 4 + 4 + 8 + 4 + 4 + 4 + 8;
+template <>
+constexpr qint64 kMinItemBytes<OrderRecord> = 4 + 4 + 8 + 7 * 4;
+template <>
+constexpr qint64 kMinItemBytes<CheckLine> = 2 * 4 + 4 * 8;
+
 template <typename T>
 bool readVector(QDataStream &s, std::vector<T> &items, quint32 limit)
 {
     quint32 count = 0;
     s >> count;
-    if (s.status() != QDataStream::Ok || count > limit)
+    if (s.status() != QDataStream::Ok || count > limit
+        || qint64(count) > s.device()->bytesAvailable() / kMinItemBytes<T>)
         return false;
     items.clear();
     items.reserve(count);
@@ -182,6 +202,9 @@ bool readShift(QDataStream &s, ShiftTotals &t)
     if (s.status() != QDataStream::Ok || count > quint32(kMaxPluNumber))
         return false;
     t.pluQuantities.clear();
+    // Each entry is a number and a quantity: 12 bytes.
+    if (qint64(count) > s.device()->bytesAvailable() / 12)
+        return false;
     for (quint32 i = 0; i < count; ++i) {
         qint32 plu = 0;
         double quantity = 0;
@@ -250,7 +273,7 @@ bool readSection(const QByteArray &data, int section, RegisterState &st)
             >> st.inspectorPassword >> st.accessPassword >> pointPosition >> st.clockOffsetSeconds >> mode
             >> operatorNumber >> st.keyboardLocked >> st.drawerOpened >> documentNumber >> session >> st.sessionOpen
             >> st.sessionOpenedAt >> checkKind >> st.check.adjustment >> routeCode;
-        if (!readVector(s, st.check.lines, 100000))
+        if (!readVector(s, st.check.lines, std::numeric_limits<quint32>::max()))
             return false;
         s >> st.cash >> st.grandTotal >> st.lastShiftTotal;
         if (!readShift(s, st.shift))
@@ -280,7 +303,7 @@ bool readSection(const QByteArray &data, int section, RegisterState &st)
         s >> st.tableFields;
         break;
     case Fiscal:
-        if (!readVector(s, st.fiscalMemory, 100000))
+        if (!readVector(s, st.fiscalMemory, std::numeric_limits<quint32>::max()))
             return false;
         break;
     case Goods:
@@ -309,6 +332,11 @@ CREATE TABLE IF NOT EXISTS control_tape(
 CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
 )";
 
+double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
 // Reads the stored tape straight from the database, a block per query.
 class StoredTape : public TapeSource
 {
@@ -332,9 +360,10 @@ public:
             TapeRecord r;
             r.type = quint8(read.integer(0));
             r.checkNumber = qint32(read.integer(1));
-            r.summ = read.real(2);
-            r.quantity = read.real(3);
-            r.percents = read.real(4);
+            // A figure that is not a number counts as none.
+            r.summ = finiteOrZero(read.real(2));
+            r.quantity = finiteOrZero(read.real(3));
+            r.percents = finiteOrZero(read.real(4));
             r.pluNumber = qint32(read.integer(5));
             r.department = quint8(read.integer(6));
             r.operatorNumber = quint8(read.integer(7));
@@ -465,16 +494,16 @@ bool RegisterStorage::readSections(RegisterState &state)
         if (section < 0 || section >= kSectionCount || !readSection(read.blob(1), int(section), state))
             return false;
     }
-    if (step != SqliteStatement::Done)
+    if (step != SqliteStatement::Done || !isAcceptable(state))
         return false;
     for (int section = 0; section < kSectionCount; ++section)
         m_saved[size_t(section)] = sectionData(section, state);
-    SqliteStatement last(*m_db, "SELECT max(position), min(position) FROM control_tape");
+    SqliteStatement last(*m_db, "SELECT max(position), min(position), count(*) FROM control_tape");
     if (last.step() != SqliteStatement::Row)
         return false;
     const qint64 count = last.integer(0);
     // Positions run from 1 without gaps; anything else is not a tape this code wrote.
-    if (count > 0 && last.integer(1) != 1)
+    if (count > 0 && (last.integer(1) != 1 || last.integer(2) != count))
         return false;
     state.tape.setStored(std::make_shared<StoredTape>(m_db), size_t(count));
     return true;
@@ -617,14 +646,15 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
     s >> st.tableFields >> pointPosition >> st.clockOffsetSeconds >> mode >> operatorNumber >> st.keyboardLocked
         >> st.drawerOpened >> documentNumber >> session >> st.sessionOpen >> st.sessionOpenedAt;
     s >> checkKind >> st.check.adjustment >> routeCode;
-    if (!readVector(s, st.check.lines, 100000))
+    if (!readVector(s, st.check.lines, std::numeric_limits<quint32>::max()))
         return false;
     s >> st.cash >> st.grandTotal >> st.lastShiftTotal;
     if (!readShift(s, st.shift))
         return false;
     s >> lastError;
     std::vector<TapeRecord> tape;
-    if (!readVector(s, tape, 100000000) || !readVector(s, st.fiscalMemory, 100000) || !readMap(s, st.plu, kMaxPluNumber)
+    if (!readVector(s, tape, std::numeric_limits<quint32>::max())
+        || !readVector(s, st.fiscalMemory, std::numeric_limits<quint32>::max()) || !readMap(s, st.plu, kMaxPluNumber)
         || !readMap(s, st.orders, kMaxOrderNumber))
         return false;
     quint32 fareCount = 0;
@@ -646,8 +676,13 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
     st.check.kind = CheckKind(checkKind);
     st.check.routeCode = routeCode;
     st.lastError = lastError;
-    for (const TapeRecord &record : tape)
+    if (!isAcceptable(st))
+        return false;
+    for (const TapeRecord &record : tape) {
+        if (!isAcceptable(record))
+            return false;
         st.tape.push_back(record);
+    }
     result = std::move(st);
     return true;
 }

@@ -212,4 +212,19 @@ Outcome setTableField(RegisterState &state, int table, int row, int field, int f
     return Outcome::success();
 }
 
+bool isStoredField(quint32 key, const QString &text)
+{
+    const int table = int(key >> 24);
+    const int row = int(key >> 8 & 0xFFFF);
+    const int field = int(key & 0xFF);
+    if (key != fieldKey(table, row, field))
+        return false;
+    for (int fieldType = 0; fieldType <= 2; ++fieldType) {
+        const FieldLayout *layout = nullptr;
+        if (checkField(table, row, field, fieldType, layout).ok())
+            return normalisedField(*layout, text) == text && text != defaultField(table, row, field);
+    }
+    return false;
+}
+
 } // namespace device::settings

@@ -28,6 +28,8 @@ Outcome checkValue(int purpose, int number);
 Outcome tableField(const RegisterState &state, int table, int row, int field, int fieldType, QString &text);
 // Stores the field in its normalised form; the state is untouched on failure.
 Outcome setTableField(RegisterState &state, int table, int row, int field, int fieldType, const QString &text);
+// Whether an entry of RegisterState::tableFields is one setTableField could have stored.
+bool isStoredField(quint32 key, const QString &text);
 
 } // namespace settings
 

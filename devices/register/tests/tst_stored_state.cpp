@@ -5,13 +5,17 @@
 #include "CashRegister.h"
 #include "RegisterFixture.h"
 #include "RegisterStorage.h"
+#include "SettingsTables.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 using namespace device;
 
@@ -22,6 +26,7 @@ using Fixture = RegisterFixture;
 RegisterState sampleState()
 {
     RegisterState s;
+    settings::applyDefaults(s);
     s.model = 3;
     s.romVersion = QStringLiteral("1.2");
     s.serialNumber = QStringLiteral("1000");
@@ -55,6 +60,89 @@ RegisterState sampleState()
 // a check of 2 x 12.34 in section 3 paid in cash and a Z report; on
 // 02.03.2024 10:40 cashier 2 took in 100, sold 1.5 x 30 in section 2 with 10 %
 // off the check, paid with 50, and left a check of 7.50 in section 4 open.
+enum class Damage {
+    DepartmentPastSections,
+    DepartmentZero,
+    HugeClockOffset,
+    SessionIntMax,
+    CashNotANumber,
+    GrandTotalInfinite,
+    SectionTotalInfinite,
+    ModeSix,
+    OperatorPastAll,
+    DocumentNumberPastWrap,
+    LinesWithoutCheck,
+    CheckPastLimit,
+    FiscalRecordWithoutDate,
+    GoodsPastTheTable,
+    NegativeGoodsPrice,
+    LogicalNumberZero,
+    UnknownTableField,
+    FareNotANumber,
+};
+
+void damage(RegisterState &s, Damage d)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    switch (d) {
+    case Damage::DepartmentPastSections: s.check.lines[0].department = 17; break;
+    case Damage::DepartmentZero: s.check.lines[0].department = 0; break;
+    case Damage::HugeClockOffset: s.clockOffsetSeconds = qint64(1) << 60; break;
+    case Damage::SessionIntMax: s.session = std::numeric_limits<int>::max(); break;
+    case Damage::CashNotANumber: s.cash = nan; break;
+    case Damage::GrandTotalInfinite: s.grandTotal = inf; break;
+    case Damage::SectionTotalInfinite: s.shift.sections[0] = -inf; break;
+    case Damage::ModeSix: s.mode = 6; break;
+    case Damage::OperatorPastAll: s.operatorNumber = 31; break;
+    case Damage::DocumentNumberPastWrap: s.documentNumber = 10000; break;
+    case Damage::LinesWithoutCheck: s.check.kind = CheckKind::None; break;
+    case Damage::CheckPastLimit: s.check.lines[0].base = 2e10; break;
+    case Damage::FiscalRecordWithoutDate: s.fiscalMemory[0].date = QDate(); break;
+    case Damage::GoodsPastTheTable: s.plu[10000] = {10000, QStringLiteral("X"), 1, 1, 0, {}, 0}; break;
+    case Damage::NegativeGoodsPrice: s.plu[7].price = -1; break;
+    case Damage::LogicalNumberZero: s.values[value::LogicalNumber] = 0; break;
+    case Damage::UnknownTableField: s.tableFields.insert(0x09000101, QStringLiteral("X")); break;
+    case Damage::FareNotANumber: s.fares[5] = nan; break;
+    }
+}
+
+// The damaged files set aside, without the journal files that go with a database.
+QStringList setAside(const QTemporaryDir &dir)
+{
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("r.state.damaged-*")});
+    files.removeIf([](const QString &name) {
+        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
+    });
+    return files;
+}
+
+// Wraps a payload of the earlier single-file format as its writer did.
+QByteArray wrapped(const QByteArray &payload)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0x5A4B4B4D) << quint32(1) << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+    return data;
+}
+
+QByteArray payloadOf(const QByteArray &data)
+{
+    QDataStream in(data);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, format = 0;
+    QByteArray payload;
+    in >> magic >> format >> payload;
+    return payload;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+namespace {
+
 QByteArray savedSample()
 {
     QFile file(QFINDTESTDATA("data/fiscal_open_shift.state"));
@@ -79,6 +167,11 @@ private slots:
     void fullShiftReadsBackAfterRestart();
     void savedSampleIsReadWhole();
     void registerGoesOnFromTheSavedSample();
+    void unacceptableValuesAreSetAside_data();
+    void unacceptableValuesAreSetAside();
+    void hugeCountIsRefusedBeforeReserving();
+    void longCheckLoadsAgain_data();
+    void longCheckLoadsAgain();
 };
 
 void StoredStateTest::stateRoundTripsThroughStorage_data()
@@ -404,6 +497,118 @@ void StoredStateTest::registerGoesOnFromTheSavedSample()
     QCOMPARE(int(again.controlTape()[11].type), tx::SaleClosed);
     QCOMPARE(again.controlTape()[0].summ, 24.68);
     QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("r.state.imported-*")}), imported);
+}
+
+void StoredStateTest::unacceptableValuesAreSetAside_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::newRow("line's department past the sections") << Damage::DepartmentPastSections;
+    QTest::newRow("line's department zero") << Damage::DepartmentZero;
+    QTest::newRow("clock offset of ages") << Damage::HugeClockOffset;
+    QTest::newRow("session at INT_MAX") << Damage::SessionIntMax;
+    QTest::newRow("cash not a number") << Damage::CashNotANumber;
+    QTest::newRow("grand total infinite") << Damage::GrandTotalInfinite;
+    QTest::newRow("section total infinite") << Damage::SectionTotalInfinite;
+    QTest::newRow("mode 6") << Damage::ModeSix;
+    QTest::newRow("operator 31") << Damage::OperatorPastAll;
+    QTest::newRow("document number 10000") << Damage::DocumentNumberPastWrap;
+    QTest::newRow("lines with no check open") << Damage::LinesWithoutCheck;
+    QTest::newRow("check past its limit") << Damage::CheckPastLimit;
+    QTest::newRow("fiscal record without a date") << Damage::FiscalRecordWithoutDate;
+    QTest::newRow("goods past the table") << Damage::GoodsPastTheTable;
+    QTest::newRow("goods of a negative price") << Damage::NegativeGoodsPrice;
+    QTest::newRow("logical number zero") << Damage::LogicalNumberZero;
+    QTest::newRow("unknown table field") << Damage::UnknownTableField;
+    QTest::newRow("fare not a number") << Damage::FareNotANumber;
+}
+
+void StoredStateTest::unacceptableValuesAreSetAside()
+{
+    QFETCH(Damage, damage);
+    RegisterState state = sampleState();
+    ::damage(state, damage);
+
+    RegisterState imported;
+    imported.cash = 1;
+    QVERIFY(!RegisterStorage::deserialize(RegisterStorage::serialize(state), imported));
+    QCOMPARE(imported.cash, 1.0);
+
+    Fixture f;
+    QString error;
+    QVERIFY2(RegisterStorage(f.statePath()).save(state, &error), qPrintable(error));
+    const Outcome outcome = f.reg.load();
+    QCOMPARE(outcome.code, code::StateFileDamaged);
+    QCOMPARE(setAside(f.dir).size(), 1);
+    QCOMPARE(f.reg.session(), 0);
+    QCOMPARE(f.reg.checkState(), CheckKind::None);
+    // It starts afresh and works: a sale closes into the totals.
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({2, 1, 16, 0, {}}).ok());
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    QCOMPARE(f.reg.cash(), 2.0);
+}
+
+void StoredStateTest::hugeCountIsRefusedBeforeReserving()
+{
+    // A small file of the earlier format whose tape claims four thousand
+    // million records: refused at once, with nothing reserved for them.
+    RegisterState state;
+    settings::applyDefaults(state);
+    state.lastError = 0x13572468;
+    QByteArray payload = payloadOf(RegisterStorage::serialize(state));
+    const QByteArray marker = QByteArray::fromHex("1357246800000000");
+    const qsizetype at = payload.indexOf(marker);
+    QVERIFY(at > 0);
+    payload.replace(at + 4, 4, QByteArray::fromHex("FFFFFFF0"));
+    const QByteArray data = wrapped(payload);
+    QVERIFY(data.size() < 64 * 1024);
+
+    RegisterState loaded;
+    QVERIFY(!RegisterStorage::deserialize(data, loaded));
+    Fixture f;
+    QFile file(f.statePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    QCOMPARE(f.reg.load().code, code::StateFileDamaged);
+    QCOMPARE(setAside(f.dir).size(), 1);
+}
+
+void StoredStateTest::longCheckLoadsAgain_data()
+{
+    QTest::addColumn<bool>("inDatabase");
+    QTest::newRow("state file of earlier builds") << false;
+    QTest::newRow("database") << true;
+}
+
+void StoredStateTest::longCheckLoadsAgain()
+{
+    QFETCH(bool, inDatabase);
+    // A check of 100 001 lines of a kopeck each, as the register takes them.
+    Fixture f;
+    RegisterState state;
+    settings::applyDefaults(state);
+    state.mode = 1;
+    state.operatorNumber = kSystemAdministrator;
+    state.sessionOpen = true;
+    state.sessionOpenedAt = f.clock;
+    state.documentNumber = 1;
+    state.check.kind = CheckKind::Sale;
+    for (int i = 0; i < 100001; ++i)
+        state.check.lines.push_back({i % kSectionCount + 1, 0, 0.01, 1, 0.01, 0});
+    if (inDatabase) {
+        QString error;
+        QVERIFY2(RegisterStorage(f.statePath()).save(state, &error), qPrintable(error));
+    } else {
+        QFile file(f.statePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(RegisterStorage::serialize(state));
+    }
+    const Outcome loaded = f.reg.load();
+    QVERIFY2(loaded.ok(), qPrintable(loaded.text()));
+    QCOMPARE(f.reg.checkTotal(), 1000.01);
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    QCOMPARE(f.reg.cash(), 1000.01);
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)

@@ -1,0 +1,99 @@
+// Any rows in the device state's table: the section readers must not crash,
+// what they take must keep to the register's limits, and what they took must
+// save and load back the same. The input is a run of rows, each a section
+// number byte, a two-byte length (least significant first) and the data.
+
+#include "RegisterStorage.h"
+#include "SettingsTables.h"
+#include "StateLimits.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QString folder()
+{
+    static const QString path = [] {
+        const QString made = QDir::tempPath() + QStringLiteral("/zelta-fuzz-sections-%1")
+                                                    .arg(QCoreApplication::applicationPid());
+        QDir().mkpath(made);
+        return made;
+    }();
+    return path;
+}
+
+void clearFolder()
+{
+    QDir dir(folder());
+    for (const QString &name : dir.entryList(QDir::Files))
+        dir.remove(name);
+}
+
+bool buildDatabase(const QString &path, const std::uint8_t *data, std::size_t size)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_exec(db, "CREATE TABLE state(section INTEGER PRIMARY KEY, data BLOB NOT NULL)", nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO state(section, data) VALUES(?1, ?2)", -1, &insert, nullptr);
+    std::size_t at = 0;
+    while (at + 3 <= size) {
+        const int section = data[at] % 8; // 6 and 7 are no sections
+        const std::size_t length = std::size_t(data[at + 1]) | std::size_t(data[at + 2]) << 8;
+        at += 3;
+        const std::size_t taken = length < size - at ? length : size - at;
+        sqlite3_bind_int(insert, 1, section);
+        sqlite3_bind_blob(insert, 2, data + at, int(taken), SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        at += taken;
+    }
+    sqlite3_finalize(insert);
+    return sqlite3_close(db) == SQLITE_OK;
+}
+
+device::RegisterState freshState()
+{
+    device::RegisterState state;
+    device::settings::applyDefaults(state);
+    return state;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    clearFolder();
+    const QString path = folder() + QStringLiteral("/r.state");
+    if (!buildDatabase(path, data, size))
+        return 0;
+    device::RegisterState state = freshState();
+    const device::RegisterStorage::LoadResult result = device::RegisterStorage(path).load(state);
+    if (result.status != device::RegisterStorage::LoadStatus::Loaded)
+        return 0;
+    if (!device::isAcceptable(state))
+        std::abort();
+
+    const QString again = folder() + QStringLiteral("/again.state");
+    QString error;
+    if (!device::RegisterStorage(again).save(state, &error))
+        std::abort();
+    device::RegisterState reloaded = freshState();
+    if (device::RegisterStorage(again).load(reloaded).status != device::RegisterStorage::LoadStatus::Loaded
+        || device::RegisterStorage::serialize(reloaded) != device::RegisterStorage::serialize(state))
+        std::abort();
+    return 0;
+}
