@@ -40,6 +40,63 @@ std::optional<qint64> toKopecks(double value, double max)
     return std::llround(value * 100);
 }
 
+// A quantity as the registrar counts it, in thousandths.
+std::optional<qint64> toThousandths(double value, double max)
+{
+    if (!std::isfinite(value) || value < 0 || value > max)
+        return std::nullopt;
+    return std::llround(value * 1000);
+}
+
+// The registrar's own state file holds a few settings and one pending document.
+constexpr qint64 MaxStateBytes = 4 * 1024 * 1024;
+constexpr int MaxPendingLines = 10000;
+
+bool isFlag(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isBool();
+}
+
+bool isNumber(const QJsonValue &value, int lowest, int highest)
+{
+    if (value.isUndefined())
+        return true;
+    const double number = value.toDouble(0.5);
+    return value.isDouble() && number == std::floor(number) && number >= lowest && number <= highest;
+}
+
+// Every member present is of its type and in its range; absent ones take
+// their defaults. The block flag is judged on its own: a doubtful one blocks.
+bool isAcceptableState(const QJsonObject &root)
+{
+    const QJsonValue settingsValue = root.value(QStringLiteral("settings"));
+    if (!settingsValue.isUndefined() && !settingsValue.isObject())
+        return false;
+    const QJsonObject settings = settingsValue.toObject();
+    if (!isFlag(settings.value(QStringLiteral("enabled")))
+        || !isNumber(settings.value(QStringLiteral("portNumber")), 1, 256)
+        || !isNumber(settings.value(QStringLiteral("logicalNumber")), 1, 99)
+        || !isFlag(settings.value(QStringLiteral("paperBreakOnNextDocument")))
+        || !isFlag(settings.value(QStringLiteral("paperBreakOnDailyReport")))
+        || !isFlag(settings.value(QStringLiteral("rangeQueryAnswersSerialNumberSet")))
+        || !isFlag(root.value(QStringLiteral("pendingIsFullReport"))))
+        return false;
+    const QJsonValue pendingDate = root.value(QStringLiteral("pendingDate"));
+    if (!pendingDate.isUndefined()
+        && !(pendingDate.isString()
+             && (pendingDate.toString().isEmpty() || QDate::fromString(pendingDate.toString(), Qt::ISODate).isValid())))
+        return false;
+    const QJsonValue pendingPrint = root.value(QStringLiteral("pendingPrint"));
+    if (pendingPrint.isUndefined())
+        return true;
+    if (!pendingPrint.isArray() || pendingPrint.toArray().size() > MaxPendingLines)
+        return false;
+    for (const QJsonValue &line : pendingPrint.toArray())
+        if (!line.isString())
+            return false;
+    return true;
+}
+
 // A price in thousandths of a unit: two decimals, a third one when it has one.
 QString priceText(qint64 thousandths)
 {
@@ -649,7 +706,7 @@ int FrModel::sale(qint32 password, const SaleItem &item)
         return result;
     if (mode() == 3)
         return code::ShiftOver24Hours;
-    const std::optional<qint64> quantity = toKopecks(item.quantity, 99999.999);
+    const std::optional<qint64> quantity = toThousandths(item.quantity, 99999.999);
     const std::optional<qint64> price = toKopecks(item.price, 99999999.99);
     bool taxesValid = true;
     for (int tax : item.taxes)
@@ -861,11 +918,12 @@ void FrModel::load()
         return;
     QJsonParseError error;
     QJsonDocument document;
-    if (file.open(QIODevice::ReadOnly))
-        document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxStateBytes)
+        document = QJsonDocument::fromJson(file.read(MaxStateBytes), &error);
     file.close();
     const QJsonObject root = document.object();
-    if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion) {
+    if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion
+        || !isAcceptableState(root)) {
         const QString aside = device::setDamagedFileAside(statePath());
         // What the file held cannot be trusted, so the registrar stays blocked
         // until the inspector's password is entered. A file that could not be

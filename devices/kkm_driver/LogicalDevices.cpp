@@ -8,6 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+#include <limits>
+
 namespace kkm {
 
 using device::Outcome;
@@ -51,31 +54,85 @@ QJsonObject toJson(const DeviceSettings &d)
             {QStringLiteral("pendingSubMode"), d.pendingSubMode}};
 }
 
+// A list holds 99 devices of a few hundred bytes each.
+constexpr qint64 kMaxListBytes = 1024 * 1024;
+
+// The members of a device in the list: absent ones keep the value they
+// have, present ones must be of their type and, for numbers, whole.
+class DeviceReader
+{
+public:
+    explicit DeviceReader(const QJsonObject &object)
+        : m_object(object)
+    {
+    }
+
+    bool good() const { return m_good; }
+
+    void read(const char *key, int &number)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        const double d = v.toDouble(0.5);
+        m_good = m_good && v.isDouble() && d == std::floor(d) && d >= std::numeric_limits<int>::min()
+            && d <= std::numeric_limits<int>::max();
+        if (m_good)
+            number = int(d);
+    }
+
+    void read(const char *key, bool &flag)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        m_good = m_good && v.isBool();
+        flag = v.toBool(flag);
+    }
+
+    void read(const char *key, QString &text)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        m_good = m_good && v.isString();
+        text = v.toString(text);
+    }
+
+private:
+    QJsonObject m_object;
+    bool m_good = true;
+};
+
 bool fromJson(const QJsonValue &value, DeviceSettings &d)
 {
     if (!value.isObject())
         return false;
     const QJsonObject o = value.toObject();
-    d.number = o.value(QStringLiteral("number")).toInt(-1);
-    d.name = o.value(QStringLiteral("name")).toString();
-    d.port = o.value(QStringLiteral("port")).toInt(-1);
-    d.baudRate = o.value(QStringLiteral("baudRate")).toInt(-1);
-    d.machineName = o.value(QStringLiteral("machine")).toString();
-    d.enabled = o.value(QStringLiteral("enabled")).toBool(true);
-    d.model = o.value(QStringLiteral("model")).toInt(-1);
-    d.romVersion = o.value(QStringLiteral("rom")).toString();
-    // Lists saved before the device state existed read as a device in order.
-    const DeviceSettings fresh;
+    // Number, name and the link are required; lists saved before the device
+    // state existed read as a device in order.
+    for (const char *required : {"number", "name", "port", "baudRate", "machine", "model", "rom"})
+        if (!o.contains(QLatin1String(required)))
+            return false;
+    DeviceReader reader(o);
+    reader.read("number", d.number);
+    reader.read("name", d.name);
+    reader.read("port", d.port);
+    reader.read("baudRate", d.baudRate);
+    reader.read("machine", d.machineName);
+    reader.read("enabled", d.enabled);
+    reader.read("model", d.model);
+    reader.read("rom", d.romVersion);
     device::CashRegister::Hardware &h = d.hardware;
-    h.checkPaperOut = o.value(QStringLiteral("checkPaperOut")).toBool(false);
-    h.controlPaperOut = o.value(QStringLiteral("controlPaperOut")).toBool(false);
-    h.coverOpen = o.value(QStringLiteral("coverOpen")).toBool(false);
-    h.drawerHeldOpen = o.value(QStringLiteral("drawerOpen")).toBool(false);
-    h.codePage = o.value(QStringLiteral("codePage")).toInt(fresh.hardware.codePage);
-    h.deviceType = o.value(QStringLiteral("deviceType")).toInt(fresh.hardware.deviceType);
-    d.printerLinkLost = o.value(QStringLiteral("printerLinkLost")).toBool(false);
-    d.pendingSubMode = o.value(QStringLiteral("pendingSubMode")).toInt(fresh.pendingSubMode);
-    return LogicalDevices::validate(d, nullptr).ok() && d.number >= 1 && d.number <= kMaxDevices;
+    reader.read("checkPaperOut", h.checkPaperOut);
+    reader.read("controlPaperOut", h.controlPaperOut);
+    reader.read("coverOpen", h.coverOpen);
+    reader.read("drawerOpen", h.drawerHeldOpen);
+    reader.read("codePage", h.codePage);
+    reader.read("deviceType", h.deviceType);
+    reader.read("printerLinkLost", d.printerLinkLost);
+    reader.read("pendingSubMode", d.pendingSubMode);
+    return reader.good() && LogicalDevices::validate(d, nullptr).ok() && d.number >= 1 && d.number <= kMaxDevices;
 }
 
 } // namespace
@@ -130,6 +187,44 @@ Outcome LogicalDevices::validate(const DeviceSettings &d, QString *badProperty)
     return Outcome::success();
 }
 
+bool LogicalDevices::parseList(const QByteArray &data, std::vector<DeviceSettings> &devices, int &current)
+{
+    if (data.size() > kMaxListBytes)
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonValue list = doc.object().value(QStringLiteral("devices"));
+    const QJsonValue currentValue = doc.object().value(QStringLiteral("current"));
+    if (!list.isArray() || list.toArray().isEmpty() || list.toArray().size() > kMaxDevices || !currentValue.isDouble())
+        return false;
+    std::vector<DeviceSettings> read;
+    for (const QJsonValue &v : list.toArray()) {
+        DeviceSettings d;
+        if (!fromJson(v, d))
+            return false;
+        for (const DeviceSettings &other : read)
+            if (other.number == d.number)
+                return false;
+        read.push_back(d);
+    }
+    const double index = currentValue.toDouble();
+    if (!(index >= 0 && index < double(read.size()) && index == std::floor(index)))
+        return false;
+    devices = std::move(read);
+    current = int(index);
+    return true;
+}
+
+QByteArray LogicalDevices::listData(const std::vector<DeviceSettings> &devices, int current)
+{
+    QJsonArray list;
+    for (const DeviceSettings &d : devices)
+        list.append(toJson(d));
+    return QJsonDocument(QJsonObject{{QStringLiteral("current"), current}, {QStringLiteral("devices"), list}}).toJson();
+}
+
 Outcome LogicalDevices::load()
 {
     QFile file(listFile(m_folder));
@@ -137,21 +232,10 @@ Outcome LogicalDevices::load()
         return Outcome::success();
     std::vector<DeviceSettings> devices;
     int current = 0;
-    bool good = file.open(QIODevice::ReadOnly);
+    bool good = file.open(QIODevice::ReadOnly) && file.size() <= kMaxListBytes;
     if (good) {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-        const QJsonArray list = doc.object().value(QStringLiteral("devices")).toArray();
-        current = doc.object().value(QStringLiteral("current")).toInt(-1);
-        good = error.error == QJsonParseError::NoError && !list.isEmpty() && list.size() <= kMaxDevices;
-        for (const QJsonValue &v : list) {
-            DeviceSettings d;
-            good = good && fromJson(v, d);
-            for (const DeviceSettings &other : devices)
-                good = good && other.number != d.number;
-            devices.push_back(d);
-        }
-        good = good && current >= 0 && current < int(devices.size());
+        const QByteArray data = file.read(kMaxListBytes + 1);
+        good = parseList(data, devices, current);
     }
     file.close();
     if (good) {
@@ -170,19 +254,15 @@ Outcome LogicalDevices::load()
     return outcome;
 }
 
-Outcome LogicalDevices::save()
+Outcome LogicalDevices::save(std::vector<DeviceSettings> devices, int current)
 {
-    QJsonArray list;
-    for (const DeviceSettings &d : m_devices)
-        list.append(toJson(d));
-    const QByteArray data
-        = QJsonDocument(QJsonObject{{QStringLiteral("current"), m_current}, {QStringLiteral("devices"), list}})
-              .toJson();
     QString error;
-    if (device::writeStateFile(listFile(m_folder), data, &error))
-        return Outcome::success();
-    return {device::code::StateNotSaved, device::Param::None,
-            QStringLiteral("Не удалось сохранить список логических устройств: %1").arg(error)};
+    if (!device::writeStateFile(listFile(m_folder), listData(devices, current), &error))
+        return {device::code::StateNotSaved, device::Param::None,
+                QStringLiteral("Не удалось сохранить список логических устройств: %1").arg(error)};
+    m_devices = std::move(devices);
+    m_current = current;
+    return Outcome::success();
 }
 
 int LogicalDevices::count() const
@@ -204,8 +284,7 @@ Outcome LogicalDevices::setCurrentIndex(int index)
 {
     if (index < 0 || index >= count())
         return Outcome::fail(device::code::BadParameter);
-    m_current = index;
-    return save();
+    return save(m_devices, index);
 }
 
 Outcome LogicalDevices::setCurrentNumber(int number)
@@ -229,9 +308,10 @@ Outcome LogicalDevices::add()
                 ++number;
             }
     }
-    m_devices.push_back(defaultDevice(number));
-    m_current = count() - 1;
-    return save();
+    std::vector<DeviceSettings> devices = m_devices;
+    devices.push_back(defaultDevice(number));
+    const int current = int(devices.size()) - 1;
+    return save(std::move(devices), current);
 }
 
 Outcome LogicalDevices::removeCurrent()
@@ -240,28 +320,41 @@ Outcome LogicalDevices::removeCurrent()
         return Outcome::fail(device::code::LastDevice);
     // The register's own files stay: adding a device with this number again
     // reconnects to the same register.
-    m_registers.erase(current().number);
-    m_devices.erase(m_devices.begin() + m_current);
-    m_current = qMin(m_current, count() - 1);
-    return save();
+    const int number = current().number;
+    std::vector<DeviceSettings> devices = m_devices;
+    devices.erase(devices.begin() + m_current);
+    const int index = qMin(m_current, int(devices.size()) - 1);
+    if (Outcome o = save(std::move(devices), index); !o.ok())
+        return o;
+    m_registers.erase(number);
+    return Outcome::success();
 }
 
 Outcome LogicalDevices::update(const DeviceSettings &settings)
 {
     if (Outcome o = validate(settings, nullptr); !o.ok())
         return o;
-    DeviceSettings &d = m_devices[size_t(m_current)];
+    const std::vector<DeviceSettings> before = m_devices;
+    std::vector<DeviceSettings> devices = m_devices;
+    DeviceSettings &d = devices[size_t(m_current)];
     const int number = d.number;
     d = settings;
     d.number = number;
+    if (Outcome o = save(devices, m_current); !o.ok())
+        return o;
     const auto found = m_registers.find(number);
-    if (found != m_registers.end()) {
-        found->second->setHardware(d.hardware);
-        if (found->second->model() != d.model || found->second->romVersion() != d.romVersion)
-            if (Outcome o = found->second->setIdentity(d.model, d.romVersion); !o.ok())
-                return o;
+    if (found == m_registers.end())
+        return Outcome::success();
+    device::CashRegister &reg = *found->second;
+    if (reg.model() != settings.model || reg.romVersion() != settings.romVersion) {
+        if (Outcome o = reg.setIdentity(settings.model, settings.romVersion); !o.ok()) {
+            // The register refused: the list goes back to what it was.
+            save(before, m_current);
+            return o;
+        }
     }
-    return save();
+    reg.setHardware(settings.hardware);
+    return Outcome::success();
 }
 
 device::CashRegister &LogicalDevices::currentRegister()

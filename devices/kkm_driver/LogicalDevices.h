@@ -3,6 +3,7 @@
 #include "CashRegister.h"
 #include "RegisterResult.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -67,8 +68,15 @@ public:
     static const std::vector<std::pair<int, int>> &baudRates();
     static QStringList romVersions();
 
+    // The list as it is kept in its file; parseList takes it only whole, with
+    // every member of its type and in its range.
+    static QByteArray listData(const std::vector<DeviceSettings> &devices, int current);
+    static bool parseList(const QByteArray &data, std::vector<DeviceSettings> &devices, int &current);
+
 private:
-    device::Outcome save();
+    // Writes the list and takes it as the current one; a list that could not
+    // be written leaves everything as it was.
+    device::Outcome save(std::vector<DeviceSettings> devices, int current);
 
     QString m_folder;
     std::vector<DeviceSettings> m_devices;

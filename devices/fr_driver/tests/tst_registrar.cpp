@@ -50,8 +50,12 @@ private slots:
     void damagedSettingsAreSetAside();
     void damagedBlockFlagKeepsTheBlock_data();
     void damagedBlockFlagKeepsTheBlock();
+    void settingsOutOfRangeAreSetAside_data();
+    void settingsOutOfRangeAreSetAside();
     void saleLineFiguresAgree_data();
     void saleLineFiguresAgree();
+    void quantityUnderAThousandthIsRefused_data();
+    void quantityUnderAThousandthIsRefused();
     void panelKeysNeedOnlyPower();
     void paperBreakInTheDailyReport();
     void rangeQueryAnswersSerialNumberSet();
@@ -478,6 +482,43 @@ void RegistrarTest::damagedBlockFlagKeepsTheBlock()
     QCOMPARE(model().mode(), 4);
 }
 
+void RegistrarTest::settingsOutOfRangeAreSetAside_data()
+{
+    QTest::addColumn<QByteArray>("member"); // replaces the port number's member
+    QTest::newRow("port zero") << QByteArray("\"settings\": {\"portNumber\": 0}");
+    QTest::newRow("port of 1e300") << QByteArray("\"settings\": {\"portNumber\": 1e300}");
+    QTest::newRow("port with a fraction") << QByteArray("\"settings\": {\"portNumber\": 2.5}");
+    QTest::newRow("port as text") << QByteArray("\"settings\": {\"portNumber\": \"3\"}");
+    QTest::newRow("logical number 100") << QByteArray("\"settings\": {\"logicalNumber\": 100}");
+    QTest::newRow("switch as text") << QByteArray("\"settings\": {\"enabled\": \"yes\"}");
+    QTest::newRow("settings as a list") << QByteArray("\"settings\": [1, 2]");
+    QTest::newRow("impossible pending date") << QByteArray("\"pendingDate\": \"2024-13-40\"");
+    QTest::newRow("pending print not a list") << QByteArray("\"pendingPrint\": \"ИТОГ\"");
+    QTest::newRow("pending print of numbers") << QByteArray("\"pendingPrint\": [1, 2]");
+}
+
+void RegistrarTest::settingsOutOfRangeAreSetAside()
+{
+    QFETCH(QByteArray, member);
+    setUpRegister();
+    m_model.reset();
+    const QByteArray json = "{\"version\": 2, \"blocked\": false, " + member + "}";
+    QFile file(m_folder->filePath(QStringLiteral("state.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(json);
+    file.close();
+    restart();
+
+    const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("state.json.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(model().loadWarning().contains(aside.constFirst()));
+    QCOMPARE(model().mode(), 5);
+    QCOMPARE(model().settings().portNumber, 1);
+    QCOMPARE(model().settings().logicalNumber, 1);
+    QVERIFY(model().settings().enabled);
+    QCOMPARE(model().serialNumber(), QStringLiteral("1234567"));
+}
+
 void RegistrarTest::saleLineFiguresAgree_data()
 {
     QTest::addColumn<double>("quantity");
@@ -493,6 +534,29 @@ void RegistrarTest::saleLineFiguresAgree_data()
     QTest::newRow("quantity with four decimals")
         << 2.0004 << 100.0 << QStringLiteral("2.000 X 100.00") << QStringLiteral("=200.00");
     QTest::newRow("whole price") << 3.0 << 7.0 << QStringLiteral("3.000 X 7.00") << QStringLiteral("=21.00");
+    QTest::newRow("quantity of one thousandth")
+        << 0.001 << 1000.0 << QStringLiteral("0.001 X 1000.00") << QStringLiteral("=1.00");
+    QTest::newRow("quantity of four thousandths")
+        << 0.004 << 12.5 << QStringLiteral("0.004 X 12.50") << QStringLiteral("=0.05");
+    QTest::newRow("quantity of four thousandths, a line of nothing")
+        << 0.004 << 1.0 << QStringLiteral("0.004 X 1.00") << QStringLiteral("=0.00");
+}
+
+void RegistrarTest::quantityUnderAThousandthIsRefused_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("four ten-thousandths") << 0.0004;
+    QTest::newRow("negative") << -0.001;
+}
+
+void RegistrarTest::quantityUnderAThousandthIsRefused()
+{
+    QFETCH(double, quantity);
+    QCOMPARE(model().sale(Cashier, {quantity, 10, 1, {0, 0, 0, 0}, {}}), code::BadParameter);
+    QCOMPARE(model().mode(), 4);
+    QCOMPARE(model().sale(Cashier, {0.001, 10, 1, {0, 0, 0, 0}, {}}), code::Ok);
+    QCOMPARE(model().mode(), 8);
 }
 
 void RegistrarTest::saleLineFiguresAgree()

@@ -1,0 +1,73 @@
+// Any bytes given as the FR driver's own state file: loading must not crash,
+// the settings it takes must lie in their ranges, and what it took must be
+// saved and loaded back the same.
+
+#include "FrModel.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QString folder()
+{
+    static const QString path = QDir::tempPath()
+        + QStringLiteral("/zelta-fuzz-fr-%1").arg(QCoreApplication::applicationPid());
+    return path;
+}
+
+struct Seen
+{
+    frdriver::DeviceSettings settings;
+    int mode;
+    int advancedMode;
+
+    explicit Seen(const frdriver::FrModel &model)
+        : settings(model.settings())
+        , mode(model.mode())
+        , advancedMode(model.advancedMode())
+    {
+    }
+
+    bool operator==(const Seen &o) const
+    {
+        const frdriver::DeviceSettings &a = settings;
+        const frdriver::DeviceSettings &b = o.settings;
+        return a.enabled == b.enabled && a.portNumber == b.portNumber && a.logicalNumber == b.logicalNumber
+            && a.paperBreakOnNextDocument == b.paperBreakOnNextDocument
+            && a.paperBreakOnDailyReport == b.paperBreakOnDailyReport
+            && a.rangeQueryAnswersSerialNumberSet == b.rangeQueryAnswersSerialNumberSet && mode == o.mode
+            && advancedMode == o.advancedMode;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    QDir(folder()).removeRecursively();
+    QDir().mkpath(folder());
+    QFile file(folder() + QStringLiteral("/state.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    file.write(reinterpret_cast<const char *>(data), qint64(size));
+    file.close();
+
+    frdriver::FrModel model(folder());
+    const frdriver::DeviceSettings &s = model.settings();
+    if (s.portNumber < 1 || s.portNumber > 256 || s.logicalNumber < 1 || s.logicalNumber > 99)
+        std::abort();
+    const Seen loaded(model);
+    if (model.applySettings(model.settings()) != frdriver::code::Ok)
+        std::abort();
+    const frdriver::FrModel again(folder());
+    if (!again.loadWarning().isEmpty() || !(Seen(again) == loaded))
+        std::abort();
+    return 0;
+}
