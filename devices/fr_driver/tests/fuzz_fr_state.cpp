@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +16,24 @@
 
 namespace {
 
+// Each run saves its state, synced to disk: in memory where there is a
+// file system in memory, as the disk would hold the fuzzer back.
+QString memoryFolder()
+{
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
+// A folder of this process's own, removed when it ends.
+struct Folder
+{
+    QString path = memoryFolder() + QStringLiteral("/zelta-fuzz-fr-%1").arg(QCoreApplication::applicationPid());
+    ~Folder() { QDir(path).removeRecursively(); }
+};
+
 QString folder()
 {
-    static const QString path = QDir::tempPath()
-        + QStringLiteral("/zelta-fuzz-fr-%1").arg(QCoreApplication::applicationPid());
-    return path;
+    static const Folder made;
+    return made.path;
 }
 
 struct Seen

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QIODevice>
 
 #include <cstddef>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -20,15 +21,25 @@
 
 namespace {
 
+// Each run saves its state, synced to disk: in memory where there is a
+// file system in memory, as the disk would hold the fuzzer back.
+QString memoryFolder()
+{
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
+// A folder of this process's own, removed when it ends.
+struct Folder
+{
+    QString path = memoryFolder() + QStringLiteral("/zelta-fuzz-sections-%1").arg(QCoreApplication::applicationPid());
+    Folder() { QDir().mkpath(path); }
+    ~Folder() { QDir(path).removeRecursively(); }
+};
+
 QString folder()
 {
-    static const QString path = [] {
-        const QString made = QDir::tempPath() + QStringLiteral("/zelta-fuzz-sections-%1")
-                                                    .arg(QCoreApplication::applicationPid());
-        QDir().mkpath(made);
-        return made;
-    }();
-    return path;
+    static const Folder made;
+    return made.path;
 }
 
 void clearFolder()
@@ -45,8 +56,7 @@ bool buildDatabase(const QString &path, const std::uint8_t *data, std::size_t si
         sqlite3_close(db);
         return false;
     }
-    sqlite3_exec(db, "CREATE TABLE state(section INTEGER PRIMARY KEY, data BLOB NOT NULL)", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db, "CREATE TABLE state(section INTEGER PRIMARY KEY, data BLOB NOT NULL)", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO state(section, data) VALUES(?1, ?2)", -1, &insert, nullptr);
     std::size_t at = 0;
