@@ -51,7 +51,6 @@ struct State
     QByteArray message;
 };
 
-void closeWindow();
 void closeWindowAtExit();
 
 State &state()
@@ -59,15 +58,21 @@ State &state()
     static State *instance = [] {
         auto *created = new State;
         // The window follows the connection, when there is a screen to show
-        // it on.
+        // it on. It is made once: a new connection shows it again, with the
+        // tape as far as it was read and only the lines printed since added.
         QObject::connect(&created->library, &CheckLibrary::connectionChanged, [created](bool connected) {
-            closeWindow();
-            if (connected && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            if (!connected) {
+                if (created->window)
+                    created->window->hide();
+                return;
+            }
+            if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+                return;
+            if (!created->window) {
                 created->window = new vermo100::RegisterWindow(created->library, *created->library.device());
-                created->window->show();
-                qRemovePostRoutine(closeWindowAtExit);
                 qAddPostRoutine(closeWindowAtExit);
             }
+            created->window->show();
         });
         return created;
     }();
@@ -79,16 +84,11 @@ CheckLibrary &library()
     return state().library;
 }
 
-void closeWindow()
-{
-    delete state().window.data();
-}
-
 // The window must go before the application object; a program that exits
 // without disconnecting still ends cleanly.
 void closeWindowAtExit()
 {
-    closeWindow();
+    delete state().window.data();
 }
 
 int report(const Outcome &outcome)
