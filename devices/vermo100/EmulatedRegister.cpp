@@ -198,10 +198,15 @@ Outcome EmulatedRegister::closeShift()
 {
     if (Outcome o = enterMode(3, administratorPassword); !o.ok())
         return o;
-    return Outcome::fromRegister(m_register.report(1, {}));
+    // The Z report with clearing, as this register's operator runs it: the
+    // shift's counters and its control tape start again, the cash and the
+    // non-resettable total stay.
+    if (Outcome o = Outcome::fromRegister(m_register.report(1, {})); !o.ok())
+        return o;
+    return Outcome::fromRegister(m_register.report(0, {}));
 }
 
-Outcome EmulatedRegister::bookCheck(const CheckBase &check)
+Outcome EmulatedRegister::prepareShift()
 {
     // A check left open when the program ended is not this one.
     if (m_register.checkState() != device::CheckKind::None && m_register.mode() == 1)
@@ -215,8 +220,11 @@ Outcome EmulatedRegister::bookCheck(const CheckBase &check)
     if (Outcome o = enterMode(1, cashierPassword); !o.ok())
         return o;
     // The first check of a shift: its title belongs after the shift's opening.
-    if (Outcome o = Outcome::fromRegister(m_register.openShift()); !o.ok())
-        return o;
+    return Outcome::fromRegister(m_register.openShift());
+}
+
+Outcome EmulatedRegister::bookCheck(const CheckBase &check)
+{
     for (const QString &line : check.titleLines())
         m_register.printLine(line);
     for (const Sale &sale : check.sales()) {
@@ -250,9 +258,19 @@ Outcome EmulatedRegister::bookCheck(const CheckBase &check)
 
 Outcome EmulatedRegister::printCheck(const CheckBase &check)
 {
-    const Outcome outcome = bookCheck(check);
-    if (!outcome.ok() && m_register.checkState() != device::CheckKind::None)
-        m_register.cancelCheck();
+    Outcome outcome = prepareShift();
+    if (outcome.ok()) {
+        m_register.beginGroup();
+        outcome = bookCheck(check);
+        if (outcome.ok()) {
+            outcome = Outcome::fromRegister(m_register.commitGroup());
+        } else {
+            // The paper shows the check cancelled; the register keeps nothing of it.
+            if (m_register.checkState() != device::CheckKind::None)
+                m_register.cancelCheck();
+            m_register.rollbackGroup();
+        }
+    }
     emit printed();
     if (outcome.ok())
         setDisplay(QStringLiteral("ИТОГ ") + amount(check.total(m_discountMode)));

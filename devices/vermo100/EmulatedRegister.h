@@ -24,8 +24,6 @@ class EmulatedRegister : public QObject
 public:
     static constexpr int Sections = 8;
     static constexpr int MaxFeed = device::CashRegister::MaxFeedLines;
-    // The library never clears the control tape, so the first one stays in.
-    static constexpr int ControlTapeNumber = 1;
 
     // Without a clock the computer's clock is used.
     explicit EmulatedRegister(QObject *parent = nullptr, device::CashRegister::Clock clock = {});
@@ -56,7 +54,11 @@ public:
     int sectionSaleCount(int section) const;
     double sectionReturns(int section) const;
 
-    // The payments control memory: the purchases on the control tape.
+    // The control tape is cleared with every Z report: one tape per shift,
+    // numbered as the shift.
+    int controlTapeNumber() const { return m_register.session() + 1; }
+    // The payments control memory: the purchases on the control tape, that
+    // is of the current shift, numbered from 1 after a Z report.
     std::vector<device::Purchase> purchases() const { return device::purchases(m_register.controlTape()); }
     int nextPurchaseNumber() const { return int(purchases().size()) + 1; }
 
@@ -72,7 +74,9 @@ public:
 
     // Whether the register can print this check now.
     Outcome checkPrintable(const CheckBase &check) const;
-    // Prints a check that checkPrintable accepted and books it.
+    // Prints a check that checkPrintable accepted and books it; its lines are
+    // saved together, and a check refused on the way is cancelled and changes
+    // nothing.
     Outcome printCheck(const CheckBase &check);
     Outcome repeatLastCheck();
     Outcome feed(int lines);
@@ -89,6 +93,8 @@ private:
     void leaveFactory();
     Outcome enterMode(int mode, const QString &password);
     Outcome closeShift();
+    // Readies the register for a check: a cashier in a shift of today.
+    Outcome prepareShift();
     Outcome bookCheck(const CheckBase &check);
 
     device::CashRegister m_register;

@@ -387,7 +387,7 @@ int VERMO100_STDCALL GetKKMNum(int *number)
 
 int VERMO100_STDCALL GetKLNum(int *number)
 {
-    return counter(number, [](const auto &) { return vermo100::EmulatedRegister::ControlTapeNumber; });
+    return counter(number, [](const auto &device) { return device.controlTapeNumber(); });
 }
 
 int VERMO100_STDCALL GetNI(double *sum)
