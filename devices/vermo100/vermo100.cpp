@@ -51,7 +51,7 @@ struct State
     QByteArray message;
 };
 
-void closeWindowAtExit();
+void endAtExit();
 
 State &state()
 {
@@ -68,12 +68,12 @@ State &state()
             }
             if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
                 return;
-            if (!created->window) {
+            if (!created->window)
                 created->window = new vermo100::RegisterWindow(created->library, *created->library.device());
-                qAddPostRoutine(closeWindowAtExit);
-            }
             created->window->show();
         });
+        if (QCoreApplication::instance())
+            qAddPostRoutine(endAtExit);
         return created;
     }();
     return *instance;
@@ -84,10 +84,12 @@ CheckLibrary &library()
     return state().library;
 }
 
-// The window must go before the application object; a program that exits
-// without disconnecting still ends cleanly.
-void closeWindowAtExit()
+// A check being saved is saved to the end, and the window goes before the
+// application object: a program that exits without disconnecting still ends
+// cleanly.
+void endAtExit()
 {
+    state().library.finishPrinting();
     delete state().window.data();
 }
 
