@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -122,10 +122,19 @@ private slots:
         click("PrintCheckButton");
         QVERIFY(wait->isHidden());
 
-        const QString tape = testsupport::findControl<QTextEdit>(registerWindow(), "TapeView")->toPlainText();
+        // The check is saved off the UI thread; its end comes a moment later.
+        const QAbstractItemModel *lines = testsupport::findControl<QListView>(registerWindow(), "TapeView")->model();
+        const auto tape = [lines] {
+            QString text;
+            for (int row = 0; row < lines->rowCount(); ++row)
+                text += lines->index(row, 0).data().toString() + QLatin1Char('\n');
+            return text;
+        };
+        QTRY_VERIFY(tape().contains(QStringLiteral("Спасибо!")));
         for (const char *expected :
              {"Магазин №1", "Хлеб ржаной", "30.00 x 2.000", "ОТД2", "ИТОГ", "=60.00", "Спасибо!"})
-            QVERIFY2(tape.contains(QString::fromUtf8(expected)), expected);
+            QVERIFY2(tape().contains(QString::fromUtf8(expected)), expected);
+        QTRY_VERIFY(dialogs.prompts().size() == 2);
 
         dialogs.answerMessage(QMessageBox::Ok);
         click("GetCashSumButton");

@@ -4,6 +4,8 @@
 
 #include "FrModel.h"
 
+#include "PaperTapeModel.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
@@ -17,6 +19,8 @@ FrSettingsDialog::FrSettingsDialog(FrModel &model, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::FrSettingsDialog>())
     , m_model(model)
+    , m_tape(model.tapePath())
+    , m_tapeLines(new device::PaperTapeModel(m_tape, this))
 {
     m_ui->setupUi(this);
     const DeviceSettings &settings = m_model.settings();
@@ -28,8 +32,12 @@ FrSettingsDialog::FrSettingsDialog(FrModel &model, QWidget *parent)
     m_ui->chkRangeAnswersSerialNumberSet->setChecked(settings.rangeQueryAnswersSerialNumberSet);
     m_ui->dtePanelDate->setDate(m_model.now().date());
     m_ui->lblTapeFile->setText(QDir::toNativeSeparators(m_model.tapePath()));
+    m_ui->memTape->setModel(m_tapeLines);
+    m_ui->memTape->scrollToBottom();
     showState();
-    showTape();
+    m_printing.setInterval(500);
+    connect(&m_printing, &QTimer::timeout, this, &FrSettingsDialog::showTape);
+    m_printing.start();
     connect(m_ui->btnClearTape, &QPushButton::clicked, this, &FrSettingsDialog::btnClearTapeClick);
     connect(m_ui->btnKeysWindow, &QPushButton::clicked, this, &FrSettingsDialog::btnKeysWindowClick);
     connect(m_ui->btnCancelCheck, &QPushButton::clicked, this, &FrSettingsDialog::btnCancelCheckClick);
@@ -78,8 +86,11 @@ void FrSettingsDialog::showState()
 
 void FrSettingsDialog::showTape()
 {
-    m_ui->memTape->setPlainText(m_model.tapeText());
-    m_ui->memTape->verticalScrollBar()->setValue(m_ui->memTape->verticalScrollBar()->maximum());
+    const QScrollBar *bar = m_ui->memTape->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    m_tapeLines->refresh();
+    if (atEnd)
+        m_ui->memTape->scrollToBottom();
 }
 
 void FrSettingsDialog::pressKey(const std::function<int()> &key, const QString &done)

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "PaperTape.h"
+
 #include <QDialog>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 namespace Ui {
 class FrSettingsDialog;
+}
+
+namespace device {
+class PaperTapeModel;
 }
 
 namespace frdriver {
@@ -47,10 +54,15 @@ private:
     // Runs a key of the registrar and shows its answer and the new state.
     void pressKey(const std::function<int()> &key, const QString &done);
     void showState();
+    // Adds what was printed since; a view at the tape's end follows it.
     void showTape();
 
     std::unique_ptr<Ui::FrSettingsDialog> m_ui;
     FrModel &m_model;
+    device::PaperTape m_tape;
+    device::PaperTapeModel *m_tapeLines;
+    // The program prints on the tape while the keys window stays open.
+    QTimer m_printing;
     bool m_keysWindowRequested = false;
 };
 

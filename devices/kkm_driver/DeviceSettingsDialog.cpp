@@ -1,7 +1,7 @@
 #include "DeviceSettingsDialog.h"
 #include "ui_DeviceSettingsDialog.h"
 
-#include "PaperTape.h"
+#include "PaperTapeModel.h"
 
 #include "ui/LocaleFormat.h"
 
@@ -13,6 +13,8 @@ DeviceSettingsDialog::DeviceSettingsDialog(const DeviceSettings &settings, const
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::DeviceSettingsDialog>())
     , m_settings(settings)
+    , m_paper(paperFile)
+    , m_paperLines(new device::PaperTapeModel(m_paper, this))
 {
     m_ui->setupUi(this);
     m_ui->lblNumberValue->setText(ui::formatInteger(settings.number));
@@ -42,11 +44,23 @@ DeviceSettingsDialog::DeviceSettingsDialog(const DeviceSettings &settings, const
     m_ui->spnPendingSubMode->setRange(DeviceSettings::NoPendingSubMode, DeviceSettings::MaxSubMode);
     m_ui->spnPendingSubMode->setValue(settings.pendingSubMode);
     m_ui->lblPaperFile->setText(paperFile);
-    m_ui->memoPaper->setPlainText(device::PaperTape(paperFile).contents());
-    m_ui->memoPaper->verticalScrollBar()->setValue(m_ui->memoPaper->verticalScrollBar()->maximum());
+    m_ui->memoPaper->setModel(m_paperLines);
+    m_ui->memoPaper->scrollToBottom();
+    m_printing.setInterval(500);
+    connect(&m_printing, &QTimer::timeout, this, &DeviceSettingsDialog::showPrinted);
+    m_printing.start();
 }
 
 DeviceSettingsDialog::~DeviceSettingsDialog() = default;
+
+void DeviceSettingsDialog::showPrinted()
+{
+    const QScrollBar *bar = m_ui->memoPaper->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    m_paperLines->refresh();
+    if (atEnd)
+        m_ui->memoPaper->scrollToBottom();
+}
 
 DeviceSettings DeviceSettingsDialog::settings() const
 {

@@ -2,12 +2,19 @@
 
 #include "LogicalDevices.h"
 
+#include "PaperTape.h"
+
 #include <QDialog>
+#include <QTimer>
 
 #include <memory>
 
 namespace Ui {
 class DeviceSettingsDialog;
+}
+
+namespace device {
+class PaperTapeModel;
 }
 
 namespace kkm {
@@ -27,8 +34,15 @@ public:
     DeviceSettings settings() const;
 
 private:
+    // Adds what the register printed since; a view at the tape's end follows it.
+    void showPrinted();
+
     std::unique_ptr<Ui::DeviceSettingsDialog> m_ui;
     DeviceSettings m_settings;
+    device::PaperTape m_paper;
+    device::PaperTapeModel *m_paperLines;
+    // Programs using the device meanwhile print on its tape.
+    QTimer m_printing;
 };
 
 } // namespace kkm

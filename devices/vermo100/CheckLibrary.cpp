@@ -28,8 +28,10 @@ Outcome CheckLibrary::connectPort(int port)
         disconnect();
     // The register is created on the first connection, so that its state is
     // read from the settings of the user who connects.
-    if (!m_register)
+    if (!m_register) {
         m_register = new EmulatedRegister(this);
+        connect(m_register, &EmulatedRegister::checkPrinted, this, &CheckLibrary::finishRequest);
+    }
     if (m_register->port() != port)
         return Outcome::failure(Error::NoAnswer, QString::number(port));
     if (m_register->supplierCode() != m_supplierCode)
@@ -52,6 +54,12 @@ Outcome CheckLibrary::disconnect()
     m_port = 0;
     emit connectionChanged(false);
     return Outcome::success(QStringLiteral("Соединение с ККМ закрыто."));
+}
+
+void CheckLibrary::finishPrinting()
+{
+    if (m_register)
+        m_register->waitForPrinting();
 }
 
 Outcome CheckLibrary::startWaiting(int mode)
@@ -108,13 +116,19 @@ void CheckLibrary::answerRequest()
         return;
     }
     m_answering = true;
+    // Until the check goes to the register, or the request ends before.
     struct Done
     {
         bool &flag;
-        ~Done() { flag = false; }
+        bool handedOver = false;
+        ~Done()
+        {
+            if (!handedOver)
+                flag = false;
+        }
     } done{m_answering};
 
-    const int mode = m_waitMode;
+    m_requestMode = m_waitMode;
     // The check as it was when the request arrived: edits made while the
     // handlers run, the query handler's included, do not reach this check.
     const CheckBase check = m_base;
@@ -135,11 +149,21 @@ void CheckLibrary::answerRequest()
         if (!stillConnected())
             return;
     }
-    if (const Outcome printed = m_register->printCheck(check); !printed.ok()) {
+    // The program stays responsive while the check is saved.
+    done.handedOver = true;
+    m_register->printCheckInBackground(check);
+}
+
+void CheckLibrary::finishRequest(const Outcome &printed)
+{
+    m_answering = false;
+    if (!stillConnected())
+        return;
+    if (!printed.ok()) {
         raiseError(printed);
         return;
     }
-    if (mode == 1)
+    if (m_requestMode == 1)
         m_waiting = false;
     if (m_events.closeCheck)
         m_events.closeCheck();

@@ -39,6 +39,9 @@ public:
     // The connected register, or null.
     EmulatedRegister *device() const { return m_connected ? m_register : nullptr; }
 
+    // Waits for a check still being saved (before the program ends).
+    void finishPrinting();
+
     Outcome startWaiting(int mode);
     Outcome stopWaiting();
     bool isWaiting() const { return m_waiting; }
@@ -60,6 +63,8 @@ signals:
 
 private:
     void answerRequest();
+    // The end of a request, once the register has printed the check.
+    void finishRequest(const Outcome &printed);
     void raiseError(const Outcome &outcome);
     // Whether the request can go on after an event handler ran (it may have
     // disconnected).
@@ -72,6 +77,7 @@ private:
     QString m_message;
     int m_port = 0;
     int m_waitMode = 0;
+    int m_requestMode = 0; // the waiting mode when the request being answered came
     bool m_connected = false;
     bool m_waiting = false;
     bool m_answering = false;

@@ -50,6 +50,51 @@ EmulatedRegister::EmulatedRegister(QObject *parent, device::CashRegister::Clock 
         leaveFactory();
 }
 
+EmulatedRegister::~EmulatedRegister()
+{
+    waitForPrinting();
+}
+
+QString EmulatedRegister::stateFilePath() const
+{
+    return m_register.stateFilePath();
+}
+
+double EmulatedRegister::cashSum() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_register.cash();
+}
+
+double EmulatedRegister::grandTotal() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_register.grandTotal();
+}
+
+int EmulatedRegister::controlTapeNumber() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_register.session() + 1;
+}
+
+std::vector<device::Purchase> EmulatedRegister::purchases() const
+{
+    const QMutexLocker locker(&m_lock);
+    return device::purchases(m_register.controlTape());
+}
+
+QString EmulatedRegister::paperTape() const
+{
+    return m_register.paperTape();
+}
+
+bool EmulatedRegister::isLocked() const
+{
+    const QMutexLocker locker(&m_lock);
+    return m_register.keyboardLocked();
+}
+
 void EmulatedRegister::loadSettings()
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zelta"), QStringLiteral("vermo100"));
@@ -92,37 +137,44 @@ Outcome EmulatedRegister::enterMode(int mode, const QString &password)
 
 int EmulatedRegister::factoryNumber() const
 {
+    const QMutexLocker locker(&m_lock);
     return m_register.serialNumber().toInt();
 }
 
 int EmulatedRegister::firmwareVersion() const
 {
+    const QMutexLocker locker(&m_lock);
     const QStringList parts = m_register.romVersion().split(QLatin1Char('.'));
     return parts.value(0).toInt() * 10 + parts.value(1).toInt();
 }
 
 double EmulatedRegister::broughtSum() const
 {
+    const QMutexLocker locker(&m_lock);
     return roundMoney(device::tapeSum(m_register.controlTape(), device::tx::CashIncome));
 }
 
 int EmulatedRegister::removedCount() const
 {
+    const QMutexLocker locker(&m_lock);
     return device::tapeCount(m_register.controlTape(), device::tx::CashOutcome);
 }
 
 double EmulatedRegister::removedSum() const
 {
+    const QMutexLocker locker(&m_lock);
     return roundMoney(device::tapeSum(m_register.controlTape(), device::tx::CashOutcome));
 }
 
 double EmulatedRegister::returnedSum() const
 {
+    const QMutexLocker locker(&m_lock);
     return roundMoney(device::tapeSum(m_register.controlTape(), device::tx::ReturnClosed));
 }
 
 double EmulatedRegister::salesWithDiscounts() const
 {
+    const QMutexLocker locker(&m_lock);
     const auto &tape = m_register.controlTape();
     return roundMoney(device::tapeSum(tape, device::tx::SaleClosed) - device::tapeSum(tape, device::tx::ReturnClosed));
 }
@@ -161,6 +213,7 @@ double EmulatedRegister::sectionReturns(int section) const
 
 Outcome EmulatedRegister::setLocked(bool locked)
 {
+    const QMutexLocker locker(&m_lock);
     return Outcome::fromRegister(m_register.lockKeyboard(locked));
 }
 
@@ -189,7 +242,7 @@ Outcome EmulatedRegister::checkPrintable(const CheckBase &check) const
     const double total = check.total(m_discountMode);
     if (!check.isReturn() && !check.isCredit() && check.cash() > 0 && check.cash() < total)
         return Outcome::failure(Error::CashTooSmall);
-    if (check.isReturn() && total > m_register.cash())
+    if (check.isReturn() && total > cashSum())
         return Outcome::failure(Error::NotEnoughCash);
     return Outcome::success();
 }
@@ -198,10 +251,15 @@ Outcome EmulatedRegister::closeShift()
 {
     if (Outcome o = enterMode(3, administratorPassword); !o.ok())
         return o;
-    return Outcome::fromRegister(m_register.report(1, {}));
+    // The Z report with clearing, as this register's operator runs it: the
+    // shift's counters and its control tape start again, the cash and the
+    // non-resettable total stay.
+    if (Outcome o = Outcome::fromRegister(m_register.report(1, {})); !o.ok())
+        return o;
+    return Outcome::fromRegister(m_register.report(0, {}));
 }
 
-Outcome EmulatedRegister::bookCheck(const CheckBase &check)
+Outcome EmulatedRegister::prepareShift()
 {
     // A check left open when the program ended is not this one.
     if (m_register.checkState() != device::CheckKind::None && m_register.mode() == 1)
@@ -215,8 +273,11 @@ Outcome EmulatedRegister::bookCheck(const CheckBase &check)
     if (Outcome o = enterMode(1, cashierPassword); !o.ok())
         return o;
     // The first check of a shift: its title belongs after the shift's opening.
-    if (Outcome o = Outcome::fromRegister(m_register.openShift()); !o.ok())
-        return o;
+    return Outcome::fromRegister(m_register.openShift());
+}
+
+Outcome EmulatedRegister::bookCheck(const CheckBase &check)
+{
     for (const QString &line : check.titleLines())
         m_register.printLine(line);
     for (const Sale &sale : check.sales()) {
@@ -250,18 +311,69 @@ Outcome EmulatedRegister::bookCheck(const CheckBase &check)
 
 Outcome EmulatedRegister::printCheck(const CheckBase &check)
 {
-    const Outcome outcome = bookCheck(check);
-    if (!outcome.ok() && m_register.checkState() != device::CheckKind::None)
-        m_register.cancelCheck();
+    const Outcome outcome = bookAll(check);
+    showBooked(check, outcome);
+    return outcome;
+}
+
+void EmulatedRegister::printCheckInBackground(const CheckBase &check)
+{
+    waitForPrinting();
+    m_printing.reset(QThread::create([this, check] {
+        const Outcome outcome = bookAll(check);
+        QMetaObject::invokeMethod(
+            this,
+            [this, check, outcome] {
+                waitForPrinting();
+                showBooked(check, outcome);
+                emit checkPrinted(outcome);
+            },
+            Qt::QueuedConnection);
+    }));
+    m_printing->start();
+}
+
+void EmulatedRegister::waitForPrinting()
+{
+    if (!m_printing)
+        return;
+    m_printing->wait();
+    m_printing.reset();
+}
+
+Outcome EmulatedRegister::bookAll(const CheckBase &check)
+{
+    const QMutexLocker locker(&m_lock);
+    Outcome outcome = prepareShift();
+    if (outcome.ok()) {
+        m_register.beginGroup();
+        outcome = bookCheck(check);
+        if (outcome.ok()) {
+            outcome = Outcome::fromRegister(m_register.commitGroup());
+        } else {
+            // The paper shows the check cancelled; the register keeps nothing of it.
+            if (m_register.checkState() != device::CheckKind::None)
+                m_register.cancelCheck();
+            m_register.rollbackGroup();
+        }
+    }
+    return outcome;
+}
+
+void EmulatedRegister::showBooked(const CheckBase &check, const Outcome &outcome)
+{
     emit printed();
     if (outcome.ok())
         setDisplay(QStringLiteral("ИТОГ ") + amount(check.total(m_discountMode)));
-    return outcome;
 }
 
 Outcome EmulatedRegister::repeatLastCheck()
 {
-    const device::Outcome outcome = m_register.repeatLastCheck();
+    device::Outcome outcome;
+    {
+        const QMutexLocker locker(&m_lock);
+        outcome = m_register.repeatLastCheck();
+    }
     if (outcome.code == device::code::RecordNotFound)
         return Outcome::failure(Error::NoCheckToRepeat);
     emit printed();
@@ -272,7 +384,10 @@ Outcome EmulatedRegister::feed(int lines)
 {
     if (lines < 1 || lines > MaxFeed)
         return Outcome::failure(Error::BadFeed, QString::number(lines));
-    const Outcome outcome = Outcome::fromRegister(m_register.feed(lines));
+    const Outcome outcome = [&] {
+        const QMutexLocker locker(&m_lock);
+        return Outcome::fromRegister(m_register.feed(lines));
+    }();
     emit printed();
     return outcome;
 }
@@ -281,7 +396,10 @@ Outcome EmulatedRegister::printBarcode(const QString &digits, bool withDigits)
 {
     if (device::ean13Digits(digits).isEmpty())
         return Outcome::failure(Error::BadBarcode);
-    const Outcome outcome = Outcome::fromRegister(m_register.printBarcode(digits, withDigits));
+    const Outcome outcome = [&] {
+        const QMutexLocker locker(&m_lock);
+        return Outcome::fromRegister(m_register.printBarcode(digits, withDigits));
+    }();
     emit printed();
     return outcome;
 }

@@ -6,9 +6,12 @@
 #include "CashRegister.h"
 #include "ControlTape.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QThread>
 
+#include <memory>
 #include <vector>
 
 namespace vermo100 {
@@ -24,11 +27,10 @@ class EmulatedRegister : public QObject
 public:
     static constexpr int Sections = 8;
     static constexpr int MaxFeed = device::CashRegister::MaxFeedLines;
-    // The library never clears the control tape, so the first one stays in.
-    static constexpr int ControlTapeNumber = 1;
 
     // Without a clock the computer's clock is used.
     explicit EmulatedRegister(QObject *parent = nullptr, device::CashRegister::Clock clock = {});
+    ~EmulatedRegister() override;
 
     // Settings of the current user's register (written with their defaults
     // when absent, so that they can be found and changed).
@@ -38,14 +40,14 @@ public:
     // Empty, or what went wrong with the saved state when the register was
     // switched on; told once.
     QString takeStartProblem();
-    QString stateFilePath() const { return m_register.stateFilePath(); }
+    QString stateFilePath() const;
 
     int factoryNumber() const;
     int firmwareVersion() const;
 
     double broughtSum() const;
-    double cashSum() const { return m_register.cash(); }
-    double grandTotal() const { return m_register.grandTotal(); }
+    double cashSum() const;
+    double grandTotal() const;
     int removedCount() const;
     double removedSum() const;
     double returnedSum() const;
@@ -56,14 +58,19 @@ public:
     int sectionSaleCount(int section) const;
     double sectionReturns(int section) const;
 
-    // The payments control memory: the purchases on the control tape.
-    std::vector<device::Purchase> purchases() const { return device::purchases(m_register.controlTape()); }
+    // The control tape is cleared with every Z report: one tape per shift,
+    // numbered as the shift.
+    int controlTapeNumber() const;
+    // The payments control memory: the purchases on the control tape, that
+    // is of the current shift, numbered from 1 after a Z report.
+    std::vector<device::Purchase> purchases() const;
     int nextPurchaseNumber() const { return int(purchases().size()) + 1; }
 
-    QString paperTape() const { return m_register.paperTape(); }
+    QString paperTape() const;
+    // Read while a check prints: the paper is appended to, never rewritten.
     const device::PaperTape &paper() const { return m_register.paper(); }
     QString display() const { return m_display; }
-    bool isLocked() const { return m_register.keyboardLocked(); }
+    bool isLocked() const;
     bool discountMode() const { return m_discountMode; }
 
     Outcome setLocked(bool locked);
@@ -72,13 +79,20 @@ public:
 
     // Whether the register can print this check now.
     Outcome checkPrintable(const CheckBase &check) const;
-    // Prints a check that checkPrintable accepted and books it.
+    // Prints a check that checkPrintable accepted and books it; its lines are
+    // saved together, and a check refused on the way is cancelled and changes
+    // nothing.
     Outcome printCheck(const CheckBase &check);
+    // The same, its saving off this thread: checkPrinted comes when it is
+    // done. Other calls meanwhile wait for it.
+    void printCheckInBackground(const CheckBase &check);
+    void waitForPrinting();
     Outcome repeatLastCheck();
     Outcome feed(int lines);
     Outcome printBarcode(const QString &digits, bool withDigits);
 
 signals:
+    void checkPrinted(const vermo100::Outcome &outcome);
     // Lines were added to the paper tape.
     void printed();
     void displayChanged(const QString &text);
@@ -89,8 +103,16 @@ private:
     void leaveFactory();
     Outcome enterMode(int mode, const QString &password);
     Outcome closeShift();
+    // Readies the register for a check: a cashier in a shift of today.
+    Outcome prepareShift();
     Outcome bookCheck(const CheckBase &check);
+    // Books the check as one group of operations, under the lock.
+    Outcome bookAll(const CheckBase &check);
+    void showBooked(const CheckBase &check, const Outcome &outcome);
 
+    // Held by every use of the register, on either thread.
+    mutable QMutex m_lock;
+    std::unique_ptr<QThread> m_printing;
     device::CashRegister m_register;
     QString m_startProblem;
     int m_port = 1;

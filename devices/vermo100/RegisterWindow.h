@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 namespace Ui {
 class RegisterWindow;
+}
+
+namespace device {
+class PaperTapeModel;
 }
 
 namespace vermo100 {
@@ -23,15 +28,20 @@ public:
     RegisterWindow(CheckLibrary &library, EmulatedRegister &device, QWidget *parent = nullptr);
     ~RegisterWindow() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    // Adds what was printed since; a view at the tape's end follows it.
     void showPrinted();
 
     std::unique_ptr<Ui::RegisterWindow> m_ui;
     CheckLibrary &m_library;
     EmulatedRegister &m_device;
-    qint64 m_paperOffset = 0; // the end of what the view shows
-    qsizetype m_shown = 0;
-    int m_barcodes = 0;
+    device::PaperTapeModel *m_tape;
+    // Another program on the same register prints too.
+    QTimer m_otherPrinting;
 };
 
 } // namespace vermo100

@@ -51,24 +51,29 @@ struct State
     QByteArray message;
 };
 
-void closeWindow();
-void closeWindowAtExit();
+void endAtExit();
 
 State &state()
 {
     static State *instance = [] {
         auto *created = new State;
         // The window follows the connection, when there is a screen to show
-        // it on.
+        // it on. It is made once: a new connection shows it again, with the
+        // tape as far as it was read and only the lines printed since added.
         QObject::connect(&created->library, &CheckLibrary::connectionChanged, [created](bool connected) {
-            closeWindow();
-            if (connected && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-                created->window = new vermo100::RegisterWindow(created->library, *created->library.device());
-                created->window->show();
-                qRemovePostRoutine(closeWindowAtExit);
-                qAddPostRoutine(closeWindowAtExit);
+            if (!connected) {
+                if (created->window)
+                    created->window->hide();
+                return;
             }
+            if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+                return;
+            if (!created->window)
+                created->window = new vermo100::RegisterWindow(created->library, *created->library.device());
+            created->window->show();
         });
+        if (QCoreApplication::instance())
+            qAddPostRoutine(endAtExit);
         return created;
     }();
     return *instance;
@@ -79,16 +84,13 @@ CheckLibrary &library()
     return state().library;
 }
 
-void closeWindow()
+// A check being saved is saved to the end, and the window goes before the
+// application object: a program that exits without disconnecting still ends
+// cleanly.
+void endAtExit()
 {
+    state().library.finishPrinting();
     delete state().window.data();
-}
-
-// The window must go before the application object; a program that exits
-// without disconnecting still ends cleanly.
-void closeWindowAtExit()
-{
-    closeWindow();
 }
 
 int report(const Outcome &outcome)
@@ -387,7 +389,7 @@ int VERMO100_STDCALL GetKKMNum(int *number)
 
 int VERMO100_STDCALL GetKLNum(int *number)
 {
-    return counter(number, [](const auto &) { return vermo100::EmulatedRegister::ControlTapeNumber; });
+    return counter(number, [](const auto &device) { return device.controlTapeNumber(); });
 }
 
 int VERMO100_STDCALL GetNI(double *sum)

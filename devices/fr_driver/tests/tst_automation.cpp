@@ -12,13 +12,27 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace frdriver;
+
+namespace {
+
+// The lines the dialog's tape view shows, one under the other.
+QString shownTape(const QDialog &dialog)
+{
+    const QAbstractItemModel *lines = dialog.findChild<QListView *>(QStringLiteral("memTape"))->model();
+    QStringList text;
+    for (int row = 0; row < lines->rowCount(); ++row)
+        text << lines->index(row, 0).data().toString();
+    return text.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 class AutomationTest : public QObject
 {
@@ -251,9 +265,9 @@ void AutomationTest::settingsDialog()
     FrSettingsDialog dialog(model);
     auto *enabled = dialog.findChild<QCheckBox *>(QStringLiteral("chkEnabled"));
     auto *port = dialog.findChild<QSpinBox *>(QStringLiteral("udPort"));
-    auto *tape = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memTape"));
+    auto *tape = dialog.findChild<QListView *>(QStringLiteral("memTape"));
     QVERIFY(enabled->isChecked());
-    QVERIFY(tape->toPlainText().contains(QStringLiteral("ЗАВ. НОМЕР 1234")));
+    QVERIFY(shownTape(dialog).contains(QStringLiteral("ЗАВ. НОМЕР 1234")));
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("lblTape"))->buddy(), tape);
 
     enabled->setChecked(false);
@@ -268,7 +282,7 @@ void AutomationTest::settingsDialog()
     FrSettingsDialog again(model);
     again.findChild<QCheckBox *>(QStringLiteral("chkEnabled"))->setChecked(true);
     again.findChild<QPushButton *>(QStringLiteral("btnClearTape"))->click();
-    QVERIFY(again.findChild<QPlainTextEdit *>(QStringLiteral("memTape"))->toPlainText().isEmpty());
+    QVERIFY(shownTape(again).isEmpty());
     again.reject();
     QVERIFY(!model.settings().enabled);
     QVERIFY(model.tapeText().isEmpty());
@@ -290,9 +304,7 @@ void AutomationTest::registrarKeysInTheSettingsDialog()
     dialog.findChild<QPushButton *>(QStringLiteral("btnCancelCheck"))->click();
     QCOMPARE(answer->text(), QStringLiteral("Чек аннулирован."));
     QCOMPARE(mode->text(), QStringLiteral("Режим 2: Открытая смена, 24 часа не кончились. Подрежим 0: Бумага есть."));
-    QVERIFY(dialog.findChild<QPlainTextEdit *>(QStringLiteral("memTape"))
-                ->toPlainText()
-                .contains(QStringLiteral("ЧЕК АННУЛИРОВАН")));
+    QVERIFY(shownTape(dialog).contains(QStringLiteral("ЧЕК АННУЛИРОВАН")));
 
     // The faults are settings, taken with OK; a break that happened is off.
     dialog.findChild<QCheckBox *>(QStringLiteral("chkPaperBreakOnDailyReport"))->setChecked(true);

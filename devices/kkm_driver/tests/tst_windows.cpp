@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -66,13 +66,20 @@ void WindowsTest::dialogShowsAndReturnsTheParameters()
     auto *port = findControl<QSpinBox>(&dialog, QStringLiteral("spnPort"));
     auto *model = findControl<QComboBox>(&dialog, QStringLiteral("cbModel"));
     auto *rom = findControl<QComboBox>(&dialog, QStringLiteral("cbRomVersion"));
-    auto *memo = findControl<QPlainTextEdit>(&dialog, QStringLiteral("memoPaper"));
+    auto *memo = findControl<QListView>(&dialog, QStringLiteral("memoPaper"));
     QCOMPARE(name->text(), QStringLiteral("Касса 4"));
     QCOMPARE(port->value(), 5);
     QVERIFY(model->currentText().contains(QStringLiteral("Ордис-POS-Ф")));
     QCOMPARE(rom->currentText(), QStringLiteral("1.2"));
-    QVERIFY(memo->toPlainText().contains(QStringLiteral("ЧЕК 1  ПРОДАЖА")));
-    QVERIFY(memo->isReadOnly());
+    QCOMPARE(memo->model()->rowCount(), 1);
+    QCOMPARE(memo->model()->index(0, 0).data().toString(), QStringLiteral("ЧЕК 1  ПРОДАЖА"));
+    QCOMPARE(memo->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // What the device prints while the dialog is open comes in after it.
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("ИТОГ  =10.00\n");
+    file.close();
+    QTRY_COMPARE(memo->model()->rowCount(), 2);
+    QCOMPARE(memo->model()->index(1, 0).data().toString(), QStringLiteral("ИТОГ  =10.00"));
     auto *coverOpen = findControl<QCheckBox>(&dialog, QStringLiteral("chkCoverOpen"));
     auto *paperOut = findControl<QCheckBox>(&dialog, QStringLiteral("chkCheckPaperOut"));
     auto *linkLost = findControl<QCheckBox>(&dialog, QStringLiteral("chkPrinterLinkLost"));

@@ -198,8 +198,41 @@ private slots:
         QVERIFY(printed.indexOf("СМЕНА 1 ЗАКРЫТА") < printed.indexOf("Магазин"));
         QVERIFY(printed.contains("СМЕНА 2 ОТКРЫТА"));
         QVERIFY(printed.indexOf("СМЕНА 2 ОТКРЫТА") < printed.indexOf("Магазин"));
+        // The Z report clears the control tape: the shift's counters and the
+        // payments control memory start again, the drawer and the
+        // non-resettable total go on.
+        QVERIFY(printed.indexOf("СМЕНА 1 ЗАКРЫТА") < printed.indexOf("ГАШЕНИЕ КОНТРОЛЬНОЙ ЛЕНТЫ"));
+        QVERIFY(printed.indexOf("ГАШЕНИЕ КОНТРОЛЬНОЙ ЛЕНТЫ") < printed.indexOf("СМЕНА 2 ОТКРЫТА"));
+        QCOMPARE(device.controlTapeNumber(), 2);
         QCOMPARE(device.cashSum(), 120.0);
-        QCOMPARE(device.nextPurchaseNumber(), 3);
+        QCOMPARE(device.grandTotal(), 120.0);
+        QCOMPARE(device.nextPurchaseNumber(), 2);
+        QCOMPARE(device.sectionSales(2), 60.0);
+        QCOMPARE(device.sectionSaleCount(2), 1);
+        QCOMPARE(device.salesWithDiscounts(), 60.0);
+        QVERIFY(device.repeatLastCheck().ok());
+        QVERIFY(device.paperTape().mid(before).contains("*** КОПИЯ ЧЕКА ***"));
+    }
+
+    void aCheckRefusedOnTheWayChangesNothing()
+    {
+        EmulatedRegister device;
+        QVERIFY(device.printCheck(bread()).ok());
+        CheckBase check = bread();
+        check.addSale({"Подарок", 0, 1, 3});
+        QVERIFY(device.checkPrintable(check).ok());
+        QVERIFY(!device.printCheck(check).ok());
+        QVERIFY(device.paperTape().contains("ОТМЕНЁН"));
+        QCOMPARE(device.cashSum(), 60.0);
+        QCOMPARE(device.grandTotal(), 60.0);
+        QCOMPARE(device.nextPurchaseNumber(), 2);
+        QCOMPARE(device.sectionSaleCount(2), 1);
+        // Nothing of it was saved either.
+        EmulatedRegister restarted;
+        QCOMPARE(restarted.cashSum(), 60.0);
+        QCOMPARE(restarted.nextPurchaseNumber(), 2);
+        QVERIFY(restarted.printCheck(bread()).ok());
+        QCOMPARE(restarted.nextPurchaseNumber(), 3);
     }
 
     void stateSurvivesARestart()

@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
-#include <QTextEdit>
 #include <QThread>
 
 #include <cstring>
@@ -77,7 +77,7 @@ QString message()
 QWidget *registerWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("RegisterWindow"))
+        if (widget->objectName() == QLatin1String("RegisterWindow") && widget->isVisible())
             return widget;
     }
     return nullptr;
@@ -93,7 +93,13 @@ void pressRequestKey()
 QString tape()
 {
     QWidget *window = registerWindow();
-    return window ? testsupport::findControl<QTextEdit>(window, "TapeView")->toPlainText() : QString();
+    if (!window)
+        return {};
+    const QAbstractItemModel *lines = testsupport::findControl<QListView>(window, "TapeView")->model();
+    QStringList text;
+    for (int row = 0; row < lines->rowCount(); ++row)
+        text << lines->index(row, 0).data().toString();
+    return text.join(QLatin1Char('\n'));
 }
 
 double cashSum()
@@ -313,6 +319,12 @@ private slots:
             QVERIFY(GetKKMVers() > 0);
             QCOMPARE(DisconnectKKM(), 1);
             QVERIFY(!registerWindow());
+            // The same window comes back, its tape as it was.
+            QCOMPARE(ConnectKKM(port), 1);
+            QCOMPARE(registerWindow(), window);
+            QCOMPARE(Feed(1), 1);
+            QTRY_VERIFY(tape().endsWith(QLatin1Char('\n')));
+            QCOMPARE(DisconnectKKM(), 1);
         } else {
             QCOMPARE(message(), QStringLiteral("Нет соединения с ККМ."));
             QCOMPARE(GetKKMVers(), 0);
@@ -526,7 +538,7 @@ private slots:
         QCOMPARE(PrintBarCode("2100003073456", 1), 0);
         QCOMPARE(PrintBarCode("210000307345", 1), 1);
         QCOMPARE(PrintBarCode("2100003073457", 0), 1);
-        QVERIFY(tape().endsWith("2100003073457\n" + QString(QChar::ObjectReplacementCharacter)));
+        QVERIFY(tape().endsWith("   2100003073457\n[EAN-13] 2100003073457"));
         double sum = 0;
         int count = 0;
         QCOMPARE(GetSalesSumOnSection(0, &sum), 0);
