@@ -10,22 +10,63 @@ DispatchObject::~DispatchObject() = default;
 
 namespace {
 
+// Case folding a UTF-16 unit at a time, as the names' hash and their
+// comparison must agree; ASCII, what member names are almost always made
+// of, without the table look-up.
+char16_t folded(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+    return QChar(unit).toCaseFolded().unicode();
+}
+
 size_t foldedHash(QStringView name)
 {
     size_t hash = 14695981039346656037ULL;
     for (const QChar c : name)
-        hash = (hash ^ c.toCaseFolded().unicode()) * 1099511628211ULL;
+        hash = (hash ^ folded(c.unicode())) * 1099511628211ULL;
     return hash;
 }
 
+bool equalFolded(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *left = a.utf16();
+    const char16_t *right = b.utf16();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (left[i] != right[i] && folded(left[i]) != folded(right[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void DispatchObject::insertSlot(size_t hash, MemberId id)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t index = hash & mask;
+    while (m_slots[index].id != UnknownMember)
+        index = (index + 1) & mask;
+    m_slots[index] = {hash, id};
+}
 
 void DispatchObject::addMember(Member member)
 {
     Q_ASSERT(memberId(member.name) == UnknownMember);
     const auto id = MemberId(m_members.size());
-    m_idsByFoldedHash.insert(foldedHash(member.name), id);
     m_members.push_back(std::move(member));
+    if (2 * m_members.size() > m_slots.size()) {
+        size_t size = 16;
+        while (size < 4 * m_members.size())
+            size *= 2;
+        m_slots.assign(size, Slot());
+        for (size_t i = 0; i < m_members.size(); ++i)
+            insertSlot(foldedHash(m_members[i].name), MemberId(i));
+    } else {
+        insertSlot(foldedHash(m_members.back().name), id);
+    }
 }
 
 void DispatchObject::addWriteOnlyProperty(const QString &name, QMetaType type, Setter setter)
@@ -114,20 +155,16 @@ void DispatchObject::valueRefused(const QString &) { }
 
 MemberId DispatchObject::memberId(const QString &name) const
 {
-    RecentName &recent = m_recentNames[(quintptr(name.constData()) / sizeof(QChar)) % m_recentNames.size()];
-    if (!name.isNull() && recent.name.constData() == name.constData() && recent.name.size() == name.size())
-        return recent.id;
-    MemberId id = UnknownMember;
+    if (m_slots.empty())
+        return UnknownMember;
     const size_t hash = foldedHash(name);
-    for (auto it = m_idsByFoldedHash.constFind(hash); it != m_idsByFoldedHash.cend() && it.key() == hash; ++it) {
-        if (QString::compare(name, m_members[size_t(*it)].name, Qt::CaseInsensitive) == 0) {
-            id = *it;
-            break;
-        }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t index = hash & mask; m_slots[index].id != UnknownMember; index = (index + 1) & mask) {
+        const Slot &slot = m_slots[index];
+        if (slot.foldedHash == hash && equalFolded(name, m_members[size_t(slot.id)].name))
+            return slot.id;
     }
-    if (id != UnknownMember)
-        recent = {name, id};
-    return id;
+    return UnknownMember;
 }
 
 const DispatchObject::Member &DispatchObject::member(MemberId id) const
