@@ -3,6 +3,8 @@
 #include "Variant.h"
 #include "text/Digits.h"
 
+#include <cstring>
+
 namespace automation {
 
 DispatchObject::DispatchObject() = default;
@@ -20,12 +22,43 @@ char16_t folded(char16_t unit)
     return QChar(unit).toCaseFolded().unicode();
 }
 
+// What a unit adds to the hash: its case folding, with the 0x20 bit set
+// when that is ASCII. Names that fold alike hash alike, and four ASCII
+// units can be taken at once by setting that bit in each.
+char16_t hashedUnit(char16_t unit)
+{
+    const char16_t fold = folded(unit);
+    return fold < 0x80 ? char16_t(fold | 0x20) : fold;
+}
+
 size_t foldedHash(QStringView name)
 {
-    size_t hash = 14695981039346656037ULL;
-    for (const QChar c : name)
-        hash = (hash ^ folded(c.unicode())) * 1099511628211ULL;
-    return hash;
+    constexpr quint64 kBeyondAscii = 0xFF80FF80FF80FF80ULL;
+    constexpr quint64 kBit20 = 0x0020002000200020ULL;
+    constexpr quint64 kPrime = 1099511628211ULL;
+    const char16_t *units = name.utf16();
+    const qsizetype size = name.size();
+    quint64 hash = 14695981039346656037ULL ^ quint64(size);
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, sizeof word);
+        if (word & kBeyondAscii) {
+            const char16_t four[4]
+                = {hashedUnit(units[i]), hashedUnit(units[i + 1]), hashedUnit(units[i + 2]), hashedUnit(units[i + 3])};
+            std::memcpy(&word, four, sizeof word);
+        } else {
+            word |= kBit20;
+        }
+        hash = (hash ^ word) * kPrime;
+    }
+    for (; i < size; ++i)
+        hash = (hash ^ hashedUnit(units[i])) * kPrime;
+    // A product's low bits depend on the factors' low bits only: mix the
+    // high ones down, as the table is indexed by the low bits.
+    hash ^= hash >> 32;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return size_t(hash ^ (hash >> 29));
 }
 
 bool equalFolded(QStringView a, QStringView b)
@@ -43,19 +76,20 @@ bool equalFolded(QStringView a, QStringView b)
 
 } // namespace
 
-void DispatchObject::insertSlot(size_t hash, MemberId id)
+void DispatchObject::insertSlot(MemberId id)
 {
+    const QStringView name = m_members[size_t(id)].name;
+    const size_t hash = foldedHash(name);
     const size_t mask = m_slots.size() - 1;
     size_t index = hash & mask;
     while (m_slots[index].id != UnknownMember)
         index = (index + 1) & mask;
-    m_slots[index] = {hash, id};
+    m_slots[index] = {hash, name, id};
 }
 
 void DispatchObject::addMember(Member member)
 {
     Q_ASSERT(memberId(member.name) == UnknownMember);
-    const auto id = MemberId(m_members.size());
     m_members.push_back(std::move(member));
     if (2 * m_members.size() > m_slots.size()) {
         size_t size = 16;
@@ -63,9 +97,9 @@ void DispatchObject::addMember(Member member)
             size *= 2;
         m_slots.assign(size, Slot());
         for (size_t i = 0; i < m_members.size(); ++i)
-            insertSlot(foldedHash(m_members[i].name), MemberId(i));
+            insertSlot(MemberId(i));
     } else {
-        insertSlot(foldedHash(m_members.back().name), id);
+        insertSlot(MemberId(m_members.size() - 1));
     }
 }
 
@@ -161,7 +195,7 @@ MemberId DispatchObject::memberId(const QString &name) const
     const size_t mask = m_slots.size() - 1;
     for (size_t index = hash & mask; m_slots[index].id != UnknownMember; index = (index + 1) & mask) {
         const Slot &slot = m_slots[index];
-        if (slot.foldedHash == hash && equalFolded(name, m_members[size_t(slot.id)].name))
+        if (slot.foldedHash == hash && equalFolded(name, slot.name))
             return slot.id;
     }
     return UnknownMember;

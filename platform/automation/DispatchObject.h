@@ -119,13 +119,16 @@ private:
     // Members by the hash of their case-folded name, in an open-addressing
     // table of a power-of-two size kept at most half full: a look-up in any
     // letter case hashes the name once, compares it with one or two
-    // candidates by content and allocates nothing.
+    // candidates by content and allocates nothing. A slot views its
+    // member's name, whose text stays in place when the member table grows
+    // (a moved QString keeps its data), so a look-up reads no member.
     struct Slot
     {
         size_t foldedHash = 0;
+        QStringView name;
         MemberId id = UnknownMember;
     };
-    void insertSlot(size_t foldedHash, MemberId id);
+    void insertSlot(MemberId id);
     std::vector<Slot> m_slots;
 };
 

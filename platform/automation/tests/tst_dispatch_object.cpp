@@ -302,6 +302,8 @@ void DispatchObjectTest::namesIgnoreLetterCase_data()
     QTest::newRow("mixed") << "yEaR" << 3;
     QTest::newRow("Cyrillic capitals") << "ЦЕНА" << 4;
     QTest::newRow("Cyrillic small letters") << "цена" << 4;
+    QTest::newRow("long s folds to s") << "\u017FTORNO" << 1;
+    QTest::newRow("letter beyond ASCII in the tail") << "Repor\u0442" << int(UnknownMember);
     QTest::newRow("one letter more") << "Reports" << int(UnknownMember);
     QTest::newRow("one letter other") << "Repart" << int(UnknownMember);
     QTest::newRow("empty") << "" << int(UnknownMember);
