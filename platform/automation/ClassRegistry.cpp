@@ -44,7 +44,9 @@ bool isAcceptedProgId(const QString &progId)
 
 bool isAcceptedServerPath(const QString &path)
 {
-    if (path.isEmpty() || path.size() > kLongestPath || !QDir::isAbsolutePath(path))
+    // Only the form registering writes: absolute, with nothing to clean.
+    if (path.isEmpty() || path.size() > kLongestPath || !QDir::isAbsolutePath(path)
+        || QFileInfo(path).absoluteFilePath() != path)
         return false;
     for (const QChar c : path) {
         if (c.category() == QChar::Other_Control)
