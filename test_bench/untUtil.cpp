@@ -30,6 +30,9 @@ const QString FontStrikeOut = QStringLiteral("FontfsStrikeOut");
 
 const QString DefaultName = QStringLiteral("MS Sans Serif");
 constexpr int DefaultSize = 8;
+// The largest size font dialogs list; a stored size far beyond (a typing
+// slip, an edited file) would make every window too large to draw.
+constexpr int LargestSize = 72;
 
 // The current user's key Software\Ordis, created when missing.
 std::unique_ptr<QSettings> openKey()
@@ -99,8 +102,7 @@ void LoadFont(BenchFont &font)
 
     const QVariant name = settings->value(FontName);
     font.font.setFamily(name.typeId() == QMetaType::QString ? name.toString() : DefaultName);
-    font.font.setPointSize(
-        int(storedInRange(*settings, FontSize, 1, std::numeric_limits<int>::max()).value_or(DefaultSize)));
+    font.font.setPointSize(int(storedInRange(*settings, FontSize, 1, LargestSize).value_or(DefaultSize)));
     font.color = quint32(
         storedInRange(*settings, FontColor, std::numeric_limits<qint32>::min(), std::numeric_limits<quint32>::max())
             .value_or(BenchFont::WindowTextColor));

@@ -18,14 +18,19 @@ int main(int argc, char *argv[])
         return arguments.contains(option, Qt::CaseInsensitive)
             || arguments.contains(QLatin1Char('-') + option.mid(1), Qt::CaseInsensitive);
     };
+    QString error;
     if (has(QStringLiteral("/RegServer"))) {
-        automation::ClassRegistry().registerClass(progId, automation::ServerEntry::Kind::Executable,
-                                                  QCoreApplication::applicationFilePath());
-        return 0;
+        if (automation::ClassRegistry().registerClass(progId, automation::ServerEntry::Kind::Executable,
+                                                      QCoreApplication::applicationFilePath(), &error))
+            return 0;
+        QTextStream(stderr) << error << '\n';
+        return 1;
     }
     if (has(QStringLiteral("/UnregServer"))) {
-        automation::ClassRegistry().unregisterClass(progId);
-        return 0;
+        if (automation::ClassRegistry().unregisterClass(progId, &error))
+            return 0;
+        QTextStream(stderr) << error << '\n';
+        return 1;
     }
     out << QStringLiteral("ZeltaLS — сервер оборудования драйвера ККМ (%1).\n"
                           "  /RegServer    зарегистрировать сервер для текущего пользователя\n"

@@ -205,7 +205,13 @@ void KkmDriver::declareMembers()
         succeed();
     });
     addWriteOnlyProperty(QStringLiteral("ApplicationHandle"), QMetaType::fromType<int>(), [this](const QVariant &v) {
-        m_in.applicationHandle = qint64(automation::toDouble(v));
+        // A window handle is a 64-bit number; beyond that it is no handle.
+        const double handle = automation::toDouble(v);
+        if (!(handle >= -0x1p63 && handle < 0x1p63)) {
+            valueRefused(QStringLiteral("ApplicationHandle"));
+            return;
+        }
+        m_in.applicationHandle = qint64(handle);
         succeed();
     });
     addReadOnlyProperty(QStringLiteral("ServerVersion"), [this] {

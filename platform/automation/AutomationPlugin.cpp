@@ -1,6 +1,20 @@
 #include "AutomationPlugin.h"
 
+#include <QTextStream>
+
 namespace automation {
+
+namespace {
+
+// The entry points answer with a number only; the reason goes to the error
+// output of whoever registers, as a registrar shows a server's own message.
+int refused(const QString &error)
+{
+    QTextStream(stderr) << error << '\n';
+    return 1;
+}
+
+} // namespace
 
 int pluginRegister(const PluginClass *classes, int count, const char *libraryPathUtf8)
 {
@@ -8,9 +22,12 @@ int pluginRegister(const PluginClass *classes, int count, const char *libraryPat
         return 1;
     try {
         ClassRegistry registry;
-        for (int i = 0; i < count; ++i)
-            registry.registerClass(QString::fromUtf8(classes[i].progId), ServerEntry::Kind::Library,
-                                   QString::fromUtf8(libraryPathUtf8));
+        QString error;
+        for (int i = 0; i < count; ++i) {
+            if (!registry.registerClass(QString::fromUtf8(classes[i].progId), ServerEntry::Kind::Library,
+                                        QString::fromUtf8(libraryPathUtf8), &error))
+                return refused(error);
+        }
         return 0;
     } catch (...) {
         return 1;
@@ -21,8 +38,11 @@ int pluginUnregister(const PluginClass *classes, int count, const char *)
 {
     try {
         ClassRegistry registry;
-        for (int i = 0; i < count; ++i)
-            registry.unregisterClass(QString::fromUtf8(classes[i].progId));
+        QString error;
+        for (int i = 0; i < count; ++i) {
+            if (!registry.unregisterClass(QString::fromUtf8(classes[i].progId), &error))
+                return refused(error);
+        }
         return 0;
     } catch (...) {
         return 1;

@@ -13,7 +13,8 @@
 //       Self-registration: write (or remove) the library's ProgIDs in the
 //       per-user class registry (automation::ClassRegistry), pointing at
 //       libraryPathUtf8, the library's own absolute path. Return 0 on
-//       success, anything else on failure.
+//       success, anything else on failure, after writing the reason (the
+//       registry that could not be written, and why) to the error output.
 //
 //   automation::AutomationObject *AutomationCreateObject(const char *progIdUtf8);
 //       Returns a new object for the ProgID (compared case-insensitively),

@@ -1,6 +1,9 @@
 #include "ClassRegistry.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -20,6 +23,80 @@ const QString kPathKey = QStringLiteral("server");
 const QString kNameKey = QStringLiteral("progid");
 const QString kLibrary = QStringLiteral("library");
 const QString kExecutable = QStringLiteral("executable");
+
+// A registry of a few dozen classes takes a few kilobytes; a file far
+// larger is not one and is not read.
+constexpr qint64 kLargestFile = 1024 * 1024;
+constexpr qsizetype kLongestProgId = 255;
+constexpr qsizetype kLongestPath = 4096;
+
+bool isAcceptedProgId(const QString &progId)
+{
+    if (progId.isEmpty() || progId.size() > kLongestProgId)
+        return false;
+    // A slash would nest groups in the file.
+    for (const QChar c : progId) {
+        if (!c.isPrint() || c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return false;
+    }
+    return true;
+}
+
+bool isAcceptedServerPath(const QString &path)
+{
+    // Only the form registering writes: absolute, with nothing to clean.
+    if (path.isEmpty() || path.size() > kLongestPath || !QDir::isAbsolutePath(path)
+        || QFileInfo(path).absoluteFilePath() != path)
+        return false;
+    for (const QChar c : path) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+// The entry of a group ("classes/<progid>") as the file holds it, if every
+// field is acceptable.
+std::optional<ServerEntry> acceptedEntry(const QSettings &settings, const QString &group, QString *progId)
+{
+    const QVariant name = settings.value(group + QLatin1Char('/') + kNameKey);
+    const QVariant kind = settings.value(group + QLatin1Char('/') + kKindKey);
+    const QVariant path = settings.value(group + QLatin1Char('/') + kPathKey);
+    if (name.typeId() != QMetaType::QString || kind.typeId() != QMetaType::QString
+        || path.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = name.toString();
+    if (!isAcceptedProgId(text) || group != groupOf(text) || !isAcceptedServerPath(path.toString()))
+        return std::nullopt;
+    ServerEntry entry;
+    if (kind.toString() == kExecutable)
+        entry.kind = ServerEntry::Kind::Executable;
+    else if (kind.toString() != kLibrary)
+        return std::nullopt;
+    entry.path = path.toString();
+    if (progId)
+        *progId = text;
+    return entry;
+}
+
+bool failed(const QString &filePath, const QString &reason, QString *error)
+{
+    if (error)
+        *error = QStringLiteral("Не удалось записать реестр классов %1: %2")
+                     .arg(QDir::toNativeSeparators(filePath), reason);
+    return false;
+}
+
+bool synced(QSettings &settings, QString *error)
+{
+    settings.sync();
+    switch (settings.status()) {
+    case QSettings::NoError: return true;
+    case QSettings::FormatError: return failed(settings.fileName(), QStringLiteral("файл поврежден"), error);
+    case QSettings::AccessError: break;
+    }
+    return failed(settings.fileName(), QStringLiteral("нет доступа на запись"), error);
+}
 
 } // namespace
 
@@ -44,43 +121,81 @@ QString ClassRegistry::filePath() const
     return m_filePath;
 }
 
-void ClassRegistry::registerClass(const QString &progId, ServerEntry::Kind kind, const QString &serverPath)
+bool ClassRegistry::registerClass(const QString &progId, ServerEntry::Kind kind, const QString &serverPath,
+                                  QString *error)
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    if (!isAcceptedProgId(progId))
+        return failed(m_filePath, QStringLiteral("недопустимое имя класса \"%1\"").arg(progId), error);
+    const QString path = QFileInfo(serverPath).absoluteFilePath();
+    if (!isAcceptedServerPath(path))
+        return failed(m_filePath, QStringLiteral("недопустимый путь сервера \"%1\"").arg(path), error);
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        return failed(m_filePath, QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)),
+                      error);
+    if (!isReadable() && QFileInfo::exists(m_filePath))
+        return failed(m_filePath, QStringLiteral("файл поврежден"), error);
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.beginGroup(groupOf(progId));
     settings.setValue(kNameKey, progId);
     settings.setValue(kKindKey, kind == ServerEntry::Kind::Library ? kLibrary : kExecutable);
-    settings.setValue(kPathKey, QFileInfo(serverPath).absoluteFilePath());
+    settings.setValue(kPathKey, path);
     settings.endGroup();
-    settings.sync();
+    return synced(settings, error);
 }
 
-void ClassRegistry::unregisterClass(const QString &progId)
+bool ClassRegistry::unregisterClass(const QString &progId, QString *error)
 {
+    if (!isReadable())
+        return true;
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.remove(groupOf(progId));
-    settings.sync();
+    return synced(settings, error);
+}
+
+bool ClassRegistry::isReadable() const
+{
+    const QFileInfo file(m_filePath);
+    if (!file.exists() && !file.isSymLink())
+        return true;
+    if (file.isFile() && file.size() <= kLargestFile) {
+        QSettings settings(m_filePath, QSettings::IniFormat);
+        if (settings.status() == QSettings::NoError)
+            return true;
+    }
+    const QString aside = m_filePath + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (QFile::rename(m_filePath, aside))
+        qWarning().noquote() << QStringLiteral("Реестр классов %1 поврежден и отложен как %2")
+                                    .arg(QDir::toNativeSeparators(m_filePath), QDir::toNativeSeparators(aside));
+    else
+        qWarning().noquote()
+            << QStringLiteral("Реестр классов %1 поврежден и не читается").arg(QDir::toNativeSeparators(m_filePath));
+    return false;
 }
 
 std::optional<ServerEntry> ClassRegistry::find(const QString &progId) const
 {
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.beginGroup(groupOf(progId));
-    const QString path = settings.value(kPathKey).toString();
-    if (path.isEmpty())
+    if (!isAcceptedProgId(progId) || !isReadable())
         return std::nullopt;
-    const QString kind = settings.value(kKindKey).toString();
-    return ServerEntry{kind == kExecutable ? ServerEntry::Kind::Executable : ServerEntry::Kind::Library, path};
+    const QSettings settings(m_filePath, QSettings::IniFormat);
+    return acceptedEntry(settings, groupOf(progId), nullptr);
 }
 
 QStringList ClassRegistry::progIds() const
 {
+    if (!isReadable())
+        return {};
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("classes"));
+    const QStringList groups = settings.childGroups();
+    settings.endGroup();
     QStringList names;
-    for (const QString &group : settings.childGroups())
-        names << settings.value(group + QLatin1Char('/') + kNameKey, group).toString();
+    for (const QString &group : groups) {
+        QString progId;
+        if (acceptedEntry(settings, QStringLiteral("classes/") + group, &progId))
+            names << progId;
+    }
     return names;
 }
 

@@ -19,7 +19,10 @@ struct ServerEntry
     QString path;
 };
 
-// The per-user table ProgID -> server. ProgIDs are case-insensitive.
+// The per-user table ProgID -> server. ProgIDs are case-insensitive. An
+// entry with a field that is out of place (an unknown kind, a relative
+// server path, a name that does not match its group) is not trusted: it
+// reads as not registered, and registering the class again replaces it.
 class AUTOMATION_EXPORT ClassRegistry
 {
 public:
@@ -29,8 +32,11 @@ public:
     static QString defaultFilePath();
     QString filePath() const;
 
-    void registerClass(const QString &progId, ServerEntry::Kind kind, const QString &serverPath);
-    void unregisterClass(const QString &progId);
+    // False, with the registry file and the reason in *error when given,
+    // when the registry could not be written.
+    bool registerClass(const QString &progId, ServerEntry::Kind kind, const QString &serverPath,
+                       QString *error = nullptr);
+    bool unregisterClass(const QString &progId, QString *error = nullptr);
     std::optional<ServerEntry> find(const QString &progId) const;
     QStringList progIds() const;
 
@@ -39,6 +45,11 @@ public:
     bool isAvailable(const QString &progId) const;
 
 private:
+    // Whether the file can be read as a registry: missing, or a file of a
+    // sane size that parses. One that cannot is set aside (renamed beside
+    // itself) and reported, and the registry is empty from then on.
+    bool isReadable() const;
+
     QString m_filePath;
 };
 

@@ -3,6 +3,8 @@
 #include "Variant.h"
 #include "text/Digits.h"
 
+#include <cstring>
+
 namespace automation {
 
 DispatchObject::DispatchObject() = default;
@@ -10,22 +12,95 @@ DispatchObject::~DispatchObject() = default;
 
 namespace {
 
+// Case folding a UTF-16 unit at a time, as the names' hash and their
+// comparison must agree; ASCII, what member names are almost always made
+// of, without the table look-up.
+char16_t folded(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+    return QChar(unit).toCaseFolded().unicode();
+}
+
+// What a unit adds to the hash: its case folding, with the 0x20 bit set
+// when that is ASCII. Names that fold alike hash alike, and four ASCII
+// units can be taken at once by setting that bit in each.
+char16_t hashedUnit(char16_t unit)
+{
+    const char16_t fold = folded(unit);
+    return fold < 0x80 ? char16_t(fold | 0x20) : fold;
+}
+
 size_t foldedHash(QStringView name)
 {
-    size_t hash = 14695981039346656037ULL;
-    for (const QChar c : name)
-        hash = (hash ^ c.toCaseFolded().unicode()) * 1099511628211ULL;
-    return hash;
+    constexpr quint64 kBeyondAscii = 0xFF80FF80FF80FF80ULL;
+    constexpr quint64 kBit20 = 0x0020002000200020ULL;
+    constexpr quint64 kPrime = 1099511628211ULL;
+    const char16_t *units = name.utf16();
+    const qsizetype size = name.size();
+    quint64 hash = 14695981039346656037ULL ^ quint64(size);
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, sizeof word);
+        if (word & kBeyondAscii) {
+            const char16_t four[4]
+                = {hashedUnit(units[i]), hashedUnit(units[i + 1]), hashedUnit(units[i + 2]), hashedUnit(units[i + 3])};
+            std::memcpy(&word, four, sizeof word);
+        } else {
+            word |= kBit20;
+        }
+        hash = (hash ^ word) * kPrime;
+    }
+    for (; i < size; ++i)
+        hash = (hash ^ hashedUnit(units[i])) * kPrime;
+    // A product's low bits depend on the factors' low bits only: mix the
+    // high ones down, as the table is indexed by the low bits.
+    hash ^= hash >> 32;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return size_t(hash ^ (hash >> 29));
+}
+
+bool equalFolded(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *left = a.utf16();
+    const char16_t *right = b.utf16();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (left[i] != right[i] && folded(left[i]) != folded(right[i]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
+void DispatchObject::insertSlot(MemberId id)
+{
+    const QStringView name = m_members[size_t(id)].name;
+    const size_t hash = foldedHash(name);
+    const size_t mask = m_slots.size() - 1;
+    size_t index = hash & mask;
+    while (m_slots[index].id != UnknownMember)
+        index = (index + 1) & mask;
+    m_slots[index] = {hash, name, id};
+}
+
 void DispatchObject::addMember(Member member)
 {
     Q_ASSERT(memberId(member.name) == UnknownMember);
-    const auto id = MemberId(m_members.size());
-    m_idsByFoldedHash.insert(foldedHash(member.name), id);
     m_members.push_back(std::move(member));
+    if (2 * m_members.size() > m_slots.size()) {
+        size_t size = 16;
+        while (size < 4 * m_members.size())
+            size *= 2;
+        m_slots.assign(size, Slot());
+        for (size_t i = 0; i < m_members.size(); ++i)
+            insertSlot(MemberId(i));
+    } else {
+        insertSlot(MemberId(m_members.size() - 1));
+    }
 }
 
 void DispatchObject::addWriteOnlyProperty(const QString &name, QMetaType type, Setter setter)
@@ -114,20 +189,16 @@ void DispatchObject::valueRefused(const QString &) { }
 
 MemberId DispatchObject::memberId(const QString &name) const
 {
-    RecentName &recent = m_recentNames[(quintptr(name.constData()) / sizeof(QChar)) % m_recentNames.size()];
-    if (!name.isNull() && recent.name.constData() == name.constData() && recent.name.size() == name.size())
-        return recent.id;
-    MemberId id = UnknownMember;
+    if (m_slots.empty())
+        return UnknownMember;
     const size_t hash = foldedHash(name);
-    for (auto it = m_idsByFoldedHash.constFind(hash); it != m_idsByFoldedHash.cend() && it.key() == hash; ++it) {
-        if (QString::compare(name, m_members[size_t(*it)].name, Qt::CaseInsensitive) == 0) {
-            id = *it;
-            break;
-        }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t index = hash & mask; m_slots[index].id != UnknownMember; index = (index + 1) & mask) {
+        const Slot &slot = m_slots[index];
+        if (slot.foldedHash == hash && equalFolded(name, slot.name))
+            return slot.id;
     }
-    if (id != UnknownMember)
-        recent = {name, id};
-    return id;
+    return UnknownMember;
 }
 
 const DispatchObject::Member &DispatchObject::member(MemberId id) const

@@ -3,12 +3,10 @@
 #include "AutomationObject.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
 
-#include <array>
 #include <functional>
 #include <limits>
 #include <type_traits>
@@ -118,20 +116,20 @@ private:
     const Member &member(MemberId id) const;
 
     std::vector<Member> m_members;
-    // Members by a hash of their case-folded name, folded a character at a
-    // time, so that a look-up in any letter case allocates nothing.
-    QMultiHash<size_t, MemberId> m_idsByFoldedHash;
-
-    // Names callers used lately. Callers pass the same strings again (literals,
-    // kept names); a cached string shares the caller's text, which therefore
-    // cannot change or be freed while cached, so equal data pointers mean
-    // equal names and the look-up needs no hashing.
-    struct RecentName
+    // Members by the hash of their case-folded name, in an open-addressing
+    // table of a power-of-two size kept at most half full: a look-up in any
+    // letter case hashes the name once, compares it with one or two
+    // candidates by content and allocates nothing. A slot views its
+    // member's name, whose text stays in place when the member table grows
+    // (a moved QString keeps its data), so a look-up reads no member.
+    struct Slot
     {
-        QString name;
+        size_t foldedHash = 0;
+        QStringView name;
         MemberId id = UnknownMember;
     };
-    mutable std::array<RecentName, 64> m_recentNames;
+    void insertSlot(MemberId id);
+    std::vector<Slot> m_slots;
 };
 
 } // namespace automation

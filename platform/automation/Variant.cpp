@@ -12,10 +12,11 @@ namespace {
 
 const QDate kAutomationEpoch(1899, 12, 30);
 
-[[noreturn]] void typeMismatch(const QVariant &value, const char *wanted)
+// What a value was wanted as, in the accusative: "нельзя преобразовать в число".
+[[noreturn]] void typeMismatch(const QVariant &value, QStringView wanted)
 {
-    throw AutomationError(QStringLiteral("Несоответствие типа: значение \"%1\" нельзя преобразовать в %2")
-                              .arg(value.toString(), QString::fromLatin1(wanted)));
+    throw AutomationError(
+        QStringLiteral("Несоответствие типа: значение \"%1\" нельзя преобразовать в %2").arg(value.toString(), wanted));
 }
 
 bool isNumeric(const QVariant &value)
@@ -36,7 +37,7 @@ bool isNumeric(const QVariant &value)
 }
 
 // Numbers in text travel in the C form between programs and servers.
-double textToDouble(const QVariant &value, const char *wanted)
+double textToDouble(const QVariant &value, QStringView wanted)
 {
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
@@ -57,9 +58,9 @@ qint32 toInt32(const QVariant &value)
     if (isNumeric(value))
         number = value.toDouble();
     else if (value.typeId() == QMetaType::QString)
-        number = textToDouble(value, "целое число");
+        number = textToDouble(value, u"целое число");
     else
-        typeMismatch(value, "целое число");
+        typeMismatch(value, u"целое число");
     // The object model rounds reals to the nearest whole number, halves to even.
     const double rounded = std::nearbyint(number);
     if (!std::isfinite(rounded) || rounded < std::numeric_limits<qint32>::min()
@@ -77,10 +78,10 @@ double toDouble(const QVariant &value)
     if (isNumeric(value))
         return value.toDouble();
     if (value.typeId() == QMetaType::QString)
-        return textToDouble(value, "число");
+        return textToDouble(value, u"число");
     if (value.typeId() == QMetaType::QDateTime)
         return toAutomationDate(value.toDateTime());
-    typeMismatch(value, "число");
+    typeMismatch(value, u"число");
 }
 
 QString toString(const QVariant &value)
@@ -91,7 +92,7 @@ QString toString(const QVariant &value)
         return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     if (value.canConvert<QString>())
         return value.toString();
-    typeMismatch(value, "строку");
+    typeMismatch(value, u"строку");
 }
 
 QString toDigitText(const QVariant &value)
@@ -100,11 +101,11 @@ QString toDigitText(const QVariant &value)
         const double number = value.toDouble();
         if (number >= 0 && number <= 9e15 && std::trunc(number) == number)
             return QString::number(qint64(number));
-        typeMismatch(value, "строку цифр");
+        typeMismatch(value, u"строку цифр");
     }
     const QString text = toString(value);
     if (!platform::isDigits(text, 0))
-        typeMismatch(value, "строку цифр");
+        typeMismatch(value, u"строку цифр");
     return text;
 }
 
@@ -122,9 +123,9 @@ bool toBool(const QVariant &value)
             return true;
         if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
             return false;
-        return textToDouble(value, "логическое значение") != 0;
+        return textToDouble(value, u"логическое значение") != 0;
     }
-    typeMismatch(value, "логическое значение");
+    typeMismatch(value, u"логическое значение");
 }
 
 QDateTime toDateTime(const QVariant &value)
@@ -135,7 +136,7 @@ QDateTime toDateTime(const QVariant &value)
         return QDateTime(value.toDate(), QTime(0, 0));
     if (isNumeric(value))
         return fromAutomationDate(value.toDouble());
-    typeMismatch(value, "дату");
+    typeMismatch(value, u"дату");
 }
 
 double toAutomationDate(const QDate &date)

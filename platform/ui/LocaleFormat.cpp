@@ -57,7 +57,8 @@ QString formatInteger(qint64 value)
 std::optional<double> parseDecimal(const QString &text)
 {
     const QString sep = QRegularExpression::escape(separator());
-    const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep));
+    // [0-9], not \d: that takes every script's digits, which nothing here writes.
+    const QRegularExpression pattern(QStringLiteral("^[+-]?([0-9]+(%1[0-9]*)?|%1[0-9]+)([eE][+-]?[0-9]+)?$").arg(sep));
     const QString trimmed = text.trimmed();
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;
@@ -72,7 +73,7 @@ std::optional<double> parseDecimal(const QString &text)
 
 std::optional<qint32> parseInt32(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?\\d{1,18}$"));
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]{1,18}$"));
     const QString trimmed = text.trimmed();
     if (!pattern.match(trimmed).hasMatch())
         return std::nullopt;

@@ -117,6 +117,8 @@ void FontsTest::unusableValuesKeepDefaults_data()
 
     QTest::newRow("size as text") << QStringLiteral("FontSize") << QVariant(QStringLiteral("large"));
     QTest::newRow("size zero") << QStringLiteral("FontSize") << QVariant(0);
+    QTest::newRow("size 73") << QStringLiteral("FontSize") << QVariant(73);
+    QTest::newRow("size 3000") << QStringLiteral("FontSize") << QVariant(3000);
     QTest::newRow("charset above 255") << QStringLiteral("FontCharset") << QVariant(256);
     QTest::newRow("charset negative") << QStringLiteral("FontCharset") << QVariant(-1);
     QTest::newRow("colour as text") << QStringLiteral("FontColor") << QVariant(QStringLiteral("red"));

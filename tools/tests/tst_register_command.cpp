@@ -1,9 +1,13 @@
 #include "automation/ClassRegistry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 // automation-register as an installer or a driver maker runs it: its exit
 // status, its lines and the class registry it leaves.
@@ -23,6 +27,8 @@ private slots:
     void oneFailureDoesNotStopTheOthers();
     void unregisteringWhatIsNotRegisteredIsNoFailure();
     void secondRegistrationOfAProgIdReplacesTheFirst();
+    void aRegistryThatCannotBeWrittenFails_data();
+    void aRegistryThatCannotBeWrittenFails();
 
 private:
     struct Run
@@ -31,7 +37,7 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QStringList &arguments);
+    static Run run(const QStringList &arguments, const QString &configHome = QString());
     static QString registeredPath(const QString &progId);
 };
 
@@ -42,9 +48,14 @@ const QString NotAServer = QStringLiteral(NOT_A_SERVER);
 
 } // namespace
 
-RegisterCommandTest::Run RegisterCommandTest::run(const QStringList &arguments)
+RegisterCommandTest::Run RegisterCommandTest::run(const QStringList &arguments, const QString &configHome)
 {
     QProcess process;
+    if (!configHome.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral(REGISTER_COMMAND), arguments);
     Run result;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
@@ -185,6 +196,42 @@ void RegisterCommandTest::secondRegistrationOfAProgIdReplacesTheFirst()
     QCOMPARE(unregistered.status, 0);
     QVERIFY(unregistered.out.startsWith(QStringLiteral("Unregistered Sample.Counter (%1)").arg(copy)));
     QCOMPARE(registeredPath(QStringLiteral("Sample.Counter")), QString());
+}
+
+void RegisterCommandTest::aRegistryThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<bool>("folderIsAFile");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("its folder is a file") << true << QStringLiteral("не удалось создать папку %1");
+    QTest::newRow("its folder is read-only") << false << QStringLiteral("нет доступа на запись");
+}
+
+void RegisterCommandTest::aRegistryThatCannotBeWrittenFails()
+{
+    QFETCH(bool, folderIsAFile);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("automation"));
+    if (folderIsAFile) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("Permissions do not stop root from writing");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QString registry = folder + QStringLiteral("/classes.ini");
+
+    const Run result = run({SampleServer}, home.path());
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err,
+             QStringLiteral("Не удалось записать реестр классов %1: %2\n"
+                            "automation-register: %3: Библиотека %3 отказала в регистрации\n")
+                 .arg(registry, reason.contains(QLatin1String("%1")) ? reason.arg(folder) : reason, SampleServer));
+    QVERIFY(!QFileInfo::exists(registry));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(RegisterCommandTest)

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using automation::AutomationError;
@@ -153,6 +154,8 @@ private slots:
 
     void fiscalizationAndFiscalReports();
     void logicalDevicesHaveTheirOwnRegisters();
+    void applicationHandleBeyondAWindowHandleIsRefused_data();
+    void applicationHandleBeyondAWindowHandleIsRefused();
     void propertiesDialogEditsTheCurrentDevice();
     void propertiesDialogUnavailable_data();
     void propertiesDialogUnavailable();
@@ -1006,6 +1009,28 @@ void AutomationTest::logicalDevicesHaveTheirOwnRegisters()
     QCOMPARE(again.call(QStringLiteral("DeleteDevice")), 0);
     QCOMPARE(again.get(QStringLiteral("DeviceCount")).toInt(), 1);
     QCOMPARE(again.get(QStringLiteral("CurrentDeviceNumber")).toInt(), 1);
+}
+
+void AutomationTest::applicationHandleBeyondAWindowHandleIsRefused_data()
+{
+    QTest::addColumn<double>("handle");
+    QTest::newRow("1e300") << 1e300;
+    QTest::newRow("-1e300") << -1e300;
+    QTest::newRow("2^63") << 9223372036854775808.0;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void AutomationTest::applicationHandleBeyondAWindowHandleIsRefused()
+{
+    QFETCH(double, handle);
+    Kkm kkm;
+    kkm.set(QStringLiteral("ApplicationHandle"), 77);
+    kkm.set(QStringLiteral("ApplicationHandle"), handle);
+    QCOMPARE(kkm.code(), -2);
+    QCOMPARE(kkm.badParam(), QStringLiteral("ApplicationHandle"));
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), 0);
+    QCOMPARE(kkm.dialogs->takeCalls(), QStringList{QStringLiteral("settings 1 77")});
 }
 
 void AutomationTest::propertiesDialogEditsTheCurrentDevice()

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,6 +80,41 @@ public:
     QDateTime date;
 };
 
+// Members whose names are of one length, so that one buffer can hold any
+// of them in turn.
+class Register : public DispatchObject
+{
+public:
+    Register()
+    {
+        addMethod(QStringLiteral("Report"), [this] { return run(QStringLiteral("Report")); });
+        addMethod(QStringLiteral("Storno"), [this] { return run(QStringLiteral("Storno")); });
+        addReadOnlyProperty(QStringLiteral("Hour"), [] { return 13; });
+        addReadOnlyProperty(QStringLiteral("Year"), [] { return 2026; });
+        addReadOnlyProperty(QStringLiteral("Цена"), [] { return 43.2; });
+    }
+
+    QStringList ran;
+
+private:
+    int run(const QString &name)
+    {
+        ran << name;
+        return 0;
+    }
+};
+
+// Many members, so that the look-up table grows past its first size.
+class Wide : public DispatchObject
+{
+public:
+    Wide()
+    {
+        for (int i = 0; i < 300; ++i)
+            addReadOnlyProperty(QStringLiteral("Field%1").arg(i), [i] { return i; });
+    }
+};
+
 } // namespace
 
 class DispatchObjectTest : public QObject
@@ -94,6 +130,10 @@ private slots:
     void hooksAreOptional();
     void memberInfoTellsKindAccessAndType_data();
     void memberInfoTellsKindAccessAndType();
+    void namesAreLookedUpByContent();
+    void namesIgnoreLetterCase_data();
+    void namesIgnoreLetterCase();
+    void everyMemberOfAWideTableIsFound();
 };
 
 void DispatchObjectTest::boundedValues_data()
@@ -229,6 +269,61 @@ void DispatchObjectTest::memberInfoTellsKindAccessAndType()
     QCOMPARE(info.readable, readable);
     QCOMPARE(info.writable, writable);
     QCOMPARE(QByteArray(info.type.isValid() ? info.type.name() : ""), type);
+}
+
+void DispatchObjectTest::namesAreLookedUpByContent()
+{
+    // A caller reusing one buffer for every name it asks for: each name is
+    // the buffer's text at the time of the call, whatever was asked before.
+    Register object;
+    char16_t buffer[6];
+    const auto nameIn = [&buffer](const char16_t *text, qsizetype size) {
+        std::copy(text, text + size, buffer);
+        return QString::fromRawData(reinterpret_cast<const QChar *>(buffer), size);
+    };
+    object.call(nameIn(u"Report", 6));
+    object.call(nameIn(u"Storno", 6));
+    object.call(nameIn(u"REPORT", 6));
+    QCOMPARE(object.ran, (QStringList{QStringLiteral("Report"), QStringLiteral("Storno"), QStringLiteral("Report")}));
+    QCOMPARE(object.property(nameIn(u"Hour", 4)), QVariant(13));
+    QCOMPARE(object.property(nameIn(u"Year", 4)), QVariant(2026));
+    QCOMPARE(object.property(nameIn(u"Hour", 4)), QVariant(13));
+    QCOMPARE(object.memberId(nameIn(u"Hours", 5)), UnknownMember);
+    QCOMPARE(object.memberId(nameIn(u"Hou", 3)), UnknownMember);
+}
+
+void DispatchObjectTest::namesIgnoreLetterCase_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("id");
+    QTest::newRow("as declared") << "Report" << 0;
+    QTest::newRow("capitals") << "STORNO" << 1;
+    QTest::newRow("small letters") << "hour" << 2;
+    QTest::newRow("mixed") << "yEaR" << 3;
+    QTest::newRow("Cyrillic capitals") << "ЦЕНА" << 4;
+    QTest::newRow("Cyrillic small letters") << "цена" << 4;
+    QTest::newRow("long s folds to s") << "\u017FTORNO" << 1;
+    QTest::newRow("letter beyond ASCII in the tail") << "Repor\u0442" << int(UnknownMember);
+    QTest::newRow("one letter more") << "Reports" << int(UnknownMember);
+    QTest::newRow("one letter other") << "Repart" << int(UnknownMember);
+    QTest::newRow("empty") << "" << int(UnknownMember);
+    QTest::newRow("null") << QString() << int(UnknownMember);
+}
+
+void DispatchObjectTest::namesIgnoreLetterCase()
+{
+    QFETCH(QString, asked);
+    QFETCH(int, id);
+    const Register object;
+    QCOMPARE(object.memberId(asked), id);
+}
+
+void DispatchObjectTest::everyMemberOfAWideTableIsFound()
+{
+    const Wide object;
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(object.memberId(QStringLiteral("FIELD%1").arg(i)), i);
+    QCOMPARE(object.memberId(QStringLiteral("Field300")), UnknownMember);
 }
 
 QTEST_GUILESS_MAIN(DispatchObjectTest)

@@ -2,9 +2,16 @@
 #include "automation/ObjectFactory.h"
 #include "automation/Variant.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <map>
 
 using namespace automation;
 
@@ -21,6 +28,8 @@ private slots:
     void coercions();
     void coercionRefusals_data();
     void coercionRefusals();
+    void refusalTextsNameTheValueAndTheWantedType_data();
+    void refusalTextsNameTheValueAndTheWantedType();
     void digitTextTakesDigitsAndWholeNumbers_data();
     void digitTextTakesDigitsAndWholeNumbers();
 
@@ -33,6 +42,13 @@ private slots:
     void unregisteredClassRaises();
     void executableRegistration();
     void executableThatCannotStart();
+    void entriesWithFieldsOutOfPlaceAreNotTrusted_data();
+    void entriesWithFieldsOutOfPlaceAreNotTrusted();
+    void registryThatIsNoRegistryIsSetAside_data();
+    void registryThatIsNoRegistryIsSetAside();
+    void registryThatCannotBeWrittenRefuses();
+    void namesThatCannotBeStoredAreRefused_data();
+    void namesThatCannotBeStoredAreRefused();
 
     void timeValueIsFractionOfDayZero_data();
     void timeValueIsFractionOfDayZero();
@@ -103,6 +119,47 @@ void ObjectModelTest::coercionRefusals()
 {
     QFETCH(QVariant, value);
     QVERIFY_THROWS_EXCEPTION(AutomationError, toInt32(value));
+}
+
+void ObjectModelTest::refusalTextsNameTheValueAndTheWantedType_data()
+{
+    QTest::addColumn<QString>("conversion");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole number") << "int" << QVariant(QStringLiteral("12a"))
+                                  << "Несоответствие типа: значение \"12a\" нельзя преобразовать в целое число";
+    QTest::newRow("number") << "double" << QVariant(QStringLiteral("x"))
+                            << "Несоответствие типа: значение \"x\" нельзя преобразовать в число";
+    QTest::newRow("text") << "string" << QVariant(QSize(1, 2))
+                          << "Несоответствие типа: значение \"\" нельзя преобразовать в строку";
+    QTest::newRow("digits") << "digits" << QVariant(QStringLiteral("4a"))
+                            << "Несоответствие типа: значение \"4a\" нельзя преобразовать в строку цифр";
+    QTest::newRow("flag") << "bool" << QVariant(QStringLiteral("да"))
+                          << "Несоответствие типа: значение \"да\" нельзя преобразовать в логическое значение";
+    QTest::newRow("date") << "date" << QVariant(QStringLiteral("завтра"))
+                          << "Несоответствие типа: значение \"завтра\" нельзя преобразовать в дату";
+    QTest::newRow("overflow") << "int" << QVariant(1e300) << "Переполнение: 1e+300 не помещается в целое число";
+}
+
+void ObjectModelTest::refusalTextsNameTheValueAndTheWantedType()
+{
+    QFETCH(QString, conversion);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    const std::map<QString, std::function<void()>> conversions{
+        {QStringLiteral("int"), [&] { toInt32(value); }},
+        {QStringLiteral("double"), [&] { toDouble(value); }},
+        {QStringLiteral("string"), [&] { automation::toString(value); }},
+        {QStringLiteral("digits"), [&] { toDigitText(value); }},
+        {QStringLiteral("bool"), [&] { toBool(value); }},
+        {QStringLiteral("date"), [&] { toDateTime(value); }},
+    };
+    try {
+        conversions.at(conversion)();
+        QFAIL("the value was converted");
+    } catch (const AutomationError &error) {
+        QCOMPARE(error.text(), text);
+    }
 }
 
 void ObjectModelTest::digitTextTakesDigitsAndWholeNumbers_data()
@@ -235,6 +292,149 @@ void ObjectModelTest::executableThatCannotStart()
 {
     QVERIFY(!registerServerExe(QStringLiteral("/nonexistent/ZeltaLS.exe")));
     QVERIFY(!registerServerExe(QFINDTESTDATA("tst_automation.cpp"))); // not executable
+}
+
+void ObjectModelTest::entriesWithFieldsOutOfPlaceAreNotTrusted_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("library") << QByteArray("progid=AddIn.Tested\nkind=library\nserver=/opt/tested.dll\n") << true;
+    QTest::newRow("executable") << QByteArray("progid=AddIn.Tested\nkind=executable\nserver=/opt/Tested.exe\n") << true;
+    QTest::newRow("unknown kind") << QByteArray("progid=AddIn.Tested\nkind=service\nserver=/opt/tested.dll\n") << false;
+    QTest::newRow("no kind") << QByteArray("progid=AddIn.Tested\nserver=/opt/tested.dll\n") << false;
+    QTest::newRow("relative path") << QByteArray("progid=AddIn.Tested\nkind=library\nserver=tested.dll\n") << false;
+    QTest::newRow("no path") << QByteArray("progid=AddIn.Tested\nkind=library\n") << false;
+    QTest::newRow("path as a list") << QByteArray("progid=AddIn.Tested\nkind=library\nserver=/a.dll, /b.dll\n")
+                                    << false;
+    QTest::newRow("name of another group")
+        << QByteArray("progid=AddIn.Other\nkind=library\nserver=/opt/tested.dll\n") << false;
+    QTest::newRow("no name") << QByteArray("kind=library\nserver=/opt/tested.dll\n") << false;
+    QTest::newRow("number for a name") << QByteArray("progid=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\nkind=library\n"
+                                                     "server=/opt/tested.dll\n")
+                                       << false;
+}
+
+void ObjectModelTest::entriesWithFieldsOutOfPlaceAreNotTrusted()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, trusted);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("classes.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[classes]\naddin.good\\progid=AddIn.Good\naddin.good\\kind=library\naddin.good\\server=/opt/good.dll\n");
+    for (const QByteArray &line : entry.split('\n')) {
+        if (!line.isEmpty())
+            file.write("addin.tested\\" + line + '\n');
+    }
+    file.close();
+
+    const ClassRegistry registry(path);
+    QCOMPARE(registry.progIds(),
+             trusted ? (QStringList{QStringLiteral("AddIn.Good"), QStringLiteral("AddIn.Tested")})
+                     : QStringList{QStringLiteral("AddIn.Good")});
+    QCOMPARE(bool(registry.find(QStringLiteral("addin.TESTED"))), trusted);
+    QCOMPARE(registry.find(QStringLiteral("AddIn.Good"))->path, QStringLiteral("/opt/good.dll"));
+
+    // Registered again, the class replaces what was there.
+    ClassRegistry writable(path);
+    QVERIFY(writable.registerClass(QStringLiteral("AddIn.Tested"), ServerEntry::Kind::Library,
+                                   QStringLiteral("/opt/again.dll")));
+    QCOMPARE(registry.find(QStringLiteral("AddIn.Tested"))->path, QStringLiteral("/opt/again.dll"));
+}
+
+void ObjectModelTest::registryThatIsNoRegistryIsSetAside_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("larger than a registry can be") << false;
+    QTest::newRow("a folder") << true;
+}
+
+void ObjectModelTest::registryThatIsNoRegistryIsSetAside()
+{
+    QFETCH(bool, folder);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("classes.ini"));
+    if (folder) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray line("[classes/addin.big]\nprogid=AddIn.Big\nkind=library\nserver=/opt/big.dll\n");
+        for (int i = 0; i < 2 * 1024 * 1024 / line.size(); ++i)
+            file.write(line);
+    }
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Реестр классов .*/classes.ini поврежден и "
+                                                           "отложен как .*/classes.ini.damaged-\\d{8}-")));
+    const ClassRegistry registry(path);
+    QCOMPARE(registry.progIds(), QStringList());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+    QVERIFY(QDir(home.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                .constFirst()
+                .startsWith(QStringLiteral("classes.ini.damaged-")));
+
+    QVERIFY(ClassRegistry(path).registerClass(QStringLiteral("AddIn.New"), ServerEntry::Kind::Library,
+                                              QStringLiteral("/opt/new.dll")));
+    QCOMPARE(registry.progIds(), QStringList{QStringLiteral("AddIn.New")});
+}
+
+void ObjectModelTest::registryThatCannotBeWrittenRefuses()
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("automation"));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder + QStringLiteral("/classes.ini");
+
+    QString error;
+    QVERIFY(!ClassRegistry(path).registerClass(QStringLiteral("AddIn.New"), ServerEntry::Kind::Library,
+                                               QStringLiteral("/opt/new.dll"), &error));
+    QCOMPARE(error,
+             QStringLiteral("Не удалось записать реестр классов %1: не удалось создать папку %2").arg(path, folder));
+
+    // A library's entry point refuses as well, so registering it fails.
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    const bool registered = registerServerLibrary(QStringLiteral(SAMPLE_SERVER), &error);
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY(!registered);
+    QCOMPARE(error, QStringLiteral("Библиотека %1 отказала в регистрации").arg(QStringLiteral(SAMPLE_SERVER)));
+}
+
+void ObjectModelTest::namesThatCannotBeStoredAreRefused_data()
+{
+    QTest::addColumn<QString>("progId");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty name") << ""
+                                << "/opt/a.dll"
+                                << "недопустимое имя класса \"\"";
+    QTest::newRow("slash in the name") << "AddIn/A"
+                                       << "/opt/a.dll"
+                                       << "недопустимое имя класса \"AddIn/A\"";
+    QTest::newRow("blank in the name") << "AddIn A"
+                                       << "/opt/a.dll"
+                                       << "недопустимое имя класса \"AddIn A\"";
+    QTest::newRow("control character in the path") << "AddIn.A"
+                                                   << "/opt/a\n.dll"
+                                                   << "недопустимый путь сервера \"/opt/a\n.dll\"";
+}
+
+void ObjectModelTest::namesThatCannotBeStoredAreRefused()
+{
+    QFETCH(QString, progId);
+    QFETCH(QString, server);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("classes.ini"));
+    QString error;
+    QVERIFY(!ClassRegistry(path).registerClass(progId, ServerEntry::Kind::Library, server, &error));
+    QCOMPARE(error, QStringLiteral("Не удалось записать реестр классов %1: %2").arg(path, reason));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void ObjectModelTest::timeValueIsFractionOfDayZero_data()

@@ -46,6 +46,12 @@ void LocaleFormatTest::formatGeneral_data()
     QTest::newRow("large") << "en_US" << 1e20 << "1E20";
     QTest::newRow("small") << "ru_RU" << 0.000015 << "1,5E-5";
     QTest::newRow("negative zero") << "ru_RU" << -0.0 << "0";
+    // Locales with digits of their own: ASCII digits, exponent included,
+    // and only the separator is the locale's (U+066B in Persian and Arabic).
+    QTest::newRow("Persian") << "fa_IR" << 43.2 << "43٫2";
+    QTest::newRow("Persian exponent") << "fa_IR" << -0.000015 << "-1٫5E-5";
+    QTest::newRow("Arabic (Egypt) exponent") << "ar_EG" << 1.25e20 << "1٫25E20";
+    QTest::newRow("Bengali exponent") << "bn_BD" << 2.5e-12 << "2.5E-12";
 }
 
 void LocaleFormatTest::formatGeneral()
@@ -54,6 +60,11 @@ void LocaleFormatTest::formatGeneral()
     QFETCH(double, value);
     QLocale::setDefault(QLocale(locale));
     QTEST(ui::formatGeneral(value), "text");
+    // What is shown reads back as what it shows.
+    QFETCH(QString, text);
+    const std::optional<double> shown = ui::parseDecimal(text);
+    QVERIFY(shown);
+    QCOMPARE(ui::formatGeneral(*shown), text);
 }
 
 void LocaleFormatTest::integersAreAsciiUnderEveryLocale_data()
@@ -110,6 +121,16 @@ void LocaleFormatTest::parseDecimal_data()
                                     << "1,2,3" << false << 0.0;
     QTest::newRow("overflow") << "en_US"
                               << "1e999" << false << 0.0;
+    QTest::newRow("Persian separator") << "fa_IR"
+                                       << "-1٫5E-5" << true << -0.000015;
+    QTest::newRow("Persian digits") << "fa_IR"
+                                    << "۴۳٫۲" << false << 0.0;
+    QTest::newRow("Arabic-Indic digits") << "ar_EG"
+                                         << "٤٣" << false << 0.0;
+    QTest::newRow("Arabic-Indic exponent") << "ar_EG"
+                                           << "1E٢" << false << 0.0;
+    QTest::newRow("Bengali digits") << "bn_BD"
+                                    << "৪৩.২" << false << 0.0;
 }
 
 void LocaleFormatTest::parseDecimal()
@@ -138,6 +159,7 @@ void LocaleFormatTest::parseInt32_data()
     QTest::newRow("digit and letter") << "1a" << false << 0;
     QTest::newRow("decimal") << "1,0" << false << 0;
     QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("Arabic-Indic digits") << "٤٣" << false << 0;
 }
 
 void LocaleFormatTest::parseInt32()
