@@ -162,7 +162,7 @@ Outcome CashRegister::saveState()
         return {code::StateNotSaved, Param::None, m_blockedReason};
     }
     QString error;
-    const bool saved = m_storage.save(m_state, m_unsavedPaper, &error);
+    const bool saved = m_storage.save(m_state, m_unsavedPaper, &error, !m_test);
     m_unsavedPaper.clear();
     if (!saved) {
         // Nothing of the operation stays: neither its changes nor its paper.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace device {
 
@@ -455,11 +456,11 @@ bool RegisterStorage::openFile(QString *error)
     return true;
 }
 
-bool RegisterStorage::save(RegisterState &state, const std::vector<QStringList> &paper, QString *error)
+bool RegisterStorage::save(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable)
 {
     if (!m_db && !openFile(error))
         return false;
-    if (!write(state, paper, error)) {
+    if (!write(state, paper, error, durable)) {
         *error = saveError(*error);
         return false;
     }
@@ -522,7 +523,8 @@ bool RegisterStorage::refresh(RegisterState &state)
         state = std::move(changed);
         m_saved[size_t(section)] = data;
     }
-    SqliteStatement last(*m_db, "SELECT count(*) FROM control_tape");
+    // Positions run from 1 without gaps, so the last is the count.
+    SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
     if (last.step() != SqliteStatement::Row)
         return false;
     m_storedTapeCount = size_t(last.integer(0));
@@ -547,12 +549,17 @@ void RegisterStorage::setBaseline(const RegisterState &state)
         m_saved[size_t(section)] = sectionData(section, state);
 }
 
-bool RegisterStorage::write(RegisterState &state, const std::vector<QStringList> &paper, QString *error)
+bool RegisterStorage::write(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable)
 {
     std::array<QByteArray, kSectionCount> data;
     for (int section = 0; section < kSectionCount; ++section)
         data[size_t(section)] = sectionData(section, state);
     const TapeLog &tape = state.tape;
+    const bool unsynced = !durable && !m_inTransaction && m_db->exec("PRAGMA synchronous=NORMAL");
+    const auto synced = qScopeGuard([this, unsynced] {
+        if (unsynced)
+            m_db->exec("PRAGMA synchronous=FULL");
+    });
     if (!m_inTransaction && !m_db->exec("BEGIN IMMEDIATE", error))
         return false;
     bool ok = true;
@@ -667,7 +674,9 @@ bool RegisterStorage::importPaper(QString *error)
 
 bool RegisterStorage::readSections(RegisterState &state)
 {
-    if (!m_db->passesIntegrityCheck())
+    // The whole file would take a read of every tape at every start; the
+    // tapes are read through queries, which fail on a damaged page.
+    if (!m_db->passesIntegrityCheck("state"))
         return false;
     SqliteStatement read(*m_db, "SELECT section, data FROM state ORDER BY section");
     SqliteStatement::StepResult step = SqliteStatement::Failed;

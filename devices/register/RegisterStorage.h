@@ -45,7 +45,9 @@ public:
     // Stores what changed since the last save and the printed documents,
     // and marks the tape stored. On failure nothing is stored, and the error
     // says in Russian what failed and where.
-    bool save(RegisterState &state, const std::vector<QStringList> &paper, QString *error);
+    // Not durable: a dry run's paper, kept through a kill but not through a
+    // power cut, for it costs no sync.
+    bool save(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable = true);
     // Reads everything but the tapes, which stay in the database.
     LoadResult load(RegisterState &state);
     // Puts back into state what was last stored (or loaded): after a failed
@@ -78,7 +80,7 @@ private:
     bool readSections(RegisterState &state);
     // Takes in the sections and the tape length another process changed.
     bool refresh(RegisterState &state);
-    bool write(RegisterState &state, const std::vector<QStringList> &paper, QString *error);
+    bool write(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable = true);
     bool writePaper(const std::vector<QStringList> &paper, QString *error);
     bool importPaper(QString *error);
     LoadResult import(RegisterState &state);

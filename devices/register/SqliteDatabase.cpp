@@ -71,9 +71,9 @@ bool SqliteDatabase::exec(const char *sql, QString *error)
     return false;
 }
 
-bool SqliteDatabase::passesIntegrityCheck()
+bool SqliteDatabase::passesIntegrityCheck(const char *table)
 {
-    SqliteStatement check(*this, "PRAGMA quick_check(1)");
+    SqliteStatement check(*this, (QByteArray("PRAGMA quick_check(") + table + ')').constData());
     return check.step() == SqliteStatement::Row && check.text(0) == QLatin1String("ok");
 }
 

@@ -28,8 +28,8 @@ public:
 
     // Runs statements without results; false with the reason in *error.
     bool exec(const char *sql, QString *error = nullptr);
-    // True when SQLite finds the file's structure sound.
-    bool passesIntegrityCheck();
+    // True when SQLite finds the structure of the table sound.
+    bool passesIntegrityCheck(const char *table);
     // What went wrong last, in Russian.
     QString lastError() const;
     // Changes whenever another connection commits to the file.
