@@ -179,7 +179,7 @@ FrModel::FrModel(const QString &folder)
     : m_folder(folder)
     , m_systemClock([] { return QDateTime::currentDateTime(); })
     , m_register(makeRegister())
-    , m_tape(folder + QStringLiteral("/tape.txt"))
+    , m_tape(registerStatePath(), device::PaperTape::Roll::Driver)
 {
     load();
 }
@@ -241,7 +241,7 @@ QString FrModel::tapeText() const
 
 void FrModel::clearTape()
 {
-    QFile::remove(tapePath());
+    m_tape.clear();
 }
 
 int FrModel::connect()
@@ -855,6 +855,7 @@ int FrModel::panelFactoryReset(QString *keptIn)
     // Closing the register's database first puts everything it holds into
     // the one file that is kept aside.
     m_register.reset();
+    m_tape.closeFile();
     const QString kept = keepStateAside();
     m_register = makeRegister();
     m_register->load();
@@ -912,6 +913,7 @@ void FrModel::load()
     const device::Outcome registerLoaded = m_register->load();
     if (!registerLoaded.ok())
         m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.text());
+    importTapeFile();
 
     QFile file(statePath());
     if (!file.exists())
@@ -960,6 +962,24 @@ void FrModel::load()
     for (const QJsonValue &value : root.value(QStringLiteral("pendingPrint")).toArray())
         m_pendingPrint.append(value.toString());
     m_pendingIsFullReport = root.value(QStringLiteral("pendingIsFullReport")).toBool();
+}
+
+void FrModel::importTapeFile()
+{
+    // Earlier builds printed into a text file; it moves into the database
+    // once and is kept beside it.
+    const QString earlier = m_folder + QStringLiteral("/tape.txt");
+    QFile file(earlier);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    file.close();
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    if (m_tape.print(lines))
+        QFile::rename(earlier,
+                      earlier + QStringLiteral(".imported-")
+                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
 }
 
 bool FrModel::save()

@@ -215,6 +215,7 @@ private:
     static FmRange rangeOf(const QList<Shift> &shifts);
 
     void load();
+    void importTapeFile();
     bool save();
     QString keepStateAside() const;
 

@@ -7,6 +7,7 @@
 #include "automation/Variant.h"
 #include "text/Digits.h"
 
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <optional>
@@ -103,7 +104,10 @@ int KkmDriver::report(const Outcome &outcome)
 
 CashRegister &KkmDriver::reg()
 {
-    return m_devices.currentRegister();
+    CashRegister &r = m_devices.currentRegister();
+    // Another program may have used the device since.
+    r.sync();
+    return r;
 }
 
 bool KkmDriver::deviceReady()
@@ -137,9 +141,13 @@ int KkmDriver::onDevice(Body &&body, Call kind)
         return m_resultCode;
     if (kind == Call::Command)
         endPendingSubMode();
-    const Outcome outcome = body(reg());
+    // Other programs on the device wait until this call is done.
+    CashRegister &r = reg();
+    r.hold();
+    const auto released = qScopeGuard([&r] { r.release(); });
+    const Outcome outcome = body(r);
     if (kind == Call::Command)
-        reg().noteError(outcome.code, outcome.ok() ? QString() : outcome.text());
+        r.noteError(outcome.code, outcome.ok() ? QString() : outcome.text());
     return report(outcome);
 }
 

@@ -34,17 +34,19 @@ Outcome overflow(Param blamed, const QString &total, double limit)
 } // namespace
 
 CashRegister::CashRegister(const QString &stateFile, const QString &paperFile, Clock clock)
-    : m_storage(stateFile)
-    , m_paper(paperFile)
+    : m_storage(stateFile, paperFile)
+    , m_paper(stateFile)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     settings::applyDefaults(m_state);
+    m_storage.setBaseline(m_state);
 }
 
 void CashRegister::setRules(const Rules &rules)
 {
     m_rules = rules;
     m_state.inspectorPassword = rules.factoryInspectorPassword;
+    m_storage.setBaseline(m_state);
 }
 
 Outcome CashRegister::load()
@@ -108,11 +110,31 @@ const RegisterState &CashRegister::st() const
 
 Outcome CashRegister::commit()
 {
-    return m_test || m_beforeGroup ? Outcome::success() : saveState();
+    // A test run stores only what it prints: its state is a copy never saved.
+    return m_beforeGroup ? Outcome::success() : saveState();
+}
+
+void CashRegister::hold()
+{
+    m_storage.hold(m_state);
+}
+
+void CashRegister::release()
+{
+    m_storage.release();
+}
+
+void CashRegister::sync()
+{
+    if (!m_beforeGroup)
+        m_storage.sync(m_state);
 }
 
 void CashRegister::beginGroup()
 {
+    if (m_beforeGroup)
+        return;
+    hold();
     m_beforeGroup = st();
 }
 
@@ -120,10 +142,14 @@ Outcome CashRegister::commitGroup()
 {
     if (!m_beforeGroup)
         return Outcome::success();
-    const Outcome saved = m_test ? Outcome::success() : saveState();
-    if (!saved.ok())
-        st() = std::move(*m_beforeGroup);
+    // The group's state goes back first when the save fails: the storage
+    // restores only what it stored, which a test run's copy is not.
+    RegisterState before = std::move(*m_beforeGroup);
     m_beforeGroup.reset();
+    const Outcome saved = saveState();
+    if (!saved.ok())
+        st() = std::move(before);
+    release();
     return saved;
 }
 
@@ -133,6 +159,8 @@ void CashRegister::rollbackGroup()
         return;
     st() = std::move(*m_beforeGroup);
     m_beforeGroup.reset();
+    m_unsavedPaper.clear();
+    release();
 }
 
 bool CashRegister::groupOpen() const
@@ -142,12 +170,21 @@ bool CashRegister::groupOpen() const
 
 Outcome CashRegister::saveState()
 {
-    if (m_saveBlocked)
+    if (m_saveBlocked) {
+        m_unsavedPaper.clear();
         return {code::StateNotSaved, Param::None, m_blockedReason};
+    }
     QString error;
-    if (!m_storage.save(m_state, &error))
+    const bool saved = m_storage.save(m_state, m_unsavedPaper, &error, !m_test);
+    m_unsavedPaper.clear();
+    if (!saved) {
+        // Nothing of the operation stays: neither its changes nor its paper.
+        m_storage.restore(m_state);
         return {code::StateNotSaved, Param::None,
-                QStringLiteral("Не удалось сохранить состояние устройства: %1").arg(error)};
+                QStringLiteral("Не удалось сохранить состояние устройства и напечатанный документ, "
+                               "операция отменена: %1")
+                    .arg(error)};
+    }
     return Outcome::success();
 }
 
@@ -313,7 +350,7 @@ void CashRegister::print(const QStringList &lines)
     if (m_test)
         document << DocumentLayout::testModeMark();
     document << lines;
-    m_paper.print(document);
+    m_unsavedPaper.push_back(document);
 }
 
 DocumentLayout CashRegister::documents() const
@@ -668,7 +705,7 @@ Outcome CashRegister::showSubtotal()
     if (st().check.kind == CheckKind::None)
         return Outcome::fail(code::CheckNotOpen);
     print(documents().subtotal(roundMoney(st().check.total())));
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::openShift()
@@ -749,7 +786,7 @@ Outcome CashRegister::printLine(const QString &text)
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
     print({text});
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::printOnSlip(const QString &text)
@@ -757,13 +794,13 @@ Outcome CashRegister::printOnSlip(const QString &text)
     if (st().values[40] == 0)
         return Outcome::fail(code::NotSupportedByModel);
     print(DocumentLayout::slipLine(text));
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::display(const QString &text, bool append)
 {
     print(DocumentLayout::displayLine(text, append));
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::printHeader()
@@ -771,7 +808,7 @@ Outcome CashRegister::printHeader()
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
     print(documents().header());
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::printFooter()
@@ -779,7 +816,7 @@ Outcome CashRegister::printFooter()
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
     print(documents().footer());
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::cut(bool full)
@@ -790,7 +827,7 @@ Outcome CashRegister::cut(bool full)
     if (st().model != 12 && st().model != 14)
         return Outcome::fail(code::NotSupportedByModel);
     print(DocumentLayout::cut(full));
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::beep()
@@ -825,7 +862,7 @@ Outcome CashRegister::testRun()
     if (Outcome o = requireModes({0, 7}); !o.ok())
         return o;
     print(documents().testRun());
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::feed(int lines)
@@ -835,7 +872,7 @@ Outcome CashRegister::feed(int lines)
     if (lines < 1 || lines > MaxFeedLines)
         return Outcome::badParam(Param::None);
     print(DocumentLayout::feed(lines));
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::printBarcode(const QString &digits, bool withDigits)
@@ -846,7 +883,7 @@ Outcome CashRegister::printBarcode(const QString &digits, bool withDigits)
     if (full.isEmpty())
         return Outcome::badParam(Param::Barcode);
     print(DocumentLayout::barcode(full, withDigits));
-    return Outcome::success();
+    return commit();
 }
 
 Outcome CashRegister::repeatLastCheck()
@@ -857,7 +894,7 @@ Outcome CashRegister::repeatLastCheck()
     if (copy.isEmpty())
         return Outcome::fail(code::RecordNotFound);
     print(copy);
-    return Outcome::success();
+    return commit();
 }
 
 // Reports ----------------------------------------------------------------------
@@ -922,7 +959,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         if (Outcome o = requireMode(2); !o.ok())
             return o;
         print(documents().xReport(now()));
-        return Outcome::success();
+        return commit();
     case 3:
     case 4:
     case 5:
@@ -935,7 +972,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         if (Outcome o = fiscalShifts(type, query, shifts); !o.ok())
             return o;
         print(documents().fiscalReport(type >= 5, shifts));
-        return Outcome::success();
+        return commit();
     }
     case 7:
     case 8:
@@ -955,7 +992,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
             print(layout.quantityReport());
         else
             print(layout.hourlyReport());
-        return Outcome::success();
+        return commit();
     }
     default: return Outcome::badParam(Param::ReportType);
     }

@@ -94,8 +94,9 @@ public:
         bool zeroPriceSales = false;
     };
 
-    // stateFile and paperFile belong to this register alone. Without a clock
-    // the computer's clock is used.
+    // stateFile belongs to this register alone and keeps its paper too;
+    // paperFile is where earlier builds printed, taken into it once. Without
+    // a clock the computer's clock is used.
     CashRegister(const QString &stateFile, const QString &paperFile, Clock clock = {});
 
     // Set before load(): a fresh register starts with the rules' factory values.
@@ -106,6 +107,7 @@ public:
     Outcome load();
 
     QString stateFilePath() const;
+    // Where the paper is kept: the state file's database.
     QString paperFilePath() const;
     QString paperTape() const;
     const PaperTape &paper() const;
@@ -128,9 +130,18 @@ public:
     void setTestMode(bool on);
     bool testMode() const;
 
+    // Other processes may work on the same device. A driver holds the device
+    // for each of its calls, so the call starts from what they stored and
+    // none of them comes in between; holds nest. sync() takes in what they
+    // stored for a call that only reads.
+    void hold();
+    void release();
+    void sync();
+
     // Several operations that stand or fall together (one check of the check
-    // base): nothing is saved until commitGroup(), and a group rolled back
-    // leaves the register as it was before the group's first operation.
+    // base), one transaction held from beginGroup(): nothing is saved until
+    // commitGroup(), and a group rolled back or failing to save leaves the
+    // register as it was before the group's first operation.
     void beginGroup();
     Outcome commitGroup();
     void rollbackGroup();
@@ -304,6 +315,8 @@ private:
     std::optional<RegisterState> m_test;
     std::optional<RegisterState> m_beforeGroup;
     std::optional<std::vector<Record>> m_batch;
+    // What the operation under way printed, stored with its changes.
+    std::vector<QStringList> m_unsavedPaper;
     bool m_saveBlocked = false;
     QString m_blockedReason;
 };

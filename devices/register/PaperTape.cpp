@@ -1,103 +1,128 @@
 #include "PaperTape.h"
 
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace device {
 
-PaperTape::PaperTape(const QString &filePath)
-    : m_filePath(filePath)
+namespace {
+
+QByteArray sql(const char *text, PaperTape::Roll roll)
+{
+    return QByteArray(text).replace("paper", roll == PaperTape::Roll::Register ? "paper" : "driver_paper");
+}
+
+} // namespace
+
+PaperTape::PaperTape(const QString &databasePath, Roll roll)
+    : m_filePath(databasePath)
+    , m_roll(roll)
 {
 }
+
+PaperTape::~PaperTape() = default;
 
 QString PaperTape::filePath() const
 {
     return m_filePath;
 }
 
+bool PaperTape::open(bool create) const
+{
+    if (m_db)
+        return true;
+    if (create)
+        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    else if (!QFile::exists(m_filePath) || !SqliteDatabase::looksLikeDatabase(m_filePath))
+        return false;
+    auto db = std::make_unique<SqliteDatabase>();
+    QString error;
+    if (!db->open(m_filePath, &error)
+        || !db->exec(sql("CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL,"
+                         " text TEXT NOT NULL)",
+                         m_roll)
+                         .constData(),
+                     &error))
+        return false;
+    m_db = std::move(db);
+    return true;
+}
+
 bool PaperTape::print(const QStringList &lines) const
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!open(true) || !m_db->exec("BEGIN IMMEDIATE"))
         return false;
-    QByteArray text;
-    for (const QString &line : lines)
-        text += line.toUtf8() + '\n';
-    return file.write(text) == text.size();
+    SqliteStatement last(*m_db, sql("SELECT line, document FROM paper ORDER BY line DESC LIMIT 1", m_roll).constData());
+    const SqliteStatement::StepResult step = last.step();
+    bool ok = step != SqliteStatement::Failed;
+    qint64 line = step == SqliteStatement::Row ? last.integer(0) : 0;
+    const qint64 document = (step == SqliteStatement::Row ? last.integer(1) : 0) + 1;
+    SqliteStatement append(*m_db,
+                           sql("INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)", m_roll).constData());
+    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
+        append.bind(1, ++line);
+        append.bind(2, document);
+        append.bind(3, lines[i]);
+        ok = append.run();
+    }
+    if (ok && m_db->exec("COMMIT"))
+        return true;
+    m_db->exec("ROLLBACK");
+    return false;
 }
 
 QString PaperTape::contents() const
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    const QStringList all = lines(0, lineCount());
+    return all.isEmpty() ? QString() : all.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 qint64 PaperTape::lineCount() const
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!open(false))
         return 0;
-    return file.readAll().count('\n');
+    SqliteStatement last(*m_db, sql("SELECT max(line) FROM paper", m_roll).constData());
+    return last.step() == SqliteStatement::Row ? last.integer(0) : 0;
 }
 
 QStringList PaperTape::lines(qint64 first, qint64 count) const
 {
-    QFile file(m_filePath);
-    if (first < 0 || count <= 0 || !file.open(QIODevice::ReadOnly))
+    if (first < 0 || count <= 0 || !open(false))
         return {};
+    SqliteStatement read(
+        *m_db, sql("SELECT text FROM paper WHERE line > ?1 AND line <= ?2 ORDER BY line", m_roll).constData());
+    read.bind(1, first);
+    read.bind(2, first + count);
     QStringList lines;
-    for (qint64 position = 0; !file.atEnd() && position < first + count; ++position) {
-        QByteArray line = file.readLine();
-        if (!line.endsWith('\n'))
-            break;
-        if (position >= first)
-            lines << QString::fromUtf8(line.chopped(1));
-    }
+    while (read.step() == SqliteStatement::Row)
+        lines << read.text(0);
     return lines;
+}
+
+bool PaperTape::clear() const
+{
+    return open(true) && m_db->exec(sql("DELETE FROM paper", m_roll).constData());
+}
+
+void PaperTape::closeFile()
+{
+    m_db.reset();
 }
 
 QStringList PaperTape::linesFrom(qint64 &offset) const
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-        return {};
-    const QByteArray text = file.readAll();
-    // A line still being written waits for its end.
-    const qsizetype end = text.lastIndexOf('\n') + 1;
-    offset += end;
-    QStringList lines;
-    for (qsizetype start = 0; start < end;) {
-        const qsizetype newline = text.indexOf('\n', start);
-        lines << QString::fromUtf8(text.constData() + start, newline - start);
-        start = newline + 1;
-    }
-    return lines;
+    const QStringList printed = lines(offset, lineCount() - offset);
+    offset += printed.size();
+    return printed;
 }
 
 qint64 PaperTape::offsetOfLast(int count) const
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    constexpr qint64 kBlock = 64 * 1024;
-    qint64 position = file.size();
-    int newlines = 0;
-    while (position > 0) {
-        const qint64 start = qMax<qint64>(0, position - kBlock);
-        file.seek(start);
-        const QByteArray block = file.read(position - start);
-        for (qsizetype i = block.size() - 1; i >= 0; --i) {
-            // The tape ends with a newline; the one before the last count lines starts them.
-            if (block[i] == '\n' && start + i + 1 < file.size() && ++newlines == count)
-                return start + i + 1;
-        }
-        position = start;
-    }
-    return 0;
+    return qMax<qint64>(0, lineCount() - count);
 }
 
 } // namespace device

@@ -3,33 +3,58 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace device {
 
-// The paper the register prints on: a text file the user can read, one
-// document after another.
+class SqliteDatabase;
+
+// The paper the register prints on, one document after another, as the
+// rows of its database: read a range of lines at a time, however long the
+// tape. The register itself prints in the transaction of the operation that
+// prints; print() here is for a document of its own.
 class PaperTape
 {
 public:
-    explicit PaperTape(const QString &filePath);
+    // Register: what the register prints; Driver: what a driver over it
+    // prints on a tape of its own.
+    enum class Roll { Register, Driver };
+
+    // databasePath: the register's state file.
+    explicit PaperTape(const QString &databasePath, Roll roll = Roll::Register);
+    ~PaperTape();
+    PaperTape(const PaperTape &) = delete;
+    PaperTape &operator=(const PaperTape &) = delete;
 
     QString filePath() const;
-    // Appends the lines as one printed document. Returns false when the file
-    // cannot be written.
+    // Appends the lines as one printed document. Returns false when they
+    // cannot be stored.
     bool print(const QStringList &lines) const;
+    // The whole tape, a line after another, each ended by a newline; for
+    // short tapes.
     QString contents() const;
     // How many lines have been printed.
     qint64 lineCount() const;
     // The lines at positions first .. first + count - 1, counted from 0;
     // fewer where the tape ends.
     QStringList lines(qint64 first, qint64 count) const;
-    // The lines printed from the byte offset on; offset moves past them.
-    // Reads only what was printed since, however long the tape.
+    // Tears off everything printed. Returns false when it cannot be stored.
+    bool clear() const;
+    // Lets go of the database before its file is moved or removed; the
+    // next use opens it again.
+    void closeFile();
+    // The lines printed from line number offset on; offset moves past them.
     QStringList linesFrom(qint64 &offset) const;
-    // Where the last count lines begin, read from the end of the tape.
+    // The line number where the last count lines begin.
     qint64 offsetOfLast(int count) const;
 
 private:
+    // False while the register has no database yet, unless create.
+    bool open(bool create) const;
+
     QString m_filePath;
+    Roll m_roll;
+    mutable std::unique_ptr<SqliteDatabase> m_db;
 };
 
 } // namespace device

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <limits>
@@ -330,6 +331,8 @@ CREATE TABLE IF NOT EXISTS control_tape(
     operator INTEGER NOT NULL, year INTEGER NOT NULL, month INTEGER NOT NULL, day INTEGER NOT NULL,
     hour INTEGER NOT NULL, minute INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
+CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
 )";
 
 double finiteOrZero(double value)
@@ -394,12 +397,17 @@ QString timeSuffix()
 
 } // namespace
 
-RegisterStorage::RegisterStorage(const QString &filePath)
+RegisterStorage::RegisterStorage(const QString &filePath, const QString &paperFile)
     : m_filePath(filePath)
+    , m_paperFile(paperFile)
 {
 }
 
-RegisterStorage::~RegisterStorage() = default;
+RegisterStorage::~RegisterStorage()
+{
+    if (m_inTransaction)
+        m_db->exec("ROLLBACK");
+}
 
 QString RegisterStorage::filePath() const
 {
@@ -408,14 +416,34 @@ QString RegisterStorage::filePath() const
 
 bool RegisterStorage::open(const QString &path, QString *error)
 {
-    m_writeSection.reset();
-    m_appendTape.reset();
-    m_saved = {};
+    closeDatabase();
     m_db = std::make_shared<SqliteDatabase>();
     if (!m_db->open(path, error) || !m_db->exec(kSchema, error)) {
         m_db.reset();
         return false;
     }
+    prepareStatements();
+    m_dataVersion = m_db->dataVersion();
+    return true;
+}
+
+bool RegisterStorage::openReadOnly()
+{
+    // A database that cannot be written is read as it is; every save then
+    // fails and says why.
+    closeDatabase();
+    auto db = std::make_shared<SqliteDatabase>();
+    QString error;
+    if (!db->openReadOnly(m_filePath, &error))
+        return false;
+    m_db = std::move(db);
+    prepareStatements();
+    m_dataVersion = m_db->dataVersion();
+    return true;
+}
+
+void RegisterStorage::prepareStatements()
+{
     m_writeSection = std::make_unique<SqliteStatement>(*m_db,
                                                        "INSERT INTO state(section, data) VALUES(?1, ?2)"
                                                        " ON CONFLICT(section) DO UPDATE SET data = excluded.data");
@@ -424,23 +452,144 @@ bool RegisterStorage::open(const QString &path, QString *error)
         "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents, plu, department,"
         " operator, year, month, day, hour, minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
         " ?13, ?14)");
+    m_appendPaper
+        = std::make_unique<SqliteStatement>(*m_db, "INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)");
+}
+
+void RegisterStorage::closeDatabase()
+{
+    if (m_inTransaction)
+        m_db->exec("ROLLBACK");
+    m_inTransaction = false;
+    m_writeSection.reset();
+    m_appendTape.reset();
+    m_appendPaper.reset();
+    m_db.reset();
+}
+
+QString RegisterStorage::saveError(const QString &reason) const
+{
+    return QStringLiteral("%1 (файл %2)").arg(reason, QDir::toNativeSeparators(m_filePath));
+}
+
+bool RegisterStorage::openFile(QString *error)
+{
+    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
+        *error = saveError(QStringLiteral("не удаётся создать папку"));
+        return false;
+    }
+    if (!open(m_filePath, error)) {
+        *error = saveError(*error);
+        return false;
+    }
     return true;
 }
 
-bool RegisterStorage::save(RegisterState &state, QString *error)
+bool RegisterStorage::save(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable)
 {
-    if (!m_db && (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()) || !open(m_filePath, error)))
+    if (!m_db && !openFile(error))
         return false;
-    return write(state, error);
+    if (!write(state, paper, error, durable)) {
+        *error = saveError(*error);
+        return false;
+    }
+    return true;
 }
 
-bool RegisterStorage::write(RegisterState &state, QString *error)
+void RegisterStorage::hold(RegisterState &state)
+{
+    if (m_holds++ > 0)
+        return;
+    QString error;
+    if (!m_db) {
+        if (!openFile(&error))
+            return; // unheld: the save will say why it fails
+        // Another process may have made the database since this one started.
+        refresh(state);
+    }
+    m_inTransaction = m_db->exec("BEGIN IMMEDIATE");
+    if (m_inTransaction && m_db->dataVersion() != m_dataVersion)
+        refresh(state);
+}
+
+void RegisterStorage::release()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    if (m_inTransaction)
+        m_db->exec("COMMIT");
+    m_inTransaction = false;
+}
+
+void RegisterStorage::sync(RegisterState &state)
+{
+    if (m_inTransaction)
+        return;
+    QString error;
+    if (!m_db) {
+        if (QFile::exists(m_filePath) && SqliteDatabase::looksLikeDatabase(m_filePath) && openFile(&error))
+            refresh(state);
+        return;
+    }
+    if (m_db->dataVersion() != m_dataVersion)
+        refresh(state);
+}
+
+bool RegisterStorage::refresh(RegisterState &state)
+{
+    m_dataVersion = m_db->dataVersion();
+    SqliteStatement read(*m_db, "SELECT section, data FROM state ORDER BY section");
+    while (read.step() == SqliteStatement::Row) {
+        const qint64 section = read.integer(0);
+        if (section < 0 || section >= kSectionCount)
+            return false;
+        const QByteArray data = read.blob(1);
+        if (data == m_saved[size_t(section)])
+            continue;
+        RegisterState changed = state;
+        if (!readSection(data, int(section), changed))
+            return false;
+        state = std::move(changed);
+        m_saved[size_t(section)] = data;
+    }
+    // Positions run from 1 without gaps, so the last is the count.
+    SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
+    if (last.step() != SqliteStatement::Row)
+        return false;
+    m_storedTapeCount = size_t(last.integer(0));
+    state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+    return true;
+}
+
+void RegisterStorage::restore(RegisterState &state) const
+{
+    for (int section = 0; section < kSectionCount; ++section)
+        if (!m_saved[size_t(section)].isEmpty())
+            readSection(m_saved[size_t(section)], section, state);
+    if (m_db)
+        state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+    else
+        state.tape.clear();
+}
+
+void RegisterStorage::setBaseline(const RegisterState &state)
+{
+    for (int section = 0; section < kSectionCount; ++section)
+        m_saved[size_t(section)] = sectionData(section, state);
+}
+
+bool RegisterStorage::write(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable)
 {
     std::array<QByteArray, kSectionCount> data;
     for (int section = 0; section < kSectionCount; ++section)
         data[size_t(section)] = sectionData(section, state);
     const TapeLog &tape = state.tape;
-    if (!m_db->exec("BEGIN IMMEDIATE", error))
+    const bool unsynced = !durable && !m_inTransaction && m_db->exec("PRAGMA synchronous=NORMAL");
+    const auto synced = qScopeGuard([this, unsynced] {
+        if (unsynced)
+            m_db->exec("PRAGMA synchronous=FULL");
+    });
+    if (!m_inTransaction && !m_db->exec("BEGIN IMMEDIATE", error))
         return false;
     bool ok = true;
     for (int section = 0; section < kSectionCount && ok; ++section) {
@@ -451,7 +600,7 @@ bool RegisterStorage::write(RegisterState &state, QString *error)
         ok = m_writeSection->run();
     }
     // A tape that no longer holds everything stored was cleared.
-    if (ok && tape.storedCount() == 0)
+    if (ok && tape.storedCount() == 0 && m_storedTapeCount > 0)
         ok = m_db->exec("DELETE FROM control_tape");
     qint64 position = qint64(tape.storedCount());
     for (auto it = tape.unstored().begin(); ok && it != tape.unstored().end(); ++it) {
@@ -472,20 +621,91 @@ bool RegisterStorage::write(RegisterState &state, QString *error)
         m_appendTape->bind(14, qint64(r.minute));
         ok = m_appendTape->run();
     }
-    if (!ok || !m_db->exec("COMMIT", error)) {
-        if (!ok)
-            *error = m_db->lastError();
+    if (!ok)
+        *error = m_db->lastError();
+    else
+        ok = writePaper(paper, error);
+    const bool committed = ok && m_db->exec("COMMIT", error);
+    if (!committed)
         m_db->exec("ROLLBACK");
-        return false;
+    m_inTransaction = false;
+    if (committed) {
+        m_saved = std::move(data);
+        m_storedTapeCount = size_t(position);
+        state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
     }
-    m_saved = std::move(data);
-    state.tape.setStored(std::make_shared<StoredTape>(m_db), size_t(position));
+    if (m_holds > 0) {
+        // Held on for the rest of the call; what came in between is taken in,
+        // as nothing here is left unsaved.
+        m_inTransaction = m_db->exec("BEGIN IMMEDIATE");
+        if (m_inTransaction && m_db->dataVersion() != m_dataVersion)
+            refresh(state);
+    }
+    return committed;
+}
+
+bool RegisterStorage::writePaper(const std::vector<QStringList> &paper, QString *error)
+{
+    if (paper.empty())
+        return true;
+    // Lines and documents are numbered on from the last line printed.
+    SqliteStatement last(*m_db, "SELECT line, document FROM paper ORDER BY line DESC LIMIT 1");
+    const SqliteStatement::StepResult step = last.step();
+    qint64 line = step == SqliteStatement::Row ? last.integer(0) : 0;
+    qint64 document = step == SqliteStatement::Row ? last.integer(1) : 0;
+    bool ok = step != SqliteStatement::Failed;
+    for (auto printed = paper.begin(); ok && printed != paper.end(); ++printed) {
+        ++document;
+        for (auto text = printed->begin(); ok && text != printed->end(); ++text) {
+            m_appendPaper->bind(1, ++line);
+            m_appendPaper->bind(2, document);
+            m_appendPaper->bind(3, *text);
+            ok = m_appendPaper->run();
+        }
+    }
+    // Read before the statements above are finalised, which clears it.
+    if (!ok)
+        *error = m_db->lastError();
+    return ok;
+}
+
+bool RegisterStorage::importPaper(QString *error)
+{
+    if (m_paperFile.isEmpty() || !QFile::exists(m_paperFile))
+        return true;
+    const QString name = QFileInfo(m_paperFile).fileName();
+    SqliteStatement done(*m_db, "SELECT 1 FROM imported_files WHERE name = ?1");
+    done.bind(1, name);
+    bool imported = done.step() == SqliteStatement::Row;
+    if (!imported) {
+        QFile file(m_paperFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("не удаётся прочитать %1").arg(QDir::toNativeSeparators(m_paperFile));
+            return false;
+        }
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        // Imported and marked so in one transaction: a crash before the
+        // rename below finds it marked and does not import it twice.
+        SqliteStatement mark(*m_db, "INSERT INTO imported_files(name) VALUES(?1)");
+        mark.bind(1, name);
+        imported = m_db->exec("BEGIN IMMEDIATE", error);
+        imported = imported && writePaper({lines}, error) && mark.run() && m_db->exec("COMMIT", error);
+        if (!imported) {
+            m_db->exec("ROLLBACK");
+            return false;
+        }
+    }
+    QFile::rename(m_paperFile, m_paperFile + QStringLiteral(".imported-") + timeSuffix());
     return true;
 }
 
 bool RegisterStorage::readSections(RegisterState &state)
 {
-    if (!m_db->passesIntegrityCheck())
+    // The whole file would take a read of every tape at every start; the
+    // tapes are read through queries, which fail on a damaged page.
+    if (!m_db->passesIntegrityCheck("state"))
         return false;
     SqliteStatement read(*m_db, "SELECT section, data FROM state ORDER BY section");
     SqliteStatement::StepResult step = SqliteStatement::Failed;
@@ -505,26 +725,38 @@ bool RegisterStorage::readSections(RegisterState &state)
     // Positions run from 1 without gaps; anything else is not a tape this code wrote.
     if (count > 0 && (last.integer(1) != 1 || last.integer(2) != count))
         return false;
-    state.tape.setStored(std::make_shared<StoredTape>(m_db), size_t(count));
+    m_storedTapeCount = size_t(count);
+    state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+    m_dataVersion = m_db->dataVersion();
     return true;
 }
 
 RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
 {
-    if (!QFile::exists(m_filePath))
-        return {};
-    if (!SqliteDatabase::looksLikeDatabase(m_filePath))
-        return import(state);
+    setBaseline(state);
     LoadResult result;
     QString error;
-    RegisterState loaded = state;
-    if (open(m_filePath, &error) && readSections(loaded)) {
-        state = std::move(loaded);
-        result.status = LoadStatus::Loaded;
+    if (!QFile::exists(m_filePath)) {
+        // Only the paper of an earlier build: it moves into a new database.
+        if (!m_paperFile.isEmpty() && QFile::exists(m_paperFile) && openFile(&error))
+            importPaper(&error);
         return result;
     }
-    result.status = LoadStatus::SetAside;
-    result.setAsidePath = setAside();
+    if (!SqliteDatabase::looksLikeDatabase(m_filePath))
+        result = import(state);
+    else {
+        RegisterState loaded = state;
+        if ((open(m_filePath, &error) || openReadOnly()) && readSections(loaded)) {
+            state = std::move(loaded);
+            result.status = LoadStatus::Loaded;
+        } else {
+            result.status = LoadStatus::SetAside;
+            result.setAsidePath = setAside();
+            setBaseline(state);
+        }
+    }
+    if (m_db)
+        importPaper(&error);
     return result;
 }
 
@@ -546,14 +778,15 @@ RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
         }
         removeDatabase(building);
         QString error;
-        built = open(building, &error) && write(imported, &error);
-        m_writeSection.reset();
-        m_appendTape.reset();
-        m_db.reset();
+        m_saved = {};
+        m_storedTapeCount = 0;
+        built = open(building, &error) && write(imported, {}, &error);
+        closeDatabase();
     }
     result.importedPath = m_filePath + QStringLiteral(".imported-") + timeSuffix();
     if (!built || !QFile::rename(m_filePath, result.importedPath)) {
         removeDatabase(building);
+        setBaseline(state);
         result.status = LoadStatus::SetAside;
         result.importedPath.clear();
         return result;
@@ -563,6 +796,7 @@ RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
     if (!open(m_filePath, &error) || !readSections(state)) {
         result.status = LoadStatus::SetAside;
         result.setAsidePath = setAside();
+        setBaseline(state);
         return result;
     }
     result.status = LoadStatus::Imported;
@@ -571,9 +805,7 @@ RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
 
 QString RegisterStorage::setAside()
 {
-    m_writeSection.reset();
-    m_appendTape.reset();
-    m_db.reset();
+    closeDatabase();
     const QString aside = setDamagedFileAside(m_filePath);
     if (!aside.isEmpty()) {
         for (const char *suffix : {"-wal", "-shm"})

@@ -37,6 +37,12 @@ void SqliteStatement::bind(int index, const QByteArray &value)
     sqlite3_bind_blob(m_statement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bind(int index, const QString &value)
+{
+    const QByteArray text = value.toUtf8();
+    sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 SqliteStatement::StepResult SqliteStatement::step()
 {
     if (!m_statement)

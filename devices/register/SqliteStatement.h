@@ -25,6 +25,7 @@ public:
     void bind(int index, qint64 value);
     void bind(int index, double value);
     void bind(int index, const QByteArray &value);
+    void bind(int index, const QString &value);
     StepResult step();
     // Steps a statement without results and resets it for the next use.
     bool run();

@@ -8,6 +8,7 @@
 
 #include "FakeDialogs.h"
 #include "FixtureSupport.h"
+#include "PaperTape.h"
 
 #include "automation/ObjectFactory.h"
 
@@ -112,10 +113,8 @@ QString EndToEndTest::dataFolder() const
 
 QString EndToEndTest::tape() const
 {
-    QFile file(dataFolder() + QStringLiteral("/tape.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return device::PaperTape(dataFolder() + QStringLiteral("/register.state"), device::PaperTape::Roll::Driver)
+        .contents();
 }
 
 void EndToEndTest::inspectorWalksTheWizard()

@@ -68,7 +68,8 @@ void InspectorAndRoutesTest::cleanup()
 
 QString InspectorAndRoutesTest::paperTape() const
 {
-    QDirIterator files(m_bench->folder(), {QStringLiteral("*-paper.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(m_bench->folder(), {QStringLiteral("device-*.state")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     return files.hasNext() ? device::PaperTape(files.next()).contents() : QString();
 }
 

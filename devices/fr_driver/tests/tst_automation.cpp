@@ -3,6 +3,7 @@
 
 #include "FrDriver.h"
 #include "FrSettingsDialog.h"
+#include "PaperTape.h"
 
 #include "automation/ClassRegistry.h"
 #include "automation/ObjectFactory.h"
@@ -358,7 +359,10 @@ void AutomationTest::serverLibrary()
     driver->setProperty(QStringLiteral("SerialNumber"), QStringLiteral("99"));
     QCOMPARE(driver->call(QStringLiteral("SetSerialNumber")).toInt(), 0);
     QVERIFY(QFile::exists(FrModel::defaultFolder() + QStringLiteral("/state.json")));
-    QVERIFY(QFile::exists(FrModel::defaultFolder() + QStringLiteral("/tape.txt")));
+    QVERIFY(
+        device::PaperTape(FrModel::defaultFolder() + QStringLiteral("/register.state"), device::PaperTape::Roll::Driver)
+            .lineCount()
+        > 0);
     driver.reset();
 
     QVERIFY(automation::unregisterServerLibrary(library));

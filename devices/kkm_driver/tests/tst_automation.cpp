@@ -2,6 +2,7 @@
 // name, over its own data folder, with its windows replaced by a fake.
 #include "FakeDriverDialogs.h"
 #include "KkmDriver.h"
+#include "PaperTape.h"
 
 #include "automation/ClassRegistry.h"
 #include "automation/ObjectFactory.h"
@@ -83,9 +84,10 @@ public:
 
     QString paperTape()
     {
-        QFile file(dataFolder()
-                   + QStringLiteral("/device-%1-paper.txt").arg(get(QStringLiteral("CurrentDeviceNumber")).toInt()));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return device::PaperTape(
+                   dataFolder()
+                   + QStringLiteral("/device-%1.state").arg(get(QStringLiteral("CurrentDeviceNumber")).toInt()))
+            .contents();
     }
 
     // Reads every record of a report: the values of the given properties per record.
@@ -1039,7 +1041,7 @@ void AutomationTest::propertiesDialogEditsTheCurrentDevice()
     kkm.set(QStringLiteral("ApplicationHandle"), 77);
     QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), 0); // cancelled
     QCOMPARE(kkm.dialogs->takeCalls(), QStringList{QStringLiteral("settings 1 77")});
-    QCOMPARE(kkm.dialogs->shownPaperFile, dataFolder() + QStringLiteral("/device-1-paper.txt"));
+    QCOMPARE(kkm.dialogs->shownPaperFile, dataFolder() + QStringLiteral("/device-1.state"));
     QCOMPARE(kkm.get(QStringLiteral("PortNumber")).toInt(), 1);
 
     kkm::DeviceSettings edited = kkm.dialogs->shownSettings;
@@ -1165,10 +1167,10 @@ void AutomationTest::damagedStateFileIsSetAside()
     const QString stateFile = dataFolder() + QStringLiteral("/device-1.state");
     QFile file(stateFile);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    QByteArray data = file.readAll();
-    data[data.size() / 2] = char(data[data.size() / 2] ^ 0x5A);
-    file.seek(0);
-    file.write(data);
+    // Garbage over the second page: a damaged tree of a table.
+    QVERIFY(file.size() > 2 * 4096);
+    file.seek(4096);
+    file.write(QByteArray(4096, char(0x5A)));
     file.close();
 
     Kkm kkm;

@@ -4,6 +4,7 @@
 #include "DriverWindows.h"
 #include "KkmDriver.h"
 #include "LogicalDevices.h"
+#include "PaperTape.h"
 
 #include "FixtureSupport.h"
 
@@ -45,11 +46,8 @@ void WindowsTest::cleanup()
 void WindowsTest::dialogShowsAndReturnsTheParameters()
 {
     QTemporaryDir dir;
-    const QString paper = dir.filePath(QStringLiteral("paper.txt"));
-    QFile file(paper);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("ЧЕК 1  ПРОДАЖА\n");
-    file.close();
+    const QString paper = dir.filePath(QStringLiteral("device-4.state"));
+    QVERIFY(device::PaperTape(paper).print({QStringLiteral("ЧЕК 1  ПРОДАЖА")}));
 
     DeviceSettings settings;
     settings.number = 4;

@@ -1,9 +1,13 @@
-// The paper tape read as a view of it does: the last lines, then only what
-// was printed since, never the whole file again.
+// The paper tape in the register's database: read a range at a time, printed
+// in the transaction of the operation that prints, and the text file of
+// earlier builds taken in once.
 #include "PaperTape.h"
+#include "RegisterFixture.h"
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,62 +18,125 @@ class PaperTapeTest : public QObject
     Q_OBJECT
 
 private slots:
-    void lastLinesStartWhereExpected_data();
-    void lastLinesStartWhereExpected();
-    void linesFromGivesOnlyWhatWasPrintedSince();
+    void linesAreReadByRange_data();
+    void linesAreReadByRange();
+    void eachPrintIsOneDocument();
+    void groupRolledBackLeavesNoReceipt();
+    void earlierPaperFileIsImportedOnce();
+    void otherProcessesPrintingIsSeen();
 };
 
-void PaperTapeTest::lastLinesStartWhereExpected_data()
+void PaperTapeTest::linesAreReadByRange_data()
 {
     QTest::addColumn<int>("printed");
+    QTest::addColumn<int>("first");
     QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("first");
-    QTest::newRow("empty tape") << 0 << 3 << QString();
-    QTest::newRow("fewer lines than asked") << 2 << 3 << QStringLiteral("line 0");
-    QTest::newRow("exactly as many") << 3 << 3 << QStringLiteral("line 0");
-    QTest::newRow("the last of many") << 5 << 2 << QStringLiteral("line 3");
-    // Far more than one block read from the end.
-    QTest::newRow("across blocks") << 20000 << 12000 << QStringLiteral("line 8000");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("empty tape") << 0 << 0 << 3 << QStringList();
+    QTest::newRow("fewer lines than asked") << 2 << 0 << 3 << QStringList{"line 0", "line 1"};
+    QTest::newRow("inside") << 5 << 2 << 2 << QStringList{"line 2", "line 3"};
+    QTest::newRow("past the end") << 5 << 5 << 2 << QStringList();
+    QTest::newRow("negative first") << 5 << -1 << 2 << QStringList();
+    QTest::newRow("deep in a long tape") << 20000 << 15000 << 2 << QStringList{"line 15000", "line 15001"};
 }
 
-void PaperTapeTest::lastLinesStartWhereExpected()
+void PaperTapeTest::linesAreReadByRange()
 {
     QFETCH(int, printed);
+    QFETCH(int, first);
     QFETCH(int, count);
-    QFETCH(QString, first);
+    QFETCH(QStringList, expected);
     QTemporaryDir dir;
-    const PaperTape tape(dir.filePath(QStringLiteral("paper.txt")));
+    const PaperTape tape(dir.filePath(QStringLiteral("r.state")));
     QStringList lines;
     for (int i = 0; i < printed; ++i)
         lines << QStringLiteral("line %1").arg(i);
     if (printed > 0)
         QVERIFY(tape.print(lines));
-    qint64 offset = tape.offsetOfLast(count);
-    const QStringList shown = tape.linesFrom(offset);
-    QCOMPARE(shown.size(), qMin(printed, count));
-    QCOMPARE(shown.value(0), first);
-    QCOMPARE(offset, QFileInfo(tape.filePath()).size());
+    QCOMPARE(tape.lineCount(), qint64(printed));
+    QCOMPARE(tape.lines(first, count), expected);
 }
 
-void PaperTapeTest::linesFromGivesOnlyWhatWasPrintedSince()
+void PaperTapeTest::eachPrintIsOneDocument()
+{
+    RegisterFixture f;
+    QVERIFY(f.reg.printLine(QStringLiteral("ПЕРВЫЙ")).ok());
+    QVERIFY(f.reg.feed(2).ok());
+    QCOMPARE(f.reg.paper().lineCount(), qint64(3));
+    QCOMPARE(f.reg.paper().lines(0, 1), QStringList{QStringLiteral("ПЕРВЫЙ")});
+    QCOMPARE(f.reg.paperTape(), QStringLiteral("ПЕРВЫЙ\n\n\n"));
+
+    SqliteDatabase db;
+    QString error;
+    QVERIFY2(db.open(f.statePath(), &error), qPrintable(error));
+    SqliteStatement documents(db, "SELECT line, document FROM paper ORDER BY line");
+    QList<QPair<qint64, qint64>> rows;
+    while (documents.step() == SqliteStatement::Row)
+        rows.append({documents.integer(0), documents.integer(1)});
+    QCOMPARE(rows, (QList<QPair<qint64, qint64>>{{1, 1}, {2, 2}, {3, 2}}));
+}
+
+void PaperTapeTest::groupRolledBackLeavesNoReceipt()
+{
+    RegisterFixture f;
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    const qint64 before = f.reg.paper().lineCount();
+    f.reg.beginGroup();
+    QVERIFY(f.reg.registration({5, 1, 1, 0, QStringLiteral("ХЛЕБ")}).ok());
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    // Nothing of the group is on the paper before it is committed.
+    QCOMPARE(f.reg.paper().lineCount(), before);
+    f.reg.rollbackGroup();
+    QCOMPARE(f.reg.paper().lineCount(), before);
+    QCOMPARE(f.reg.cash(), 0.0);
+
+    f.reg.beginGroup();
+    QVERIFY(f.reg.registration({5, 1, 1, 0, QStringLiteral("ХЛЕБ")}).ok());
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    QVERIFY(f.reg.commitGroup().ok());
+    QVERIFY(f.reg.paperTape().contains(QStringLiteral("ХЛЕБ")));
+    QCOMPARE(f.reg.cash(), 5.0);
+}
+
+void PaperTapeTest::earlierPaperFileIsImportedOnce()
 {
     QTemporaryDir dir;
-    const PaperTape tape(dir.filePath(QStringLiteral("paper.txt")));
-    QVERIFY(tape.print({QStringLiteral("ЧЕК 1"), QString()}));
-    qint64 offset = 0;
-    QCOMPARE(tape.linesFrom(offset), QStringList({QStringLiteral("ЧЕК 1"), QString()}));
-    QCOMPARE(tape.linesFrom(offset), QStringList());
-    QVERIFY(tape.print({QStringLiteral("ИТОГ  =1.00")}));
-    // A line still being written is left for the next read.
-    QFile file(tape.filePath());
-    QVERIFY(file.open(QIODevice::Append));
-    file.write("СДА");
-    file.close();
-    QCOMPARE(tape.linesFrom(offset), QStringList({QStringLiteral("ИТОГ  =1.00")}));
-    QVERIFY(file.open(QIODevice::Append));
-    file.write("ЧА\n");
-    file.close();
-    QCOMPARE(tape.linesFrom(offset), QStringList({QStringLiteral("СДАЧА")}));
+    const QString state = dir.filePath(QStringLiteral("r.state"));
+    const QString paperFile = dir.filePath(QStringLiteral("r-paper.txt"));
+    {
+        QFile file(paperFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ЧЕК 1\nИТОГ  =1.00\n\n");
+    }
+    const QString expected = QStringLiteral("ЧЕК 1\nИТОГ  =1.00\n\n");
+    {
+        CashRegister reg(state, paperFile);
+        QVERIFY(reg.load().ok());
+        QCOMPARE(reg.paperTape(), expected);
+        QVERIFY(reg.printLine(QStringLiteral("ПОСЛЕ")).ok());
+    }
+    QVERIFY(!QFile::exists(paperFile));
+    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("r-paper.txt.imported-*")});
+    QCOMPARE(kept.size(), 1);
+
+    // A file found again under the same name is not taken in twice, only
+    // kept aside.
+    QVERIFY(QFile::copy(dir.filePath(kept.first()), paperFile));
+    CashRegister again(state, paperFile);
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.paperTape(), expected + QStringLiteral("ПОСЛЕ\n"));
+    QVERIFY(!QFile::exists(paperFile));
+}
+
+void PaperTapeTest::otherProcessesPrintingIsSeen()
+{
+    RegisterFixture f;
+    CashRegister other(f.statePath(), {});
+    QVERIFY(other.load().ok());
+    QVERIFY(other.printLine(QStringLiteral("ИЗ ДРУГОЙ ПРОГРАММЫ")).ok());
+    QCOMPARE(f.reg.paper().lines(0, 1), QStringList{QStringLiteral("ИЗ ДРУГОЙ ПРОГРАММЫ")});
+    QVERIFY(f.reg.printLine(QStringLiteral("ОТСЮДА")).ok());
+    QCOMPARE(other.paper().lineCount(), qint64(2));
 }
 
 QTEST_GUILESS_MAIN(PaperTapeTest)

@@ -190,7 +190,7 @@ void StoredStateTest::stateRoundTripsThroughStorage()
     if (inDatabase) {
         RegisterState saved = original;
         QString error;
-        QVERIFY2(RegisterStorage(dir.filePath(QStringLiteral("r.state"))).save(saved, &error), qPrintable(error));
+        QVERIFY2(RegisterStorage(dir.filePath(QStringLiteral("r.state"))).save(saved, {}, &error), qPrintable(error));
         RegisterStorage storage(dir.filePath(QStringLiteral("r.state")));
         QCOMPARE(storage.load(loaded).status, RegisterStorage::LoadStatus::Loaded);
     } else {
