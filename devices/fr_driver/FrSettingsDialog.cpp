@@ -19,7 +19,7 @@ FrSettingsDialog::FrSettingsDialog(FrModel &model, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::FrSettingsDialog>())
     , m_model(model)
-    , m_tape(model.tapePath())
+    , m_tape(model.tapePath(), device::PaperTape::Roll::Driver)
     , m_tapeLines(new device::PaperTapeModel(m_tape, this))
 {
     m_ui->setupUi(this);

@@ -113,16 +113,4 @@ void PaperTape::closeFile()
     m_db.reset();
 }
 
-QStringList PaperTape::linesFrom(qint64 &offset) const
-{
-    const QStringList printed = lines(offset, lineCount() - offset);
-    offset += printed.size();
-    return printed;
-}
-
-qint64 PaperTape::offsetOfLast(int count) const
-{
-    return qMax<qint64>(0, lineCount() - count);
-}
-
 } // namespace device

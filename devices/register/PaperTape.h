@@ -43,10 +43,6 @@ public:
     // Lets go of the database before its file is moved or removed; the
     // next use opens it again.
     void closeFile();
-    // The lines printed from line number offset on; offset moves past them.
-    QStringList linesFrom(qint64 &offset) const;
-    // The line number where the last count lines begin.
-    qint64 offsetOfLast(int count) const;
 
 private:
     // False while the register has no database yet, unless create.

@@ -73,9 +73,7 @@ void WindowsTest::dialogShowsAndReturnsTheParameters()
     QCOMPARE(memo->model()->index(0, 0).data().toString(), QStringLiteral("ЧЕК 1  ПРОДАЖА"));
     QCOMPARE(memo->editTriggers(), QAbstractItemView::NoEditTriggers);
     // What the device prints while the dialog is open comes in after it.
-    QVERIFY(file.open(QIODevice::Append));
-    file.write("ИТОГ  =10.00\n");
-    file.close();
+    QVERIFY(device::PaperTape(paper).print({QStringLiteral("ИТОГ  =10.00")}));
     QTRY_COMPARE(memo->model()->rowCount(), 2);
     QCOMPARE(memo->model()->index(1, 0).data().toString(), QStringLiteral("ИТОГ  =10.00"));
     auto *coverOpen = findControl<QCheckBox>(&dialog, QStringLiteral("chkCoverOpen"));

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QString again = folder() + QStringLiteral("/again.state");
     QString error;
-    if (!device::RegisterStorage(again).save(state, &error))
+    if (!device::RegisterStorage(again).save(state, {}, &error))
         std::abort();
     device::RegisterState reloaded = freshState();
     if (device::RegisterStorage(again).load(reloaded).status != device::RegisterStorage::LoadStatus::Loaded

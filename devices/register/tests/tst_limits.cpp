@@ -222,7 +222,7 @@ void LimitsTest::lastShiftNumberRefusesTheZReport()
     settings::applyDefaults(state);
     state.session = 9999;
     QString error;
-    QVERIFY2(RegisterStorage(f.statePath()).save(state, &error), qPrintable(error));
+    QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
     QVERIFY(f.reg.load().ok());
     QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
     const Outcome outcome = f.reg.report(1, {});

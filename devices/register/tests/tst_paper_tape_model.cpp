@@ -3,7 +3,6 @@
 #include "PaperTapeModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,7 +100,7 @@ void PaperTapeModelTest::aClearedTapeIsShownAnew()
     QCOMPARE(row(model, 9), QStringLiteral("line 9"));
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
-    QVERIFY(QFile::remove(tape.filePath()));
+    QVERIFY(tape.clear());
     QVERIFY(tape.print({QStringLiteral("after clearing")}));
     model.refresh();
     QCOMPARE(reset.count(), 1);

@@ -535,7 +535,7 @@ void StoredStateTest::unacceptableValuesAreSetAside()
 
     Fixture f;
     QString error;
-    QVERIFY2(RegisterStorage(f.statePath()).save(state, &error), qPrintable(error));
+    QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
     const Outcome outcome = f.reg.load();
     QCOMPARE(outcome.code, code::StateFileDamaged);
     QCOMPARE(setAside(f.dir).size(), 1);
@@ -598,7 +598,7 @@ void StoredStateTest::longCheckLoadsAgain()
         state.check.lines.push_back({i % kSectionCount + 1, 0, 0.01, 1, 0.01, 0});
     if (inDatabase) {
         QString error;
-        QVERIFY2(RegisterStorage(f.statePath()).save(state, &error), qPrintable(error));
+        QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
     } else {
         QFile file(f.statePath());
         QVERIFY(file.open(QIODevice::WriteOnly));

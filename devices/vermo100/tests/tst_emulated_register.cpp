@@ -221,8 +221,10 @@ private slots:
         CheckBase check = bread();
         check.addSale({"Подарок", 0, 1, 3});
         QVERIFY(device.checkPrintable(check).ok());
+        const qsizetype before = device.paperTape().size();
         QVERIFY(!device.printCheck(check).ok());
-        QVERIFY(device.paperTape().contains("ОТМЕНЁН"));
+        // Its lines went with the rest of it: the paper is as it was.
+        QCOMPARE(device.paperTape().size(), before);
         QCOMPARE(device.cashSum(), 60.0);
         QCOMPARE(device.grandTotal(), 60.0);
         QCOMPARE(device.nextPurchaseNumber(), 2);
