@@ -352,30 +352,30 @@ public:
     std::vector<TapeRecord> readTape(size_t first, size_t count) const override
     {
         SqliteStatement read(*m_db,
-                             "SELECT type, check_number, summ, quantity, percents, plu, department, operator,"
-                             " year, month, day, hour, minute FROM control_tape"
+                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
+                             " operator, year, month, day, hour, minute FROM control_tape"
                              " WHERE position > ?1 AND position <= ?2 ORDER BY position");
         read.bind(1, qint64(first));
         read.bind(2, qint64(first + count));
-        std::vector<TapeRecord> records;
-        records.reserve(count);
+        // Each record goes to its own position, so a missing row leaves a blank
+        // in its place and moves none of the others.
+        std::vector<TapeRecord> records(count);
         while (read.step() == SqliteStatement::Row) {
-            TapeRecord r;
-            r.type = quint8(read.integer(0));
-            r.checkNumber = qint32(read.integer(1));
+            TapeRecord &r = records[size_t(read.integer(0) - qint64(first) - 1)];
+            r.type = quint8(read.integer(1));
+            r.checkNumber = qint32(read.integer(2));
             // A figure that is not a number counts as none.
-            r.summ = finiteOrZero(read.real(2));
-            r.quantity = finiteOrZero(read.real(3));
-            r.percents = finiteOrZero(read.real(4));
-            r.pluNumber = qint32(read.integer(5));
-            r.department = quint8(read.integer(6));
-            r.operatorNumber = quint8(read.integer(7));
-            r.year = quint16(read.integer(8));
-            r.month = quint8(read.integer(9));
-            r.day = quint8(read.integer(10));
-            r.hour = quint8(read.integer(11));
-            r.minute = quint8(read.integer(12));
-            records.push_back(r);
+            r.summ = finiteOrZero(read.real(3));
+            r.quantity = finiteOrZero(read.real(4));
+            r.percents = finiteOrZero(read.real(5));
+            r.pluNumber = qint32(read.integer(6));
+            r.department = quint8(read.integer(7));
+            r.operatorNumber = quint8(read.integer(8));
+            r.year = quint16(read.integer(9));
+            r.month = quint8(read.integer(10));
+            r.day = quint8(read.integer(11));
+            r.hour = quint8(read.integer(12));
+            r.minute = quint8(read.integer(13));
         }
         return records;
     }
@@ -718,12 +718,15 @@ bool RegisterStorage::readSections(RegisterState &state)
         return false;
     for (int section = 0; section < kSectionCount; ++section)
         m_saved[size_t(section)] = sectionData(section, state);
-    SqliteStatement last(*m_db, "SELECT max(position), min(position), count(*) FROM control_tape");
-    if (last.step() != SqliteStatement::Row)
+    // Each of these is one look-up at an end of the table; counting the rows
+    // would read the whole tape at every start.
+    SqliteStatement last(*m_db, "SELECT max(position) FROM control_tape");
+    SqliteStatement first(*m_db, "SELECT min(position) FROM control_tape");
+    if (last.step() != SqliteStatement::Row || first.step() != SqliteStatement::Row)
         return false;
     const qint64 count = last.integer(0);
-    // Positions run from 1 without gaps; anything else is not a tape this code wrote.
-    if (count > 0 && (last.integer(1) != 1 || last.integer(2) != count))
+    // Positions start at 1; anything else is not a tape this code wrote.
+    if (count > 0 && first.integer(0) != 1)
         return false;
     m_storedTapeCount = size_t(count);
     state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -172,6 +174,7 @@ private slots:
     void hugeCountIsRefusedBeforeReserving();
     void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
+    void missingTapeRowMovesNoOtherRecord();
 };
 
 void StoredStateTest::stateRoundTripsThroughStorage_data()
@@ -609,6 +612,35 @@ void StoredStateTest::longCheckLoadsAgain()
     QCOMPARE(f.reg.checkTotal(), 1000.01);
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QCOMPARE(f.reg.cash(), 1000.01);
+}
+
+void StoredStateTest::missingTapeRowMovesNoOtherRecord()
+{
+    Fixture f;
+    {
+        CashRegister writer(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
+        QVERIFY(writer.load().ok());
+        QVERIFY(writer.setMode(1, QStringLiteral("30")).ok());
+        for (int price = 1; price <= 3; ++price) {
+            QVERIFY(writer.registration({double(price), 1, 1, 0, {}}).ok());
+            QVERIFY(writer.closeCheck(0, false).ok());
+        }
+        // Three records a check: the sale, the total and the payment.
+        QCOMPARE(writer.controlTape().size(), size_t(9));
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(f.statePath()).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "DELETE FROM control_tape WHERE position = 4", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    QVERIFY(f.reg.load().ok());
+    const TapeLog &tape = f.reg.controlTape();
+    QCOMPARE(tape.size(), size_t(9));
+    QCOMPARE(tape[0].summ, 1.0);
+    QCOMPARE(tape[3].type, quint8(0));
+    QCOMPARE(tape[3].summ, 0.0);
+    QCOMPARE(tape[6].summ, 3.0);
+    QCOMPARE(tape[6].type, tape[0].type);
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)
