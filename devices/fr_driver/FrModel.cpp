@@ -915,6 +915,7 @@ void FrModel::load()
         m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.text());
     importTapeFile();
 
+    device::removeLeftoverSavingFiles(statePath());
     QFile file(statePath());
     if (!file.exists())
         return;

@@ -227,6 +227,7 @@ QByteArray LogicalDevices::listData(const std::vector<DeviceSettings> &devices, 
 
 Outcome LogicalDevices::load()
 {
+    device::removeLeftoverSavingFiles(listFile(m_folder));
     QFile file(listFile(m_folder));
     if (!file.exists())
         return Outcome::success();

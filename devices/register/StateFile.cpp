@@ -1,12 +1,28 @@
 #include "StateFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace device {
+
+namespace {
+
+const QLatin1String kSavingInfix(".saving-");
+
+bool processIsGone(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH;
+}
+
+} // namespace
 
 bool writeStateFile(const QString &path, const QByteArray &data, QString *error)
 {
@@ -16,19 +32,43 @@ bool writeStateFile(const QString &path, const QByteArray &data, QString *error)
         *error = QStringLiteral("не удалось создать папку %1").arg(folder);
         return false;
     }
-    QSaveFile saving(path);
-    if (!saving.open(QIODevice::WriteOnly)) {
+    removeLeftoverSavingFiles(path);
+    // A name of this process's own: a writer killed half-way is known by its
+    // number and its file removed by the next one, and two processes saving
+    // at once never write into the same file.
+    const QString saving = path + kSavingInfix + QString::number(QCoreApplication::applicationPid());
+    QFile out(saving);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = QStringLiteral("нет доступа на запись в папку %1").arg(folder);
         return false;
     }
-    if (saving.write(data) != data.size() || !saving.commit()) {
+    const bool written = out.write(data) == data.size() && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (!written) {
         // The old file stays as it was.
-        *error = saving.error() == QFileDevice::RenameError
-            ? QStringLiteral("не удалось заменить файл %1").arg(file)
-            : QStringLiteral("не удалось записать файл %1: нет места на диске или нет доступа").arg(file);
+        QFile::remove(saving);
+        *error = QStringLiteral("не удалось записать файл %1: нет места на диске или нет доступа").arg(file);
+        return false;
+    }
+    if (::rename(QFile::encodeName(saving).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(saving);
+        *error = QStringLiteral("не удалось заменить файл %1").arg(file);
         return false;
     }
     return true;
+}
+
+void removeLeftoverSavingFiles(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + kSavingInfix;
+    QDir folder = target.absoluteDir();
+    for (const QString &name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        bool number = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&number);
+        if (number && processIsGone(pid))
+            folder.remove(name);
+    }
 }
 
 QString setDamagedFileAside(const QString &path)

@@ -6,15 +6,18 @@
 #include "RegisterFixture.h"
 #include "RegisterStorage.h"
 #include "SettingsTables.h"
+#include "StateFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -175,6 +178,7 @@ private slots:
     void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
     void missingTapeRowMovesNoOtherRecord();
+    void savingLeavesNoFileOfAKilledWriter();
 };
 
 void StoredStateTest::stateRoundTripsThroughStorage_data()
@@ -641,6 +645,37 @@ void StoredStateTest::missingTapeRowMovesNoOtherRecord()
     QCOMPARE(tape[3].summ, 0.0);
     QCOMPARE(tape[6].summ, 3.0);
     QCOMPARE(tape[6].type, tape[0].type);
+}
+
+void StoredStateTest::savingLeavesNoFileOfAKilledWriter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.json"));
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForStarted());
+    const qint64 endedId = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const QString killed = path + QStringLiteral(".saving-") + QString::number(endedId);
+    const QString running = path + QStringLiteral(".saving-") + QString::number(::getppid());
+    const QStringList others = {path + QStringLiteral(".saving-x1"), path + QStringLiteral(".backup")};
+    for (const QString &name : QStringList{killed, running} + others) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half");
+    }
+
+    QString error;
+    QVERIFY2(writeStateFile(path, "whole", &error), qPrintable(error));
+    QVERIFY(!QFile::exists(killed));
+    QVERIFY(QFile::exists(running));
+    for (const QString &name : others)
+        QVERIFY(QFile::exists(name));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("whole"));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("list.json.saving-*")}),
+             QStringList{QFileInfo(running).fileName()} + QStringList{QStringLiteral("list.json.saving-x1")});
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)
