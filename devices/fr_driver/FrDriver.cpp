@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace frdriver {
 
@@ -102,15 +103,24 @@ void FrDriver::takeRange(const FmRange &range)
     m_lastSessionDate = automation::dateValue(range.lastDate);
 }
 
+void FrDriver::addHeldMethod(const QString &name, Method method)
+{
+    addMethod(name, [this, method = std::move(method)] {
+        m_model->hold();
+        const auto released = qScopeGuard([this] { m_model->release(); });
+        return method();
+    });
+}
+
 void FrDriver::declareMembers()
 {
     // Connection.
-    addMethod(QStringLiteral("Connect"), [this] { return done(m_model->connect()); });
+    addHeldMethod(QStringLiteral("Connect"), [this] { return done(m_model->connect()); });
     addMethod(QStringLiteral("Disconnect"), [this] {
         m_model->disconnect();
         return done(code::Ok);
     });
-    addMethod(QStringLiteral("Beep"), [this] { return done(m_model->beep()); });
+    addHeldMethod(QStringLiteral("Beep"), [this] { return done(m_model->beep()); });
     addMethod(QStringLiteral("ShowProperties"), [this] {
         m_propertiesDialog(*m_model);
         return done(code::Ok);
@@ -121,13 +131,13 @@ void FrDriver::declareMembers()
                         [this] { return resultCodeDescription(m_resultCode); });
 
     // State.
-    addMethod(QStringLiteral("GetDeviceMetrics"), [this] {
+    addHeldMethod(QStringLiteral("GetDeviceMetrics"), [this] {
         const int result = m_model->deviceMetrics();
         if (result == code::Ok)
             m_uDescription = QStringLiteral("Мирэль-Ф, эмулятор ФР");
         return done(result);
     });
-    addMethod(QStringLiteral("GetECRStatus"), [this] {
+    addHeldMethod(QStringLiteral("GetECRStatus"), [this] {
         EcrStatus status;
         const int result = m_model->status(m_password, status);
         if (result == code::Ok)
@@ -158,11 +168,11 @@ void FrDriver::declareMembers()
     addDateTimeProperty(QStringLiteral("Time"), m_time);
 
     // Serial number and fiscalization.
-    addMethod(QStringLiteral("SetSerialNumber"),
-              [this] { return done(m_model->setSerialNumber(m_password, m_serialNumber)); });
+    addHeldMethod(QStringLiteral("SetSerialNumber"),
+                  [this] { return done(m_model->setSerialNumber(m_password, m_serialNumber)); });
     addIntProperty(QStringLiteral("NewPasswordTI"), m_newPasswordTI);
     addTextProperty(QStringLiteral("RNM"), m_rnm);
-    addMethod(QStringLiteral("Fiscalization"), [this] {
+    addHeldMethod(QStringLiteral("Fiscalization"), [this] {
         const int result = m_model->fiscalize(m_password, m_newPasswordTI, m_rnm, m_inn);
         if (result == code::Ok) {
             // The answer carries the new registration's data.
@@ -181,14 +191,14 @@ void FrDriver::declareMembers()
     addDateTimeProperty(QStringLiteral("LastSessionDate"), m_lastSessionDate);
     addIntProperty(QStringLiteral("FirstSessionNumber"), m_firstSessionNumber);
     addIntProperty(QStringLiteral("LastSessionNumber"), m_lastSessionNumber);
-    addMethod(QStringLiteral("GetRangeDatesAndSessions"), [this] {
+    addHeldMethod(QStringLiteral("GetRangeDatesAndSessions"), [this] {
         FmRange range;
         const int result = m_model->rangeOfShifts(m_password, range);
         if (result == code::Ok)
             takeRange(range);
         return done(result);
     });
-    addMethod(QStringLiteral("FiscalReportForDatesRange"), [this] {
+    addHeldMethod(QStringLiteral("FiscalReportForDatesRange"), [this] {
         FmRange range;
         const int result = m_model->reportByDates(m_password, m_reportType != 0, m_firstSessionDate.date(),
                                                   m_lastSessionDate.date(), range);
@@ -196,7 +206,7 @@ void FrDriver::declareMembers()
             takeRange(range);
         return done(result);
     });
-    addMethod(QStringLiteral("FiscalReportForSessionRange"), [this] {
+    addHeldMethod(QStringLiteral("FiscalReportForSessionRange"), [this] {
         FmRange range;
         const int result = m_model->reportBySessions(m_password, m_reportType != 0, m_firstSessionNumber,
                                                      m_lastSessionNumber, range);
@@ -204,13 +214,15 @@ void FrDriver::declareMembers()
             takeRange(range);
         return done(result);
     });
-    addMethod(QStringLiteral("InterruptFullReport"), [this] { return done(m_model->interruptFullReport(m_password)); });
-    addMethod(QStringLiteral("ContinuePrint"), [this] { return done(m_model->continuePrint(m_password)); });
+    addHeldMethod(QStringLiteral("InterruptFullReport"),
+                  [this] { return done(m_model->interruptFullReport(m_password)); });
+    addHeldMethod(QStringLiteral("ContinuePrint"), [this] { return done(m_model->continuePrint(m_password)); });
 
     // Date and time.
-    addMethod(QStringLiteral("SetDate"), [this] { return done(m_model->setDate(m_password, m_date.date())); });
-    addMethod(QStringLiteral("ConfirmDate"), [this] { return done(m_model->confirmDate(m_password, m_date.date())); });
-    addMethod(QStringLiteral("SetTime"), [this] { return done(m_model->setTime(m_password, m_time.time())); });
+    addHeldMethod(QStringLiteral("SetDate"), [this] { return done(m_model->setDate(m_password, m_date.date())); });
+    addHeldMethod(QStringLiteral("ConfirmDate"),
+                  [this] { return done(m_model->confirmDate(m_password, m_date.date())); });
+    addHeldMethod(QStringLiteral("SetTime"), [this] { return done(m_model->setTime(m_password, m_time.time())); });
 
     // Sale and reports.
     addRealProperty(QStringLiteral("Quantity"), m_quantity);
@@ -222,7 +234,7 @@ void FrDriver::declareMembers()
         addRealProperty(QStringLiteral("Summ%1").arg(i + 1), m_summs[i]);
     addIntProperty(QStringLiteral("DiscountOnCheck"), m_discountOnCheck);
     addTextProperty(QStringLiteral("StringForPrinting"), m_stringForPrinting);
-    addMethod(QStringLiteral("Sale"), [this] {
+    addHeldMethod(QStringLiteral("Sale"), [this] {
         SaleItem item;
         item.quantity = m_quantity;
         item.price = m_price;
@@ -238,7 +250,7 @@ void FrDriver::declareMembers()
         }
         return done(result);
     });
-    addMethod(QStringLiteral("CloseCheck"), [this] {
+    addHeldMethod(QStringLiteral("CloseCheck"), [this] {
         Payment payment;
         for (int i = 0; i < 4; ++i)
             payment.sums[i] = m_summs[i];
@@ -246,8 +258,8 @@ void FrDriver::declareMembers()
         payment.text = m_stringForPrinting;
         return done(m_model->closeCheck(m_password, payment));
     });
-    addMethod(QStringLiteral("PrintReportWithCleaning"),
-              [this] { return done(m_model->dailyReportWithCleaning(m_password)); });
+    addHeldMethod(QStringLiteral("PrintReportWithCleaning"),
+                  [this] { return done(m_model->dailyReportWithCleaning(m_password)); });
 }
 
 } // namespace frdriver

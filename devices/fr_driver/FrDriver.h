@@ -40,6 +40,10 @@ public:
 
 private:
     void declareMembers();
+    // A method that holds the registrar while it runs: another program's
+    // calls on it wait until this one is done, and it starts from what they
+    // stored.
+    void addHeldMethod(const QString &name, Method method);
     int done(int resultCode);
     void takeStatus(const EcrStatus &status);
     void takeRange(const FmRange &range);

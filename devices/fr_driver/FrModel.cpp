@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <utility>
 
 namespace frdriver {
 
@@ -898,7 +899,12 @@ int FrModel::print(const QStringList &lines, Document document)
 
 void FrModel::appendToTape(const QStringList &lines)
 {
-    m_tape.print(lines);
+    // The tape is written once the registrar is let go: until then the
+    // register's transaction holds the database.
+    if (m_holds > 0)
+        m_heldTape.push_back(lines);
+    else
+        m_tape.print(lines);
 }
 
 int FrModel::finish(int resultCode)
@@ -921,8 +927,11 @@ void FrModel::load()
         return;
     QJsonParseError error;
     QJsonDocument document;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxStateBytes)
-        document = QJsonDocument::fromJson(file.read(MaxStateBytes), &error);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxStateBytes) {
+        data = file.read(MaxStateBytes);
+        document = QJsonDocument::fromJson(data, &error);
+    }
     file.close();
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion
@@ -946,6 +955,12 @@ void FrModel::load()
         m_loadWarning = m_loadWarning.isEmpty() ? warning : m_loadWarning + QLatin1Char('\n') + warning;
         return;
     }
+    applyOwnState(root);
+    m_ownStateBytes = data;
+}
+
+void FrModel::applyOwnState(const QJsonObject &root)
+{
     const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
     m_settings.enabled = settings.value(QStringLiteral("enabled")).toBool(true);
     m_settings.portNumber = settings.value(QStringLiteral("portNumber")).toInt(1);
@@ -958,11 +973,45 @@ void FrModel::load()
     const QJsonValue blocked = root.value(QStringLiteral("blocked"));
     m_blocked = !blocked.isBool() || blocked.toBool();
     const QDate pending = QDate::fromString(root.value(QStringLiteral("pendingDate")).toString(), Qt::ISODate);
-    if (pending.isValid())
-        m_pendingDate = pending;
+    m_pendingDate = pending.isValid() ? std::optional<QDate>(pending) : std::nullopt;
+    m_pendingPrint.clear();
     for (const QJsonValue &value : root.value(QStringLiteral("pendingPrint")).toArray())
         m_pendingPrint.append(value.toString());
     m_pendingIsFullReport = root.value(QStringLiteral("pendingIsFullReport")).toBool();
+}
+
+void FrModel::takeInOwnState()
+{
+    QFile file(statePath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxStateBytes)
+        return;
+    const QByteArray data = file.read(MaxStateBytes);
+    if (data == m_ownStateBytes)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(data);
+    const QJsonObject root = document.object();
+    // What cannot be used stays on disk for the next start to set aside.
+    if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion
+        || !isAcceptableState(root))
+        return;
+    applyOwnState(root);
+    m_ownStateBytes = data;
+}
+
+void FrModel::hold()
+{
+    m_register->hold();
+    if (m_holds++ == 0)
+        takeInOwnState();
+}
+
+void FrModel::release()
+{
+    m_register->release();
+    if (--m_holds > 0)
+        return;
+    for (const QStringList &document : std::exchange(m_heldTape, {}))
+        m_tape.print(document);
 }
 
 void FrModel::importTapeFile()
@@ -999,7 +1048,11 @@ bool FrModel::save()
                      {QStringLiteral("pendingPrint"), QJsonArray::fromStringList(m_pendingPrint)},
                      {QStringLiteral("pendingIsFullReport"), m_pendingIsFullReport}};
     QString error;
-    return device::writeStateFile(statePath(), QJsonDocument(root).toJson(), &error);
+    const QByteArray data = QJsonDocument(root).toJson();
+    if (!device::writeStateFile(statePath(), data, &error))
+        return false;
+    m_ownStateBytes = data;
+    return true;
 }
 
 // The one place that knows which files make up the registrar's state.

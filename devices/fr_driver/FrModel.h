@@ -3,8 +3,10 @@
 #include "CashRegister.h"
 #include "PaperTape.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace frdriver {
 
@@ -130,6 +133,12 @@ public:
     // Why the saved state could not be used (it was set aside), or empty.
     QString loadWarning() const { return m_loadWarning; }
 
+    // Other programs may work on the same registrar. A call holds it and
+    // starts from what they stored, the registrar's own settings and modes
+    // included; holds nest.
+    void hold();
+    void release();
+
     // The clock the registrar's own clock runs from; tests replace it.
     void setSystemClock(std::function<QDateTime()> clock);
     QDateTime now() const;
@@ -215,6 +224,9 @@ private:
     static FmRange rangeOf(const QList<Shift> &shifts);
 
     void load();
+    void applyOwnState(const QJsonObject &root);
+    // Takes in what another program stored of the registrar's own state.
+    void takeInOwnState();
     void importTapeFile();
     bool save();
     QString keepStateAside() const;
@@ -231,6 +243,12 @@ private:
     std::optional<QDate> m_pendingDate;
     QStringList m_pendingPrint;
     bool m_pendingIsFullReport = false;
+    // The registrar's own state as last read or written, to see another
+    // program's changes.
+    QByteArray m_ownStateBytes;
+    int m_holds = 0;
+    // Documents printed while the registrar is held.
+    std::vector<QStringList> m_heldTape;
 };
 
 } // namespace frdriver

@@ -54,6 +54,7 @@ private slots:
     void settingsDialog();
     void registrarKeysInTheSettingsDialog();
     void saleAnswersWithTheRegisteredFigures();
+    void twoDriversOnOneRegistrarKeepEachOthersWork();
     void serverLibrary();
 
 private:
@@ -340,6 +341,44 @@ void AutomationTest::saleAnswersWithTheRegisteredFigures()
     // Paid with their product, as the wizard pays its test sale.
     driver->setProperty(QStringLiteral("Summ1"), 2.53 * 12.346);
     QCOMPARE(driver->call(QStringLiteral("CloseCheck")).toInt(), 0);
+}
+
+void AutomationTest::twoDriversOnOneRegistrarKeepEachOthersWork()
+{
+    // Two programs on one registrar, each with its own connection to it.
+    auto first = makeDriver();
+    auto second = makeDriver();
+    for (FrDriver *driver : {first.get(), second.get()}) {
+        QCOMPARE(driver->call(QStringLiteral("Connect")).toInt(), 0);
+        driver->setProperty(QStringLiteral("Password"), 30);
+        driver->setProperty(QStringLiteral("Quantity"), 1);
+        driver->setProperty(QStringLiteral("Department"), 1);
+    }
+    first->setProperty(QStringLiteral("Price"), 10);
+    second->setProperty(QStringLiteral("Price"), 20);
+    for (int round = 0; round < 5; ++round) {
+        for (FrDriver *driver : {first.get(), second.get()}) {
+            QCOMPARE(driver->call(QStringLiteral("Sale")).toInt(), 0);
+            driver->setProperty(QStringLiteral("Summ1"), driver->property(QStringLiteral("Price")));
+            QCOMPARE(driver->call(QStringLiteral("CloseCheck")).toInt(), 0);
+        }
+    }
+    first.reset();
+    second.reset();
+    device::CashRegister kept(m_folder->filePath(QStringLiteral("register.state")), {});
+    QVERIFY(kept.load().ok());
+    QCOMPARE(kept.cash(), 150.0);
+    QCOMPARE(kept.checkNumber(), 10);
+
+    // The registrar's own settings changed by one program reach the other's next call.
+    auto reader = makeDriver();
+    QCOMPARE(reader->call(QStringLiteral("Connect")).toInt(), 0);
+    QCOMPARE(reader->call(QStringLiteral("Beep")).toInt(), 0);
+    FrModel writer(m_folder->path());
+    DeviceSettings settings = writer.settings();
+    settings.enabled = false;
+    QCOMPARE(writer.applySettings(settings), 0);
+    QCOMPARE(reader->call(QStringLiteral("Beep")).toInt(), int(code::NoConnection));
 }
 
 void AutomationTest::serverLibrary()
