@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -612,6 +613,9 @@ int FrModel::continuePrint(qint32 password)
 
 int FrModel::panelContinuePrint()
 {
+    // The keys act on what other programs stored, and they wait meanwhile.
+    hold();
+    const auto released = qScopeGuard([this] { release(); });
     if (const int result = checkSwitchedOn())
         return result;
     return printRest();
@@ -648,6 +652,8 @@ int FrModel::setDate(qint32 password, const QDate &date)
 
 int FrModel::panelEnterDate(const QDate &date)
 {
+    hold();
+    const auto released = qScopeGuard([this] { release(); });
     if (const int result = checkSwitchedOn())
         return result;
     return requestDate(date);
@@ -808,6 +814,8 @@ int FrModel::dailyReportWithCleaning(qint32 password)
 
 int FrModel::panelCloseShift()
 {
+    hold();
+    const auto released = qScopeGuard([this] { release(); });
     if (const int result = checkSwitchedOn())
         return result;
     return closeShift(systemAdministratorPassword());
@@ -838,6 +846,8 @@ int FrModel::closeShift(qint32 password)
 
 int FrModel::panelCancelCheck()
 {
+    hold();
+    const auto released = qScopeGuard([this] { release(); });
     if (const int result = checkSwitchedOn())
         return result;
     if (const int result = checkWorkingMode())
