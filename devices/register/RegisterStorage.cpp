@@ -262,24 +262,15 @@ QByteArray sectionData(int section, const RegisterState &st)
     return data;
 }
 
-bool readSection(const QByteArray &data, int section, RegisterState &st)
+// The core's numbers as both formats store them: 32-bit integers, taken
+// into the state only when the enumerations among them are in range.
+struct CoreNumbers
 {
-    QDataStream s(data);
-    s.setVersion(kStreamVersion);
-    switch (section) {
-    case Core: {
-        qint32 model = 0, reRegistrations = 0, pointPosition = 0, mode = 0, operatorNumber = 0, documentNumber = 0,
-               session = 0, checkKind = 0, routeCode = 0, lastError = 0;
-        s >> model >> st.romVersion >> st.serialNumber >> st.machineNumber >> st.inn >> st.fiscal >> reRegistrations
-            >> st.inspectorPassword >> st.accessPassword >> pointPosition >> st.clockOffsetSeconds >> mode
-            >> operatorNumber >> st.keyboardLocked >> st.drawerOpened >> documentNumber >> session >> st.sessionOpen
-            >> st.sessionOpenedAt >> checkKind >> st.check.adjustment >> routeCode;
-        if (!readVector(s, st.check.lines, std::numeric_limits<quint32>::max()))
-            return false;
-        s >> st.cash >> st.grandTotal >> st.lastShiftTotal;
-        if (!readShift(s, st.shift))
-            return false;
-        s >> lastError;
+    qint32 model = 0, reRegistrations = 0, pointPosition = 0, mode = 0, operatorNumber = 0, documentNumber = 0,
+           session = 0, checkKind = 0, routeCode = 0, lastError = 0;
+
+    bool applyTo(RegisterState &st) const
+    {
         if (checkKind < 0 || checkKind > 3 || pointPosition < 0 || pointPosition > 3)
             return false;
         st.model = model;
@@ -292,6 +283,29 @@ bool readSection(const QByteArray &data, int section, RegisterState &st)
         st.check.kind = CheckKind(checkKind);
         st.check.routeCode = routeCode;
         st.lastError = lastError;
+        return true;
+    }
+};
+
+bool readSection(const QByteArray &data, int section, RegisterState &st)
+{
+    QDataStream s(data);
+    s.setVersion(kStreamVersion);
+    switch (section) {
+    case Core: {
+        CoreNumbers n;
+        s >> n.model >> st.romVersion >> st.serialNumber >> st.machineNumber >> st.inn >> st.fiscal >> n.reRegistrations
+            >> st.inspectorPassword >> st.accessPassword >> n.pointPosition >> st.clockOffsetSeconds >> n.mode
+            >> n.operatorNumber >> st.keyboardLocked >> st.drawerOpened >> n.documentNumber >> n.session
+            >> st.sessionOpen >> st.sessionOpenedAt >> n.checkKind >> st.check.adjustment >> n.routeCode;
+        if (!readVector(s, st.check.lines, std::numeric_limits<quint32>::max()))
+            return false;
+        s >> st.cash >> st.grandTotal >> st.lastShiftTotal;
+        if (!readShift(s, st.shift))
+            return false;
+        s >> n.lastError;
+        if (!n.applyTo(st))
+            return false;
         break;
     }
     case Settings:
@@ -868,9 +882,8 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
     RegisterState st;
     QDataStream s(payload);
     s.setVersion(kStreamVersion);
-    qint32 model = 0, reRegistrations = 0, pointPosition = 0, mode = 0, operatorNumber = 0, documentNumber = 0,
-           session = 0, checkKind = 0, routeCode = 0, lastError = 0;
-    s >> model >> st.romVersion >> st.serialNumber >> st.machineNumber >> st.inn >> st.fiscal >> reRegistrations
+    CoreNumbers n;
+    s >> n.model >> st.romVersion >> st.serialNumber >> st.machineNumber >> st.inn >> st.fiscal >> n.reRegistrations
         >> st.inspectorPassword >> st.accessPassword;
     readArray(s, st.captions);
     for (int &v : st.values) {
@@ -878,15 +891,15 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
         s >> x;
         v = x;
     }
-    s >> st.tableFields >> pointPosition >> st.clockOffsetSeconds >> mode >> operatorNumber >> st.keyboardLocked
-        >> st.drawerOpened >> documentNumber >> session >> st.sessionOpen >> st.sessionOpenedAt;
-    s >> checkKind >> st.check.adjustment >> routeCode;
+    s >> st.tableFields >> n.pointPosition >> st.clockOffsetSeconds >> n.mode >> n.operatorNumber >> st.keyboardLocked
+        >> st.drawerOpened >> n.documentNumber >> n.session >> st.sessionOpen >> st.sessionOpenedAt;
+    s >> n.checkKind >> st.check.adjustment >> n.routeCode;
     if (!readVector(s, st.check.lines, std::numeric_limits<quint32>::max()))
         return false;
     s >> st.cash >> st.grandTotal >> st.lastShiftTotal;
     if (!readShift(s, st.shift))
         return false;
-    s >> lastError;
+    s >> n.lastError;
     std::vector<TapeRecord> tape;
     if (!readVector(s, tape, std::numeric_limits<quint32>::max())
         || !readVector(s, st.fiscalMemory, std::numeric_limits<quint32>::max()) || !readMap(s, st.plu, kMaxPluNumber)
@@ -898,20 +911,7 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
         return false;
     for (double &fare : st.fares)
         s >> fare;
-    if (s.status() != QDataStream::Ok || !s.atEnd() || checkKind < 0 || checkKind > 3 || pointPosition < 0
-        || pointPosition > 3)
-        return false;
-    st.model = model;
-    st.reRegistrations = reRegistrations;
-    st.pointPosition = pointPosition;
-    st.mode = mode;
-    st.operatorNumber = operatorNumber;
-    st.documentNumber = documentNumber;
-    st.session = session;
-    st.check.kind = CheckKind(checkKind);
-    st.check.routeCode = routeCode;
-    st.lastError = lastError;
-    if (!isAcceptable(st))
+    if (s.status() != QDataStream::Ok || !s.atEnd() || !n.applyTo(st) || !isAcceptable(st))
         return false;
     for (const TapeRecord &record : tape) {
         if (!isAcceptable(record))
