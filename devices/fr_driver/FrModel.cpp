@@ -112,6 +112,18 @@ QString padded(int number, int width)
     return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
 }
 
+// The registrar's own state in the file's bytes, if it is one this code
+// could have written.
+std::optional<QJsonObject> stateIn(const QByteArray &data)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(data);
+    const QJsonObject root = document.object();
+    if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion
+        || !isAcceptableState(root))
+        return std::nullopt;
+    return root;
+}
+
 } // namespace
 
 QString resultCodeDescription(int resultCode)
@@ -935,17 +947,12 @@ void FrModel::load()
     QFile file(statePath());
     if (!file.exists())
         return;
-    QJsonParseError error;
-    QJsonDocument document;
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxStateBytes) {
+    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxStateBytes)
         data = file.read(MaxStateBytes);
-        document = QJsonDocument::fromJson(data, &error);
-    }
     file.close();
-    const QJsonObject root = document.object();
-    if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion
-        || !isAcceptableState(root)) {
+    const std::optional<QJsonObject> root = stateIn(data);
+    if (!root) {
         const QString aside = device::setDamagedFileAside(statePath());
         // What the file held cannot be trusted, so the registrar stays blocked
         // until the inspector's password is entered. A file that could not be
@@ -965,7 +972,7 @@ void FrModel::load()
         m_loadWarning = m_loadWarning.isEmpty() ? warning : m_loadWarning + QLatin1Char('\n') + warning;
         return;
     }
-    applyOwnState(root);
+    applyOwnState(*root);
     m_ownStateBytes = data;
 }
 
@@ -998,14 +1005,11 @@ void FrModel::takeInOwnState()
     const QByteArray data = file.read(MaxStateBytes);
     if (data == m_ownStateBytes)
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    const QJsonObject root = document.object();
     // What cannot be used stays on disk for the next start to set aside.
-    if (!document.isObject() || root.value(QStringLiteral("version")).toInt() != StateVersion
-        || !isAcceptableState(root))
-        return;
-    applyOwnState(root);
-    m_ownStateBytes = data;
+    if (const std::optional<QJsonObject> root = stateIn(data)) {
+        applyOwnState(*root);
+        m_ownStateBytes = data;
+    }
 }
 
 void FrModel::hold()
