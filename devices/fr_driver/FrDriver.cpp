@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QScopeGuard>
 
 namespace frdriver {
 
@@ -106,8 +105,7 @@ void FrDriver::takeRange(const FmRange &range)
 void FrDriver::addHeldMethod(const QString &name, Method method)
 {
     addMethod(name, [this, method = std::move(method)] {
-        m_model->hold();
-        const auto released = qScopeGuard([this] { m_model->release(); });
+        const auto released = m_model->held();
         return method();
     });
 }

@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -626,8 +625,7 @@ int FrModel::continuePrint(qint32 password)
 int FrModel::panelContinuePrint()
 {
     // The keys act on what other programs stored, and they wait meanwhile.
-    hold();
-    const auto released = qScopeGuard([this] { release(); });
+    const auto released = held();
     if (const int result = checkSwitchedOn())
         return result;
     return printRest();
@@ -664,8 +662,7 @@ int FrModel::setDate(qint32 password, const QDate &date)
 
 int FrModel::panelEnterDate(const QDate &date)
 {
-    hold();
-    const auto released = qScopeGuard([this] { release(); });
+    const auto released = held();
     if (const int result = checkSwitchedOn())
         return result;
     return requestDate(date);
@@ -826,8 +823,7 @@ int FrModel::dailyReportWithCleaning(qint32 password)
 
 int FrModel::panelCloseShift()
 {
-    hold();
-    const auto released = qScopeGuard([this] { release(); });
+    const auto released = held();
     if (const int result = checkSwitchedOn())
         return result;
     return closeShift(systemAdministratorPassword());
@@ -858,8 +854,7 @@ int FrModel::closeShift(qint32 password)
 
 int FrModel::panelCancelCheck()
 {
-    hold();
-    const auto released = qScopeGuard([this] { release(); });
+    const auto released = held();
     if (const int result = checkSwitchedOn())
         return result;
     if (const int result = checkWorkingMode())

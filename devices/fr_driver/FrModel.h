@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -138,6 +139,12 @@ public:
     // included; holds nest.
     void hold();
     void release();
+    // Holds the registrar until the returned guard goes.
+    [[nodiscard]] auto held()
+    {
+        hold();
+        return qScopeGuard([this] { release(); });
+    }
 
     // The clock the registrar's own clock runs from; tests replace it.
     void setSystemClock(std::function<QDateTime()> clock);
