@@ -54,25 +54,36 @@ bool PaperTape::open(bool create) const
 
 bool PaperTape::print(const QStringList &lines) const
 {
+    QString error;
     if (!open(true) || !m_db->exec("BEGIN IMMEDIATE"))
         return false;
-    SqliteStatement last(*m_db, sql("SELECT line, document FROM paper ORDER BY line DESC LIMIT 1", m_roll).constData());
-    const SqliteStatement::StepResult step = last.step();
-    bool ok = step != SqliteStatement::Failed;
-    qint64 line = step == SqliteStatement::Row ? last.integer(0) : 0;
-    const qint64 document = (step == SqliteStatement::Row ? last.integer(1) : 0) + 1;
-    SqliteStatement append(*m_db,
-                           sql("INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)", m_roll).constData());
-    for (qsizetype i = 0; ok && i < lines.size(); ++i) {
-        append.bind(1, ++line);
-        append.bind(2, document);
-        append.bind(3, lines[i]);
-        ok = append.run();
-    }
-    if (ok && m_db->exec("COMMIT"))
+    if (append(*m_db, m_roll, {lines}, &error) && m_db->exec("COMMIT"))
         return true;
     m_db->exec("ROLLBACK");
     return false;
+}
+
+bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringList> &documents, QString *error)
+{
+    SqliteStatement last(db, sql("SELECT line, document FROM paper ORDER BY line DESC LIMIT 1", roll).constData());
+    const SqliteStatement::StepResult step = last.step();
+    qint64 line = step == SqliteStatement::Row ? last.integer(0) : 0;
+    qint64 document = step == SqliteStatement::Row ? last.integer(1) : 0;
+    bool ok = step != SqliteStatement::Failed;
+    SqliteStatement insert(db, sql("INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)", roll).constData());
+    for (auto printed = documents.begin(); ok && printed != documents.end(); ++printed) {
+        ++document;
+        for (auto text = printed->begin(); ok && text != printed->end(); ++text) {
+            insert.bind(1, ++line);
+            insert.bind(2, document);
+            insert.bind(3, *text);
+            ok = insert.run();
+        }
+    }
+    // Read before the statements are finalised, which clears it.
+    if (!ok)
+        *error = db.lastError();
+    return ok;
 }
 
 QString PaperTape::contents() const

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace device {
 
@@ -43,6 +44,11 @@ public:
     // Lets go of the database before its file is moved or removed; the
     // next use opens it again.
     void closeFile();
+
+    // Appends the documents to the roll's table in db, inside the caller's
+    // transaction, numbering lines and documents on from the last printed.
+    // On failure *error says why.
+    static bool append(SqliteDatabase &db, Roll roll, const std::vector<QStringList> &documents, QString *error);
 
 private:
     // False while the register has no database yet, unless create.

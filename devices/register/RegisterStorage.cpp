@@ -1,5 +1,6 @@
 #include "RegisterStorage.h"
 
+#include "PaperTape.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "StateFile.h"
@@ -466,8 +467,6 @@ void RegisterStorage::prepareStatements()
         "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents, plu, department,"
         " operator, year, month, day, hour, minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
         " ?13, ?14)");
-    m_appendPaper
-        = std::make_unique<SqliteStatement>(*m_db, "INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)");
 }
 
 void RegisterStorage::closeDatabase()
@@ -477,7 +476,6 @@ void RegisterStorage::closeDatabase()
     m_inTransaction = false;
     m_writeSection.reset();
     m_appendTape.reset();
-    m_appendPaper.reset();
     m_db.reset();
 }
 
@@ -660,27 +658,7 @@ bool RegisterStorage::write(RegisterState &state, const std::vector<QStringList>
 
 bool RegisterStorage::writePaper(const std::vector<QStringList> &paper, QString *error)
 {
-    if (paper.empty())
-        return true;
-    // Lines and documents are numbered on from the last line printed.
-    SqliteStatement last(*m_db, "SELECT line, document FROM paper ORDER BY line DESC LIMIT 1");
-    const SqliteStatement::StepResult step = last.step();
-    qint64 line = step == SqliteStatement::Row ? last.integer(0) : 0;
-    qint64 document = step == SqliteStatement::Row ? last.integer(1) : 0;
-    bool ok = step != SqliteStatement::Failed;
-    for (auto printed = paper.begin(); ok && printed != paper.end(); ++printed) {
-        ++document;
-        for (auto text = printed->begin(); ok && text != printed->end(); ++text) {
-            m_appendPaper->bind(1, ++line);
-            m_appendPaper->bind(2, document);
-            m_appendPaper->bind(3, *text);
-            ok = m_appendPaper->run();
-        }
-    }
-    // Read before the statements above are finalised, which clears it.
-    if (!ok)
-        *error = m_db->lastError();
-    return ok;
+    return paper.empty() || PaperTape::append(*m_db, PaperTape::Roll::Register, paper, error);
 }
 
 bool RegisterStorage::importPaper(QString *error)

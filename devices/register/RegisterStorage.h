@@ -92,7 +92,6 @@ private:
     std::shared_ptr<SqliteDatabase> m_db;
     std::unique_ptr<SqliteStatement> m_writeSection;
     std::unique_ptr<SqliteStatement> m_appendTape;
-    std::unique_ptr<SqliteStatement> m_appendPaper;
     std::array<QByteArray, kSectionCount> m_saved;
     size_t m_storedTapeCount = 0;
     qint64 m_dataVersion = -1;
