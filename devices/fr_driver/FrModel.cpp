@@ -1027,18 +1027,8 @@ void FrModel::importTapeFile()
 {
     // Earlier builds printed into a text file; it moves into the database
     // once and is kept beside it.
-    const QString earlier = m_folder + QStringLiteral("/tape.txt");
-    QFile file(earlier);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    file.close();
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    if (m_tape.print(lines))
-        QFile::rename(earlier,
-                      earlier + QStringLiteral(".imported-")
-                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+    QString error;
+    m_tape.importText(m_folder + QStringLiteral("/tape.txt"), &error);
 }
 
 bool FrModel::save()

@@ -3,6 +3,7 @@
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +47,8 @@ bool PaperTape::open(bool create) const
                          " text TEXT NOT NULL)",
                          m_roll)
                          .constData(),
-                     &error))
+                     &error)
+        || !db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error))
         return false;
     m_db = std::move(db);
     return true;
@@ -84,6 +86,42 @@ bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringL
     if (!ok)
         *error = db.lastError();
     return ok;
+}
+
+bool PaperTape::importText(SqliteDatabase &db, Roll roll, const QString &textFile, QString *error)
+{
+    if (!QFile::exists(textFile))
+        return true;
+    const QString name = QFileInfo(textFile).fileName();
+    SqliteStatement done(db, "SELECT 1 FROM imported_files WHERE name = ?1");
+    done.bind(1, name);
+    if (done.step() != SqliteStatement::Row) {
+        QFile file(textFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("не удаётся прочитать %1").arg(QDir::toNativeSeparators(textFile));
+            return false;
+        }
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        SqliteStatement mark(db, "INSERT INTO imported_files(name) VALUES(?1)");
+        mark.bind(1, name);
+        const bool imported = db.exec("BEGIN IMMEDIATE", error) && append(db, roll, {lines}, error) && mark.run()
+            && db.exec("COMMIT", error);
+        if (!imported) {
+            db.exec("ROLLBACK");
+            return false;
+        }
+    }
+    QFile::rename(textFile,
+                  textFile + QStringLiteral(".imported-")
+                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+    return true;
+}
+
+bool PaperTape::importText(const QString &textFile, QString *error) const
+{
+    return !QFile::exists(textFile) || (open(true) && importText(*m_db, m_roll, textFile, error));
 }
 
 QString PaperTape::contents() const

@@ -663,34 +663,7 @@ bool RegisterStorage::writePaper(const std::vector<QStringList> &paper, QString 
 
 bool RegisterStorage::importPaper(QString *error)
 {
-    if (m_paperFile.isEmpty() || !QFile::exists(m_paperFile))
-        return true;
-    const QString name = QFileInfo(m_paperFile).fileName();
-    SqliteStatement done(*m_db, "SELECT 1 FROM imported_files WHERE name = ?1");
-    done.bind(1, name);
-    bool imported = done.step() == SqliteStatement::Row;
-    if (!imported) {
-        QFile file(m_paperFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("не удаётся прочитать %1").arg(QDir::toNativeSeparators(m_paperFile));
-            return false;
-        }
-        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        if (lines.last().isEmpty())
-            lines.removeLast();
-        // Imported and marked so in one transaction: a crash before the
-        // rename below finds it marked and does not import it twice.
-        SqliteStatement mark(*m_db, "INSERT INTO imported_files(name) VALUES(?1)");
-        mark.bind(1, name);
-        imported = m_db->exec("BEGIN IMMEDIATE", error);
-        imported = imported && writePaper({lines}, error) && mark.run() && m_db->exec("COMMIT", error);
-        if (!imported) {
-            m_db->exec("ROLLBACK");
-            return false;
-        }
-    }
-    QFile::rename(m_paperFile, m_paperFile + QStringLiteral(".imported-") + timeSuffix());
-    return true;
+    return m_paperFile.isEmpty() || PaperTape::importText(*m_db, PaperTape::Roll::Register, m_paperFile, error);
 }
 
 bool RegisterStorage::readSections(RegisterState &state)

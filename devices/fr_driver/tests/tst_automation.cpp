@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -55,6 +56,7 @@ private slots:
     void registrarKeysInTheSettingsDialog();
     void saleAnswersWithTheRegisteredFigures();
     void twoDriversOnOneRegistrarKeepEachOthersWork();
+    void tapeOfEarlierBuildsIsTakenInOnce();
     void serverLibrary();
 
 private:
@@ -379,6 +381,20 @@ void AutomationTest::twoDriversOnOneRegistrarKeepEachOthersWork()
     settings.enabled = false;
     QCOMPARE(writer.applySettings(settings), 0);
     QCOMPARE(reader->call(QStringLiteral("Beep")).toInt(), int(code::NoConnection));
+}
+
+void AutomationTest::tapeOfEarlierBuildsIsTakenInOnce()
+{
+    QFile earlier(m_folder->filePath(QStringLiteral("tape.txt")));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("КАССОВЫЙ ЧЕК\nИТОГ =1.00\n");
+    earlier.close();
+    makeDriver();
+    makeDriver();
+    const device::PaperTape tape(m_folder->filePath(QStringLiteral("register.state")), device::PaperTape::Roll::Driver);
+    QCOMPARE(tape.lines(0, 10), (QStringList{QStringLiteral("КАССОВЫЙ ЧЕК"), QStringLiteral("ИТОГ =1.00")}));
+    QVERIFY(!earlier.exists());
+    QCOMPARE(QDir(m_folder->path()).entryList({QStringLiteral("tape.txt.imported-*")}).size(), 1);
 }
 
 void AutomationTest::serverLibrary()
