@@ -1,6 +1,6 @@
 // Sells the given number of one-line checks on the register whose state
-// file is given, holding the device for each as a driver holds it for a
-// call, and prints the number of every check it closed.
+// file is given, each check one transaction that holds the device, and
+// prints the number of every check it closed.
 #include "CashRegister.h"
 
 #include <QCoreApplication>
@@ -22,11 +22,15 @@ int main(int argc, char *argv[])
         return 1;
     const int sales = QString::fromLocal8Bit(argv[2]).toInt();
     for (int i = 0; i < sales; ++i) {
-        reg.hold();
-        const bool sold = reg.registration({1, 1, 1, 0, {}}).ok() && reg.closeCheck(0, false).ok();
+        reg.beginGroup();
+        if (!reg.registration({1, 1, 1, 0, {}}).ok() || !reg.closeCheck(0, false).ok()) {
+            reg.rollbackGroup();
+            return 1;
+        }
+        // Read before the group lets go of the device: after it, another
+        // process's check may already be the last.
         const int number = reg.checkNumber();
-        reg.release();
-        if (!sold)
+        if (!reg.commitGroup().ok())
             return 1;
         std::printf("%d\n", number);
         std::fflush(stdout);
