@@ -3,6 +3,7 @@
 #include "Variant.h"
 #include "text/Digits.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace automation {
@@ -22,63 +23,87 @@ char16_t folded(char16_t unit)
     return QChar(unit).toCaseFolded().unicode();
 }
 
-// What a unit adds to the hash: its case folding, with the 0x20 bit set
-// when that is ASCII. Names that fold alike hash alike, and four ASCII
-// units can be taken at once by setting that bit in each.
-char16_t hashedUnit(char16_t unit)
+constexpr quint64 kBeyondAscii = 0xFF80FF80FF80FF80ULL;
+
+// Four ASCII units folded at once: 0x20 added to each unit in 'A'..'Z'. No
+// unit is above 0x7F, so no sum carries into the next unit.
+quint64 foldedAscii(quint64 word)
 {
-    const char16_t fold = folded(unit);
-    return fold < 0x80 ? char16_t(fold | 0x20) : fold;
+    const quint64 fromA = word + 0x003F003F003F003FULL; // 0x80 set from 'A' on
+    const quint64 pastZ = word + 0x0025002500250025ULL; // 0x80 set past 'Z'
+    return word | (((fromA & ~pastZ) & 0x0080008000800080ULL) >> 2);
 }
 
-size_t foldedHash(QStringView name)
+// Up to four units, folded, as one word; the missing units are zero.
+quint64 foldedShort(const char16_t *units, qsizetype count)
 {
-    constexpr quint64 kBeyondAscii = 0xFF80FF80FF80FF80ULL;
-    constexpr quint64 kBit20 = 0x0020002000200020ULL;
-    constexpr quint64 kPrime = 1099511628211ULL;
+    char16_t four[4] = {};
+    for (qsizetype i = 0; i < count; ++i)
+        four[i] = folded(units[i]);
+    quint64 word;
+    std::memcpy(&word, four, sizeof word);
+    return word;
+}
+
+// Four units, folded, as one word.
+Q_ALWAYS_INLINE quint64 foldedFour(const char16_t *units)
+{
+    quint64 word;
+    std::memcpy(&word, units, sizeof word);
+    if (Q_UNLIKELY(word & kBeyondAscii))
+        return foldedShort(units, 4);
+    return foldedAscii(word);
+}
+
+// The hash of the folded name: its length with its first and last four
+// units, which tell the members of one object apart; names that share them
+// are told apart by the comparison.
+Q_ALWAYS_INLINE size_t foldedHash(QStringView name)
+{
     const char16_t *units = name.utf16();
     const qsizetype size = name.size();
-    quint64 hash = 14695981039346656037ULL ^ quint64(size);
-    qsizetype i = 0;
-    for (; i + 4 <= size; i += 4) {
-        quint64 word;
-        std::memcpy(&word, units + i, sizeof word);
-        if (word & kBeyondAscii) {
-            const char16_t four[4]
-                = {hashedUnit(units[i]), hashedUnit(units[i + 1]), hashedUnit(units[i + 2]), hashedUnit(units[i + 3])};
-            std::memcpy(&word, four, sizeof word);
-        } else {
-            word |= kBit20;
-        }
-        hash = (hash ^ word) * kPrime;
-    }
-    for (; i < size; ++i)
-        hash = (hash ^ hashedUnit(units[i])) * kPrime;
-    // A product's low bits depend on the factors' low bits only: mix the
-    // high ones down, as the table is indexed by the low bits.
-    hash ^= hash >> 32;
-    hash *= 0xBF58476D1CE4E5B9ULL;
-    return size_t(hash ^ (hash >> 29));
+    if (size < 4)
+        return size_t((foldedShort(units, size) ^ quint64(size)) * 0x9E3779B97F4A7C15ULL);
+    const quint64 first = foldedFour(units) * 0x9E3779B97F4A7C15ULL;
+    const quint64 last = (foldedFour(units + size - 4) ^ quint64(size)) * 0xC2B2AE3D27D4EB4FULL;
+    const quint64 hash = first ^ last;
+    return size_t(hash ^ (hash >> 32));
 }
 
-bool equalFolded(QStringView a, QStringView b)
+// Whether name folds to foldedName, a name already folded, four units at a
+// time; the last four may overlap the ones before.
+bool equalFolded(QStringView name, QStringView foldedName)
 {
-    if (a.size() != b.size())
+    const qsizetype size = name.size();
+    if (size != foldedName.size())
         return false;
-    const char16_t *left = a.utf16();
-    const char16_t *right = b.utf16();
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (left[i] != right[i] && folded(left[i]) != folded(right[i]))
+    const char16_t *units = name.utf16();
+    const char16_t *expected = foldedName.utf16();
+    if (size < 4)
+        return foldedShort(units, size) == foldedShort(expected, size);
+    for (qsizetype i = 0;; i += 4) {
+        const qsizetype at = std::min(i, size - 4);
+        quint64 word;
+        std::memcpy(&word, expected + at, sizeof word);
+        if (foldedFour(units + at) != word)
             return false;
+        if (at == size - 4)
+            return true;
     }
-    return true;
+}
+
+QString foldedName(const QString &name)
+{
+    QString result(name.size(), Qt::Uninitialized);
+    std::transform(name.utf16(), name.utf16() + name.size(), reinterpret_cast<char16_t *>(result.data()), folded);
+    return result;
 }
 
 } // namespace
 
 void DispatchObject::insertSlot(MemberId id)
 {
-    const QStringView name = m_members[size_t(id)].name;
+    const QStringView name = m_members[size_t(id)].foldedName;
     const size_t hash = foldedHash(name);
     const size_t mask = m_slots.size() - 1;
     size_t index = hash & mask;
@@ -90,6 +115,7 @@ void DispatchObject::insertSlot(MemberId id)
 void DispatchObject::addMember(Member member)
 {
     Q_ASSERT(memberId(member.name) == UnknownMember);
+    member.foldedName = foldedName(member.name);
     m_members.push_back(std::move(member));
     if (2 * m_members.size() > m_slots.size()) {
         size_t size = 16;
@@ -201,11 +227,9 @@ MemberId DispatchObject::memberId(const QString &name) const
     return UnknownMember;
 }
 
-const DispatchObject::Member &DispatchObject::member(MemberId id) const
+void DispatchObject::raiseUnknownMember(MemberId id)
 {
-    if (id < 0 || size_t(id) >= m_members.size())
-        throw AutomationError(QStringLiteral("Неизвестный член объекта: %1").arg(id));
-    return m_members[size_t(id)];
+    throw AutomationError(QStringLiteral("Неизвестный член объекта: %1").arg(id));
 }
 
 QVariant DispatchObject::propertyById(MemberId id)

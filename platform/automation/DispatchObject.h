@@ -98,6 +98,8 @@ private:
         Setter setter;
         Method method;
         QMetaType type;
+        // The name folded unit by unit, as look-ups compare it.
+        QString foldedName = {};
     };
     template <typename Read>
     static QMetaType returnType()
@@ -113,15 +115,22 @@ private:
         }
     }
     void addMember(Member member);
-    const Member &member(MemberId id) const;
+    // Inline, as every access by id passes here.
+    const Member &member(MemberId id) const
+    {
+        if (Q_UNLIKELY(id < 0 || size_t(id) >= m_members.size()))
+            raiseUnknownMember(id);
+        return m_members[size_t(id)];
+    }
+    [[noreturn]] Q_DECL_COLD_FUNCTION static void raiseUnknownMember(MemberId id);
 
     std::vector<Member> m_members;
     // Members by the hash of their case-folded name, in an open-addressing
     // table of a power-of-two size kept at most half full: a look-up in any
     // letter case hashes the name once, compares it with one or two
     // candidates by content and allocates nothing. A slot views its
-    // member's name, whose text stays in place when the member table grows
-    // (a moved QString keeps its data), so a look-up reads no member.
+    // member's folded name, whose text stays in place when the member table
+    // grows (a moved QString keeps its data), so a look-up reads no member.
     struct Slot
     {
         size_t foldedHash = 0;

@@ -92,6 +92,10 @@ public:
         addReadOnlyProperty(QStringLiteral("Hour"), [] { return 13; });
         addReadOnlyProperty(QStringLiteral("Year"), [] { return 2026; });
         addReadOnlyProperty(QStringLiteral("Цена"), [] { return 43.2; });
+        // Same length, same first and last four letters: only the middle tells them apart.
+        addReadOnlyProperty(QStringLiteral("DiscountOnCheck"), [] { return 1; });
+        addReadOnlyProperty(QStringLiteral("DiscountInCheck"), [] { return 2; });
+        addReadOnlyProperty(QStringLiteral("Id"), [] { return 3; });
     }
 
     QStringList ran;
@@ -306,6 +310,12 @@ void DispatchObjectTest::namesIgnoreLetterCase_data()
     QTest::newRow("letter beyond ASCII in the tail") << "Repor\u0442" << int(UnknownMember);
     QTest::newRow("one letter more") << "Reports" << int(UnknownMember);
     QTest::newRow("one letter other") << "Repart" << int(UnknownMember);
+    QTest::newRow("long name, as declared") << "DiscountInCheck" << 6;
+    QTest::newRow("long name, capitals") << "DISCOUNTONCHECK" << 5;
+    QTest::newRow("long name, other middle") << "DiscountAtCheck" << int(UnknownMember);
+    QTest::newRow("short name") << "ID" << 7;
+    QTest::newRow("short name, other letter") << "Ie" << int(UnknownMember);
+    QTest::newRow("short name beyond ASCII") << "Иd" << int(UnknownMember);
     QTest::newRow("empty") << "" << int(UnknownMember);
     QTest::newRow("null") << QString() << int(UnknownMember);
 }
