@@ -159,7 +159,7 @@ void CashRegister::rollbackGroup()
         return;
     st() = std::move(*m_beforeGroup);
     m_beforeGroup.reset();
-    m_unsavedPaper.clear();
+    m_unsavedPaper = {};
     release();
 }
 
@@ -168,15 +168,35 @@ bool CashRegister::groupOpen() const
     return m_beforeGroup.has_value();
 }
 
+const QByteArray &CashRegister::driverData() const
+{
+    return m_state.driverData;
+}
+
+void CashRegister::setDriverData(const QByteArray &data)
+{
+    m_state.driverData = data;
+}
+
+void CashRegister::printOnDriverRoll(const QStringList &lines)
+{
+    m_unsavedPaper.driverRoll.push_back(lines);
+}
+
+Outcome CashRegister::saveDriverData()
+{
+    return m_beforeGroup ? Outcome::success() : saveState();
+}
+
 Outcome CashRegister::saveState()
 {
     if (m_saveBlocked) {
-        m_unsavedPaper.clear();
+        m_unsavedPaper = {};
         return {code::StateNotSaved, Param::None, m_blockedReason};
     }
     QString error;
     const bool saved = m_storage.save(m_state, m_unsavedPaper, &error, !m_test);
-    m_unsavedPaper.clear();
+    m_unsavedPaper = {};
     if (!saved) {
         // Nothing of the operation stays: neither its changes nor its paper.
         m_storage.restore(m_state);
@@ -350,7 +370,7 @@ void CashRegister::print(const QStringList &lines)
     if (m_test)
         document << DocumentLayout::testModeMark();
     document << lines;
-    m_unsavedPaper.push_back(document);
+    m_unsavedPaper.registerRoll.push_back(document);
 }
 
 DocumentLayout CashRegister::documents() const

@@ -147,6 +147,20 @@ public:
     void rollbackGroup();
     bool groupOpen() const;
 
+    // What a driver over the register keeps of its own (its modes, its
+    // settings, a document waiting to print), opaque to the register: set
+    // here, it is stored in the transaction of the next save (in a group, of
+    // commitGroup()), and taken in from other processes with the rest.
+    const QByteArray &driverData() const;
+    void setDriverData(const QByteArray &data);
+    // A document the driver prints on its own roll, stored in the
+    // transaction of the next save, so that it is kept if and only if the
+    // operation that printed it is.
+    void printOnDriverRoll(const QStringList &lines);
+    // Saves what the driver set, as an operation of its own; in a group, at
+    // commitGroup().
+    Outcome saveDriverData();
+
     // Modes.
     Outcome setMode(int mode, const QString &password);
     int mode() const;
@@ -316,7 +330,7 @@ private:
     std::optional<RegisterState> m_beforeGroup;
     std::optional<std::vector<Record>> m_batch;
     // What the operation under way printed, stored with its changes.
-    std::vector<QStringList> m_unsavedPaper;
+    RegisterStorage::Printed m_unsavedPaper;
     bool m_saveBlocked = false;
     QString m_blockedReason;
 };

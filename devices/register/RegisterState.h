@@ -3,6 +3,7 @@
 #include "RegisterTypes.h"
 #include "TapeLog.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QMap>
 #include <QString>
@@ -94,6 +95,11 @@ struct RegisterState
     std::map<int, PluRecord> plu;
     std::map<int, OrderRecord> orders;
     std::vector<double> fares = std::vector<double>(size_t(kRouteCount * kRateTypeCount * kZonePairCount), 0.0);
+
+    // What a driver over the register keeps of its own, opaque here: stored
+    // in the transaction of the register's operations, so that the two
+    // never part.
+    QByteArray driverData;
 };
 
 // Index of a zone pair (first <= last) among the 210 pairs, row by row.

@@ -222,7 +222,10 @@ QByteArray digest(const QByteArray &payload)
 }
 
 // The rows of the state table; each is rewritten only when it changed.
-enum Section { Core, Settings, Fiscal, Goods, Orders, Fares };
+enum Section { Core, Settings, Fiscal, Goods, Orders, Fares, Driver };
+
+// What a driver keeps of its own is a few settings and one document.
+constexpr qsizetype kMaxDriverData = 1 << 20;
 
 void writeSection(QDataStream &s, int section, const RegisterState &st)
 {
@@ -251,6 +254,7 @@ void writeSection(QDataStream &s, int section, const RegisterState &st)
         for (double fare : st.fares)
             s << fare;
         break;
+    case Driver: s << st.driverData; break;
     }
 }
 
@@ -334,6 +338,11 @@ bool readSection(const QByteArray &data, int section, RegisterState &st)
         for (double &fare : st.fares)
             s >> fare;
         break;
+    case Driver:
+        s >> st.driverData;
+        if (st.driverData.size() > kMaxDriverData)
+            return false;
+        break;
     }
     return s.status() == QDataStream::Ok && s.atEnd();
 }
@@ -347,6 +356,7 @@ CREATE TABLE IF NOT EXISTS control_tape(
     hour INTEGER NOT NULL, minute INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
 CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
 )";
 
@@ -497,7 +507,7 @@ bool RegisterStorage::openFile(QString *error)
     return true;
 }
 
-bool RegisterStorage::save(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable)
+bool RegisterStorage::save(RegisterState &state, const Printed &paper, QString *error, bool durable)
 {
     if (!m_db && !openFile(error))
         return false;
@@ -590,7 +600,7 @@ void RegisterStorage::setBaseline(const RegisterState &state)
         m_saved[size_t(section)] = sectionData(section, state);
 }
 
-bool RegisterStorage::write(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable)
+bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString *error, bool durable)
 {
     std::array<QByteArray, kSectionCount> data;
     for (int section = 0; section < kSectionCount; ++section)
@@ -656,9 +666,11 @@ bool RegisterStorage::write(RegisterState &state, const std::vector<QStringList>
     return committed;
 }
 
-bool RegisterStorage::writePaper(const std::vector<QStringList> &paper, QString *error)
+bool RegisterStorage::writePaper(const Printed &paper, QString *error)
 {
-    return paper.empty() || PaperTape::append(*m_db, PaperTape::Roll::Register, paper, error);
+    return (paper.registerRoll.empty()
+            || PaperTape::append(*m_db, PaperTape::Roll::Register, paper.registerRoll, error))
+        && (paper.driverRoll.empty() || PaperTape::append(*m_db, PaperTape::Roll::Driver, paper.driverRoll, error));
 }
 
 bool RegisterStorage::importPaper(QString *error)

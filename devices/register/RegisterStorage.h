@@ -42,12 +42,18 @@ public:
     RegisterStorage &operator=(const RegisterStorage &) = delete;
 
     QString filePath() const;
+    // The documents an operation printed, on each roll.
+    struct Printed
+    {
+        std::vector<QStringList> registerRoll;
+        std::vector<QStringList> driverRoll;
+    };
     // Stores what changed since the last save and the printed documents,
     // and marks the tape stored. On failure nothing is stored, and the error
     // says in Russian what failed and where.
     // Not durable: a dry run's paper, kept through a kill but not through a
     // power cut, for it costs no sync.
-    bool save(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable = true);
+    bool save(RegisterState &state, const Printed &paper, QString *error, bool durable = true);
     // Reads everything but the tapes, which stay in the database.
     LoadResult load(RegisterState &state);
     // Puts back into state what was last stored (or loaded): after a failed
@@ -69,7 +75,7 @@ public:
     static bool deserialize(const QByteArray &data, RegisterState &state);
 
 private:
-    static constexpr int kSectionCount = 6;
+    static constexpr int kSectionCount = 7;
 
     bool open(const QString &path, QString *error);
     bool openReadOnly();
@@ -80,8 +86,8 @@ private:
     bool readSections(RegisterState &state);
     // Takes in the sections and the tape length another process changed.
     bool refresh(RegisterState &state);
-    bool write(RegisterState &state, const std::vector<QStringList> &paper, QString *error, bool durable = true);
-    bool writePaper(const std::vector<QStringList> &paper, QString *error);
+    bool write(RegisterState &state, const Printed &paper, QString *error, bool durable = true);
+    bool writePaper(const Printed &paper, QString *error);
     bool importPaper(QString *error);
     LoadResult import(RegisterState &state);
     QString setAside();

@@ -170,6 +170,7 @@ private slots:
     void damagedFileIsSetAsideAndReported();
     void damagedDatabaseIsSetAsideAndReported();
     void fullShiftReadsBackAfterRestart();
+    void driverDataGoesWithTheOperation();
     void savedSampleIsReadWhole();
     void registerGoesOnFromTheSavedSample();
     void unacceptableValuesAreSetAside_data();
@@ -302,6 +303,38 @@ void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
     CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
     QVERIFY(again.load().ok());
     QCOMPARE(again.mode(), 1);
+}
+
+void StoredStateTest::driverDataGoesWithTheOperation()
+{
+    Fixture f;
+    QVERIFY(f.reg.load().ok());
+    CashRegister other(f.statePath(), {});
+    QVERIFY(other.load().ok());
+
+    // A group rolled back keeps neither the driver's data nor its document.
+    f.reg.beginGroup();
+    f.reg.setDriverData("dropped");
+    f.reg.printOnDriverRoll({QStringLiteral("НЕ НАПЕЧАТАНО")});
+    f.reg.rollbackGroup();
+    QCOMPARE(f.reg.driverData(), QByteArray());
+
+    f.reg.beginGroup();
+    f.reg.setDriverData("mode 4");
+    f.reg.printOnDriverRoll({QStringLiteral("ДОКУМЕНТ ДРАЙВЕРА")});
+    QVERIFY(f.reg.setMode(1, QStringLiteral("1")).ok());
+    const Outcome committed = f.reg.commitGroup();
+    QVERIFY2(committed.ok(), qPrintable(committed.description));
+
+    other.sync();
+    QCOMPARE(other.driverData(), QByteArray("mode 4"));
+    QCOMPARE(other.mode(), 1);
+    const PaperTape driverRoll(f.statePath(), PaperTape::Roll::Driver);
+    QCOMPARE(driverRoll.contents(), QStringLiteral("ДОКУМЕНТ ДРАЙВЕРА\n"));
+
+    CashRegister restarted(f.statePath(), {});
+    QVERIFY(restarted.load().ok());
+    QCOMPARE(restarted.driverData(), QByteArray("mode 4"));
 }
 
 void StoredStateTest::fullShiftReadsBackAfterRestart()
