@@ -136,13 +136,21 @@ QString shortDateFormat()
 QString longTimeFormat()
 {
     QString result;
+    bool zoneInBrackets = false;
     for (const FormatToken &token : tokenizeDateTimeFormat(QLocale().timeFormat(QLocale::LongFormat))) {
         const QChar letter = token.letter;
         if (letter == QLatin1Char('t')) {
-            // The time zone has no place in a typed time; drop it and the
-            // blank before it.
+            // The time zone has no place in a typed time; drop it, the
+            // blank before it and the brackets around it.
             while (result.endsWith(QLatin1Char(' ')))
                 result.chop(1);
+            zoneInBrackets = result.endsWith(QLatin1Char('(')) || result.endsWith(QLatin1Char('['));
+            if (zoneInBrackets)
+                result.chop(1);
+            while (result.endsWith(QLatin1Char(' ')))
+                result.chop(1);
+        } else if (zoneInBrackets && (token.text == QLatin1String(")") || token.text == QLatin1String("]"))) {
+            zoneInBrackets = false;
         } else if (letter == QLatin1Char('h') || letter == QLatin1Char('H') || letter == QLatin1Char('m')
                    || letter == QLatin1Char('s')) {
             result += QString(2, letter);

@@ -196,6 +196,12 @@ void LocaleFormatTest::timeAndDateFormats_data()
     QTest::newRow("US English") << "en_US"
                                 << "M/d/yy"
                                 << "hh:mm:ss AP";
+    QTest::newRow("zone in brackets") << "fa_IR"
+                                      << "yyyy/M/d"
+                                      << "HH:mm:ss";
+    QTest::newRow("zone first") << "zh_CN"
+                                << "yyyy/M/d"
+                                << "HH:mm:ss";
 }
 
 void LocaleFormatTest::timeAndDateFormats()
