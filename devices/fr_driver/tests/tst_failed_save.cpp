@@ -23,7 +23,7 @@ namespace {
 constexpr qint32 SystemAdministrator = 30;
 constexpr qint32 Cashier = 1;
 
-enum Call { Sale, CloseCheck, DailyReport, Settings };
+enum Call { Sale, CloseCheck, DailyReport, Settings, FactoryReset };
 
 // What a failed call must leave as it was.
 struct Seen
@@ -148,6 +148,10 @@ int FailedSaveTest::run(FrModel &model, int call)
         return model.closeCheck(Cashier, payment);
     }
     case DailyReport: return model.dailyReportWithCleaning(SystemAdministrator);
+    case FactoryReset: {
+        QString kept;
+        return model.panelFactoryReset(&kept);
+    }
     default: {
         // Switched off on another port, with a paper break to come.
         DeviceSettings settings = model.settings();
@@ -164,9 +168,13 @@ void FailedSaveTest::failedCallChangesNothing_data()
     QTest::addColumn<bool>("diskFull");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("call");
-    const char *names[] = {"sale", "close check", "daily report", "settings"};
-    for (int call = Sale; call <= Settings; ++call) {
-        QTest::addRow("read-only, %s", names[call]) << false << QStringLiteral("только для чтения") << call;
+    const char *names[] = {"sale", "close check", "daily report", "settings", "factory reset"};
+    for (int call = Sale; call <= FactoryReset; ++call) {
+        // The reset's copy of the old state is refused first: its folder cannot be made.
+        QTest::addRow("read-only, %s", names[call])
+            << false
+            << (call == FactoryReset ? QStringLiteral("не удалось создать папку") : QStringLiteral("только для чтения"))
+            << call;
         QTest::addRow("disk full, %s", names[call]) << true << QStringLiteral("нет места") << call;
     }
 }
@@ -198,8 +206,9 @@ void FailedSaveTest::failedCallChangesNothing()
     const QString description = model->resultDescription(code::StateNotSaved);
     QVERIFY2(description.startsWith(resultCodeDescription(code::StateNotSaved)), qPrintable(description));
     QVERIFY2(description.contains(reason), qPrintable(description));
-    QVERIFY2(description.contains(QDir::toNativeSeparators(model->registerStatePath())), qPrintable(description));
+    QVERIFY2(description.contains(QDir::toNativeSeparators(m_folder)), qPrintable(description));
     QVERIFY(Seen(*model) == before);
+    QCOMPARE(QDir(m_folder).entryList({QStringLiteral("reset-*")}, QDir::Dirs), QStringList());
     // Still switched on and connected as before.
     QCOMPARE(model->beep(), code::Ok);
     model.reset();
