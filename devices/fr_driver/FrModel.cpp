@@ -955,40 +955,41 @@ int FrModel::panelFactoryReset(QString *keptIn)
     const QString old = registerStatePath() + QStringLiteral(".resetting");
     m_register.reset();
     m_tape.closeFile();
+    // Back as it was: the old files in their place, the copy gone.
+    const auto putBack = [&](const QString &reason) {
+        moveDatabase(old, registerStatePath());
+        m_register = makeRegister();
+        m_register->load();
+        m_own = before;
+        m_ownStateBytes = m_register->driverData();
+        QDir(kept).removeRecursively();
+        m_failure = reason;
+        return code::StateNotSaved;
+    };
     removeDatabase(old);
-    const bool moved = moveDatabase(registerStatePath(), old);
+    if (!moveDatabase(registerStatePath(), old))
+        return putBack(
+            QStringLiteral("не удалось переместить файл %1").arg(QDir::toNativeSeparators(registerStatePath())));
     m_register = makeRegister();
     m_register->load();
     m_own = OwnState();
     m_own.settings = before.settings;
-    device::Outcome saved = device::Outcome::fail(device::code::StateNotSaved);
-    if (moved) {
-        m_register->beginGroup();
-        if (!tape.isEmpty())
-            m_register->printOnDriverRoll(tape);
-        m_register->printOnDriverRoll(documentHeader(QStringLiteral("ВОЗВРАТ К ЗАВОДСКОМУ СОСТОЯНИЮ")));
-        m_register->setDriverData(ownStateBytes());
-        saved = m_register->commitGroup();
+    m_register->beginGroup();
+    if (!tape.isEmpty())
+        m_register->printOnDriverRoll(tape);
+    m_register->printOnDriverRoll(documentHeader(QStringLiteral("ВОЗВРАТ К ЗАВОДСКОМУ СОСТОЯНИЮ")));
+    m_register->setDriverData(ownStateBytes());
+    const device::Outcome saved = m_register->commitGroup();
+    if (!saved.ok()) {
+        m_register.reset();
+        m_tape.closeFile();
+        removeDatabase(registerStatePath());
+        return putBack(saved.text());
     }
-    if (saved.ok()) {
-        m_ownStateBytes = m_register->driverData();
-        removeDatabase(old);
-        *keptIn = kept;
-        return code::Ok;
-    }
-    // Back as it was: the old files in their place, the copy gone.
-    m_failure = moved ? saved.text()
-                      : QStringLiteral("не удалось убрать файл %1").arg(QDir::toNativeSeparators(registerStatePath()));
-    m_register.reset();
-    m_tape.closeFile();
-    removeDatabase(registerStatePath());
-    moveDatabase(old, registerStatePath());
-    m_register = makeRegister();
-    m_register->load();
-    m_own = before;
     m_ownStateBytes = m_register->driverData();
-    QDir(kept).removeRecursively();
-    return code::StateNotSaved;
+    removeDatabase(old);
+    *keptIn = kept;
+    return code::Ok;
 }
 
 QStringList FrModel::documentHeader(const QString &title) const
