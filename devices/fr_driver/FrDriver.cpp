@@ -66,6 +66,7 @@ void FrDriver::showNotice(const QString &text)
 int FrDriver::done(int resultCode)
 {
     m_resultCode = resultCode;
+    m_resultCodeDescription = m_model->resultDescription(resultCode);
     return resultCode;
 }
 
@@ -102,40 +103,31 @@ void FrDriver::takeRange(const FmRange &range)
     m_lastSessionDate = automation::dateValue(range.lastDate);
 }
 
-void FrDriver::addHeldMethod(const QString &name, Method method)
-{
-    addMethod(name, [this, method = std::move(method)] {
-        const auto released = m_model->held();
-        return method();
-    });
-}
-
 void FrDriver::declareMembers()
 {
     // Connection.
-    addHeldMethod(QStringLiteral("Connect"), [this] { return done(m_model->connect()); });
+    addMethod(QStringLiteral("Connect"), [this] { return done(m_model->connect()); });
     addMethod(QStringLiteral("Disconnect"), [this] {
         m_model->disconnect();
         return done(code::Ok);
     });
-    addHeldMethod(QStringLiteral("Beep"), [this] { return done(m_model->beep()); });
+    addMethod(QStringLiteral("Beep"), [this] { return done(m_model->beep()); });
     addMethod(QStringLiteral("ShowProperties"), [this] {
         m_propertiesDialog(*m_model);
         return done(code::Ok);
     });
     addIntProperty(QStringLiteral("Password"), m_password);
     addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return m_resultCode; });
-    addReadOnlyProperty(QStringLiteral("ResultCodeDescription"),
-                        [this] { return resultCodeDescription(m_resultCode); });
+    addReadOnlyProperty(QStringLiteral("ResultCodeDescription"), [this] { return m_resultCodeDescription; });
 
     // State.
-    addHeldMethod(QStringLiteral("GetDeviceMetrics"), [this] {
+    addMethod(QStringLiteral("GetDeviceMetrics"), [this] {
         const int result = m_model->deviceMetrics();
         if (result == code::Ok)
             m_uDescription = QStringLiteral("Мирэль-Ф, эмулятор ФР");
         return done(result);
     });
-    addHeldMethod(QStringLiteral("GetECRStatus"), [this] {
+    addMethod(QStringLiteral("GetECRStatus"), [this] {
         EcrStatus status;
         const int result = m_model->status(m_password, status);
         if (result == code::Ok)
@@ -166,11 +158,11 @@ void FrDriver::declareMembers()
     addDateTimeProperty(QStringLiteral("Time"), m_time);
 
     // Serial number and fiscalization.
-    addHeldMethod(QStringLiteral("SetSerialNumber"),
-                  [this] { return done(m_model->setSerialNumber(m_password, m_serialNumber)); });
+    addMethod(QStringLiteral("SetSerialNumber"),
+              [this] { return done(m_model->setSerialNumber(m_password, m_serialNumber)); });
     addIntProperty(QStringLiteral("NewPasswordTI"), m_newPasswordTI);
     addTextProperty(QStringLiteral("RNM"), m_rnm);
-    addHeldMethod(QStringLiteral("Fiscalization"), [this] {
+    addMethod(QStringLiteral("Fiscalization"), [this] {
         const int result = m_model->fiscalize(m_password, m_newPasswordTI, m_rnm, m_inn);
         if (result == code::Ok) {
             // The answer carries the new registration's data.
@@ -189,14 +181,14 @@ void FrDriver::declareMembers()
     addDateTimeProperty(QStringLiteral("LastSessionDate"), m_lastSessionDate);
     addIntProperty(QStringLiteral("FirstSessionNumber"), m_firstSessionNumber);
     addIntProperty(QStringLiteral("LastSessionNumber"), m_lastSessionNumber);
-    addHeldMethod(QStringLiteral("GetRangeDatesAndSessions"), [this] {
+    addMethod(QStringLiteral("GetRangeDatesAndSessions"), [this] {
         FmRange range;
         const int result = m_model->rangeOfShifts(m_password, range);
         if (result == code::Ok)
             takeRange(range);
         return done(result);
     });
-    addHeldMethod(QStringLiteral("FiscalReportForDatesRange"), [this] {
+    addMethod(QStringLiteral("FiscalReportForDatesRange"), [this] {
         FmRange range;
         const int result = m_model->reportByDates(m_password, m_reportType != 0, m_firstSessionDate.date(),
                                                   m_lastSessionDate.date(), range);
@@ -204,7 +196,7 @@ void FrDriver::declareMembers()
             takeRange(range);
         return done(result);
     });
-    addHeldMethod(QStringLiteral("FiscalReportForSessionRange"), [this] {
+    addMethod(QStringLiteral("FiscalReportForSessionRange"), [this] {
         FmRange range;
         const int result = m_model->reportBySessions(m_password, m_reportType != 0, m_firstSessionNumber,
                                                      m_lastSessionNumber, range);
@@ -212,15 +204,13 @@ void FrDriver::declareMembers()
             takeRange(range);
         return done(result);
     });
-    addHeldMethod(QStringLiteral("InterruptFullReport"),
-                  [this] { return done(m_model->interruptFullReport(m_password)); });
-    addHeldMethod(QStringLiteral("ContinuePrint"), [this] { return done(m_model->continuePrint(m_password)); });
+    addMethod(QStringLiteral("InterruptFullReport"), [this] { return done(m_model->interruptFullReport(m_password)); });
+    addMethod(QStringLiteral("ContinuePrint"), [this] { return done(m_model->continuePrint(m_password)); });
 
     // Date and time.
-    addHeldMethod(QStringLiteral("SetDate"), [this] { return done(m_model->setDate(m_password, m_date.date())); });
-    addHeldMethod(QStringLiteral("ConfirmDate"),
-                  [this] { return done(m_model->confirmDate(m_password, m_date.date())); });
-    addHeldMethod(QStringLiteral("SetTime"), [this] { return done(m_model->setTime(m_password, m_time.time())); });
+    addMethod(QStringLiteral("SetDate"), [this] { return done(m_model->setDate(m_password, m_date.date())); });
+    addMethod(QStringLiteral("ConfirmDate"), [this] { return done(m_model->confirmDate(m_password, m_date.date())); });
+    addMethod(QStringLiteral("SetTime"), [this] { return done(m_model->setTime(m_password, m_time.time())); });
 
     // Sale and reports.
     addRealProperty(QStringLiteral("Quantity"), m_quantity);
@@ -232,7 +222,7 @@ void FrDriver::declareMembers()
         addRealProperty(QStringLiteral("Summ%1").arg(i + 1), m_summs[i]);
     addIntProperty(QStringLiteral("DiscountOnCheck"), m_discountOnCheck);
     addTextProperty(QStringLiteral("StringForPrinting"), m_stringForPrinting);
-    addHeldMethod(QStringLiteral("Sale"), [this] {
+    addMethod(QStringLiteral("Sale"), [this] {
         SaleItem item;
         item.quantity = m_quantity;
         item.price = m_price;
@@ -248,7 +238,7 @@ void FrDriver::declareMembers()
         }
         return done(result);
     });
-    addHeldMethod(QStringLiteral("CloseCheck"), [this] {
+    addMethod(QStringLiteral("CloseCheck"), [this] {
         Payment payment;
         for (int i = 0; i < 4; ++i)
             payment.sums[i] = m_summs[i];
@@ -256,8 +246,8 @@ void FrDriver::declareMembers()
         payment.text = m_stringForPrinting;
         return done(m_model->closeCheck(m_password, payment));
     });
-    addHeldMethod(QStringLiteral("PrintReportWithCleaning"),
-                  [this] { return done(m_model->dailyReportWithCleaning(m_password)); });
+    addMethod(QStringLiteral("PrintReportWithCleaning"),
+              [this] { return done(m_model->dailyReportWithCleaning(m_password)); });
 }
 
 } // namespace frdriver

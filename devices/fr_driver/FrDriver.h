@@ -40,10 +40,6 @@ public:
 
 private:
     void declareMembers();
-    // A method that holds the registrar while it runs: another program's
-    // calls on it wait until this one is done, and it starts from what they
-    // stored.
-    void addHeldMethod(const QString &name, Method method);
     int done(int resultCode);
     void takeStatus(const EcrStatus &status);
     void takeRange(const FmRange &range);
@@ -54,6 +50,7 @@ private:
     QPointer<FrSettingsDialog> m_keysWindow;
 
     int m_resultCode = 0;
+    QString m_resultCodeDescription = resultCodeDescription(code::Ok);
     qint32 m_password = 0;
     QString m_uDescription;
     QString m_ecrSoftVersion;

@@ -1,5 +1,7 @@
 #include "FrModel.h"
 
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
 #include "StateFile.h"
 #include "text/Digits.h"
 
@@ -10,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -49,7 +52,7 @@ std::optional<qint64> toThousandths(double value, double max)
     return std::llround(value * 1000);
 }
 
-// The registrar's own state file holds a few settings and one pending document.
+// The registrar's own state holds a few settings and one pending document.
 constexpr qint64 MaxStateBytes = 4 * 1024 * 1024;
 constexpr int MaxPendingLines = 10000;
 
@@ -111,8 +114,8 @@ QString padded(int number, int width)
     return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
 }
 
-// The registrar's own state in the file's bytes, if it is one this code
-// could have written.
+// The registrar's own state in these bytes, if they are what this code or an
+// earlier build could have written.
 std::optional<QJsonObject> stateIn(const QByteArray &data)
 {
     const QJsonDocument document = QJsonDocument::fromJson(data);
@@ -121,6 +124,30 @@ std::optional<QJsonObject> stateIn(const QByteArray &data)
         || !isAcceptableState(root))
         return std::nullopt;
     return root;
+}
+
+QString timeSuffix()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+// A database file goes with its write-ahead log and its index.
+const char *const DatabaseSuffixes[] = {"", "-wal", "-shm"};
+
+bool moveDatabase(const QString &from, const QString &to)
+{
+    for (const char *suffix : DatabaseSuffixes) {
+        const QString file = from + QLatin1String(suffix);
+        if (QFile::exists(file) && !QFile::rename(file, to + QLatin1String(suffix)))
+            return false;
+    }
+    return true;
+}
+
+void removeDatabase(const QString &path)
+{
+    for (const char *suffix : DatabaseSuffixes)
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 } // namespace
@@ -239,12 +266,24 @@ QDateTime FrModel::now() const
     return m_register->now();
 }
 
+QString FrModel::resultDescription(int resultCode) const
+{
+    const QString text = resultCodeDescription(resultCode);
+    if (resultCode != code::StateNotSaved || m_failure.isEmpty())
+        return text;
+    return text + QStringLiteral(". ") + m_failure;
+}
+
 int FrModel::applySettings(const DeviceSettings &settings)
 {
-    m_settings = settings;
+    const int result = transact([&] {
+        m_own.settings = settings;
+        return code::Ok;
+    });
     // The port is reopened with the new settings.
-    m_connected = m_settings.enabled;
-    return save() ? code::Ok : code::StateNotSaved;
+    if (result == code::Ok)
+        m_connected = m_own.settings.enabled;
+    return result;
 }
 
 QString FrModel::tapeText() const
@@ -259,7 +298,8 @@ void FrModel::clearTape()
 
 int FrModel::connect()
 {
-    m_connected = m_settings.enabled;
+    takeInOthersWork();
+    m_connected = m_own.settings.enabled;
     return m_connected ? code::Ok : code::NoConnection;
 }
 
@@ -270,29 +310,31 @@ void FrModel::disconnect()
 
 int FrModel::checkDevice() const
 {
-    return m_connected && m_settings.enabled ? code::Ok : code::NoConnection;
+    return m_connected && m_own.settings.enabled ? code::Ok : code::NoConnection;
 }
 
 int FrModel::checkSwitchedOn() const
 {
-    return m_settings.enabled ? code::Ok : code::NoConnection;
+    return m_own.settings.enabled ? code::Ok : code::NoConnection;
 }
 
 int FrModel::beep()
 {
+    takeInOthersWork();
     if (const int result = checkDevice())
         return result;
-    return registerResult(m_register->beep());
+    return m_register->beep().ok() ? code::Ok : code::BadParameter;
 }
 
 int FrModel::deviceMetrics()
 {
+    takeInOthersWork();
     return checkDevice();
 }
 
-// The registrar's answer to what the register refused.
-int FrModel::registerResult(const device::Outcome &outcome) const
+int FrModel::registerResult(const device::Outcome &outcome)
 {
+    m_changed = true;
     switch (outcome.code) {
     case device::code::Ok: return code::Ok;
     case device::code::WrongPassword: return code::WrongPassword;
@@ -362,42 +404,32 @@ int FrModel::checkInspector(qint32 password)
 {
     if (const int result = checkDevice())
         return result;
-    if (QString::number(password) != m_register->inspectorPassword()) {
-        if (!m_blocked) {
-            m_blocked = true;
-            save();
-        }
-        return code::WrongInspectorPassword;
-    }
-    if (m_blocked) {
-        m_blocked = false;
-        if (!save())
-            return code::StateNotSaved;
-    }
-    return code::Ok;
+    const bool right = QString::number(password) == m_register->inspectorPassword();
+    m_own.blocked = !right;
+    return right ? code::Ok : code::WrongInspectorPassword;
 }
 
 int FrModel::checkPrinting() const
 {
-    return m_pendingPrint.isEmpty() ? code::Ok : code::WaitingContinuePrint;
+    return m_own.pendingPrint.isEmpty() ? code::Ok : code::WaitingContinuePrint;
 }
 
 // Commands of the cashier and the administrator: refused while blocked by a
 // wrong inspector password and while a new date waits for confirmation.
 int FrModel::checkWorkingMode() const
 {
-    if (m_blocked)
+    if (m_own.blocked)
         return code::BlockedByInspectorPassword;
-    if (m_pendingDate)
+    if (m_own.pendingDate)
         return code::WrongMode;
     return checkPrinting();
 }
 
 int FrModel::mode() const
 {
-    if (m_pendingDate)
+    if (m_own.pendingDate)
         return 6;
-    if (m_blocked)
+    if (m_own.blocked)
         return 5;
     if (m_register->checkState() != device::CheckKind::None)
         return 8;
@@ -408,7 +440,7 @@ int FrModel::mode() const
 
 int FrModel::advancedMode() const
 {
-    return m_pendingPrint.isEmpty() ? 0 : 3;
+    return m_own.pendingPrint.isEmpty() ? 0 : 3;
 }
 
 int FrModel::registrationNumber() const
@@ -441,6 +473,7 @@ QList<FrModel::Shift> FrModel::shifts() const
 
 int FrModel::status(qint32 password, EcrStatus &out)
 {
+    takeInOthersWork();
     if (const int result = checkOperator(password, false))
         return result;
     const device::FiscalRecord *registration = lastRegistration();
@@ -459,52 +492,55 @@ int FrModel::status(qint32 password, EcrStatus &out)
 
 int FrModel::setSerialNumber(qint32 password, const QString &serialNumber)
 {
-    if (const int result = checkInspector(password))
-        return result;
-    if (const int result = checkWorkingMode())
-        return result;
-    if (mode() != 4)
-        return code::WrongMode;
-    if (!this->serialNumber().isEmpty())
-        return code::SerialNumberAlreadySet;
-    if (!platform::isDigits(serialNumber, 1, 8))
-        return code::BadParameter;
-    if (const int result = enterMode(5, password))
-        return result;
-    if (const int result = registerResult(m_register->setSerialNumber(serialNumber)))
-        return result;
-    return finish(print(documentHeader(QStringLiteral("ВВОД ЗАВОДСКОГО НОМЕРА"))
-                            << QStringLiteral("ЗАВ. НОМЕР %1").arg(serialNumber),
-                        Document::Other));
+    return transact([&] {
+        if (const int result = checkInspector(password))
+            return result;
+        if (const int result = checkWorkingMode())
+            return result;
+        if (mode() != 4)
+            return code::WrongMode;
+        if (!this->serialNumber().isEmpty())
+            return code::SerialNumberAlreadySet;
+        if (!platform::isDigits(serialNumber, 1, 8))
+            return code::BadParameter;
+        if (const int result = enterMode(5, password))
+            return result;
+        if (const int result = registerResult(m_register->setSerialNumber(serialNumber)))
+            return result;
+        return print(documentHeader(QStringLiteral("ВВОД ЗАВОДСКОГО НОМЕРА"))
+                     << QStringLiteral("ЗАВ. НОМЕР %1").arg(serialNumber));
+    });
 }
 
 int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, const QString &inn)
 {
-    if (const int result = checkInspector(password))
-        return result;
-    if (const int result = checkWorkingMode())
-        return result;
-    if (mode() != 4)
-        return code::WrongMode;
-    if (serialNumber().isEmpty())
-        return code::SerialNumberMissing;
-    if (registrationNumber() >= RegistrationCapacity)
-        return code::RegistrationLimit;
-    if (!platform::isDigits(rnm, 1, 10) || !platform::isDigits(inn, 1, 12) || newPassword < 0 || newPassword > 99999999)
-        return code::BadParameter;
-    const int sessionBefore = sessionNumber();
-    if (const int result = enterMode(5, password))
-        return result;
-    if (const int result = registerResult(m_register->fiscalize(rnm, inn, QString::number(newPassword))))
-        return result;
-    const int number = registrationNumber();
-    const QString title
-        = number == 1 ? QStringLiteral("ФИСКАЛИЗАЦИЯ") : QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ %1").arg(number - 1);
-    return finish(print(documentHeader(title)
-                            << QStringLiteral("РНМ %1").arg(rnm) << QStringLiteral("ИНН %1").arg(inn)
-                            << QStringLiteral("ПОСЛЕДНЯЯ СМЕНА %1").arg(padded(sessionBefore, 4))
-                            << QStringLiteral("ОСТАЛОСЬ ПЕРЕРЕГИСТРАЦИЙ %1").arg(RegistrationCapacity - number),
-                        Document::Other));
+    return transact([&] {
+        if (const int result = checkInspector(password))
+            return result;
+        if (const int result = checkWorkingMode())
+            return result;
+        if (mode() != 4)
+            return code::WrongMode;
+        if (serialNumber().isEmpty())
+            return code::SerialNumberMissing;
+        if (registrationNumber() >= RegistrationCapacity)
+            return code::RegistrationLimit;
+        if (!platform::isDigits(rnm, 1, 10) || !platform::isDigits(inn, 1, 12) || newPassword < 0
+            || newPassword > 99999999)
+            return code::BadParameter;
+        const int sessionBefore = sessionNumber();
+        if (const int result = enterMode(5, password))
+            return result;
+        if (const int result = registerResult(m_register->fiscalize(rnm, inn, QString::number(newPassword))))
+            return result;
+        const int number = registrationNumber();
+        const QString title
+            = number == 1 ? QStringLiteral("ФИСКАЛИЗАЦИЯ") : QStringLiteral("ПЕРЕРЕГИСТРАЦИЯ %1").arg(number - 1);
+        return print(documentHeader(title)
+                     << QStringLiteral("РНМ %1").arg(rnm) << QStringLiteral("ИНН %1").arg(inn)
+                     << QStringLiteral("ПОСЛЕДНЯЯ СМЕНА %1").arg(padded(sessionBefore, 4))
+                     << QStringLiteral("ОСТАЛОСЬ ПЕРЕРЕГИСТРАЦИЙ %1").arg(RegistrationCapacity - number));
+    });
 }
 
 FmRange FrModel::rangeOf(const QList<Shift> &shifts)
@@ -519,17 +555,19 @@ FmRange FrModel::rangeOf(const QList<Shift> &shifts)
 
 int FrModel::rangeOfShifts(qint32 password, FmRange &out)
 {
-    if (const int result = checkInspector(password))
-        return result;
-    if (serialNumber().isEmpty())
-        return code::SerialNumberMissing;
-    if (m_settings.rangeQueryAnswersSerialNumberSet)
-        return code::SerialNumberAlreadySet;
-    const QList<Shift> all = shifts();
-    if (all.isEmpty())
-        return code::NoShifts;
-    out = rangeOf(all);
-    return code::Ok;
+    return transact([&] {
+        if (const int result = checkInspector(password))
+            return result;
+        if (serialNumber().isEmpty())
+            return code::SerialNumberMissing;
+        if (m_own.settings.rangeQueryAnswersSerialNumberSet)
+            return code::SerialNumberAlreadySet;
+        const QList<Shift> all = shifts();
+        if (all.isEmpty())
+            return code::NoShifts;
+        out = rangeOf(all);
+        return code::Ok;
+    });
 }
 
 QList<FrModel::Shift> FrModel::shiftsBetween(int first, int last) const
@@ -565,81 +603,88 @@ QStringList FrModel::fiscalReport(bool full, const QString &title, const QList<S
 
 int FrModel::reportByDates(qint32 password, bool full, const QDate &first, const QDate &last, FmRange &out)
 {
-    if (const int result = checkInspector(password))
-        return result;
-    if (const int result = checkPrinting())
-        return result;
-    if (mode() != 4)
-        return code::WrongMode;
-    if (!first.isValid() || !last.isValid() || first > last)
-        return code::BadParameter;
-    QList<Shift> inside;
-    for (const Shift &shift : shifts()) {
-        if (shift.date >= first && shift.date <= last)
-            inside.append(shift);
-    }
-    if (inside.isEmpty())
-        return code::NoDataInRange;
-    out = rangeOf(inside);
-    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО ДАТАМ"), inside),
-                        full ? Document::FullReport : Document::Other));
+    return transact([&] {
+        if (const int result = checkInspector(password))
+            return result;
+        if (const int result = checkPrinting())
+            return result;
+        if (mode() != 4)
+            return code::WrongMode;
+        if (!first.isValid() || !last.isValid() || first > last)
+            return code::BadParameter;
+        QList<Shift> inside;
+        for (const Shift &shift : shifts()) {
+            if (shift.date >= first && shift.date <= last)
+                inside.append(shift);
+        }
+        if (inside.isEmpty())
+            return code::NoDataInRange;
+        out = rangeOf(inside);
+        return print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО ДАТАМ"), inside),
+                     full ? Document::FullReport : Document::Other);
+    });
 }
 
 int FrModel::reportBySessions(qint32 password, bool full, int first, int last, FmRange &out)
 {
-    if (const int result = checkInspector(password))
-        return result;
-    if (const int result = checkPrinting())
-        return result;
-    if (mode() != 4)
-        return code::WrongMode;
-    if (first < 1 || first > last)
-        return code::BadParameter;
-    const QList<Shift> inside = shiftsBetween(first, last);
-    if (inside.isEmpty())
-        return code::NoDataInRange;
-    out = rangeOf(inside);
-    return finish(print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО СМЕНАМ"), inside),
-                        full ? Document::FullReport : Document::Other));
+    return transact([&] {
+        if (const int result = checkInspector(password))
+            return result;
+        if (const int result = checkPrinting())
+            return result;
+        if (mode() != 4)
+            return code::WrongMode;
+        if (first < 1 || first > last)
+            return code::BadParameter;
+        const QList<Shift> inside = shiftsBetween(first, last);
+        if (inside.isEmpty())
+            return code::NoDataInRange;
+        out = rangeOf(inside);
+        return print(fiscalReport(full, QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО СМЕНАМ"), inside),
+                     full ? Document::FullReport : Document::Other);
+    });
 }
 
 int FrModel::interruptFullReport(qint32 password)
 {
-    if (const int result = checkInspector(password))
-        return result;
-    if (m_pendingPrint.isEmpty() || !m_pendingIsFullReport)
+    return transact([&] {
+        if (const int result = checkInspector(password))
+            return result;
+        if (m_own.pendingPrint.isEmpty() || !m_own.pendingIsFullReport)
+            return code::Ok;
+        m_own.pendingPrint.clear();
+        m_own.pendingIsFullReport = false;
+        appendToTape({QStringLiteral("ПЕЧАТЬ ОТЧЕТА ПРЕРВАНА")});
         return code::Ok;
-    m_pendingPrint.clear();
-    m_pendingIsFullReport = false;
-    appendToTape({QStringLiteral("ПЕЧАТЬ ОТЧЕТА ПРЕРВАНА")});
-    return finish(code::Ok);
+    });
 }
 
 int FrModel::continuePrint(qint32 password)
 {
-    if (const int result = checkOperator(password, false))
-        return result;
-    return printRest();
+    return transact([&] {
+        if (const int result = checkOperator(password, false))
+            return result;
+        return printRest();
+    });
 }
 
 int FrModel::panelContinuePrint()
 {
-    // The keys act on what other programs stored, and they wait meanwhile.
-    const auto released = held();
-    if (const int result = checkSwitchedOn())
-        return result;
-    return printRest();
+    return transact([&] {
+        if (const int result = checkSwitchedOn())
+            return result;
+        return printRest();
+    });
 }
 
 int FrModel::printRest()
 {
-    if (m_pendingPrint.isEmpty())
+    if (m_own.pendingPrint.isEmpty())
         return code::Ok;
-    const QStringList rest = m_pendingPrint;
-    m_pendingPrint.clear();
-    m_pendingIsFullReport = false;
+    const QStringList rest = std::exchange(m_own.pendingPrint, {});
+    m_own.pendingIsFullReport = false;
     appendToTape(QStringList{QStringLiteral("ПРОДОЛЖЕНИЕ ПЕЧАТИ")} + rest);
-    return finish(code::Ok);
+    return code::Ok;
 }
 
 QDate FrModel::lastRecordDate() const
@@ -655,22 +700,25 @@ QDate FrModel::lastRecordDate() const
 
 int FrModel::setDate(qint32 password, const QDate &date)
 {
-    if (const int result = checkOperator(password, true))
-        return result;
-    return requestDate(date);
+    return transact([&] {
+        if (const int result = checkOperator(password, true))
+            return result;
+        return requestDate(date);
+    });
 }
 
 int FrModel::panelEnterDate(const QDate &date)
 {
-    const auto released = held();
-    if (const int result = checkSwitchedOn())
-        return result;
-    return requestDate(date);
+    return transact([&] {
+        if (const int result = checkSwitchedOn())
+            return result;
+        return requestDate(date);
+    });
 }
 
 int FrModel::requestDate(const QDate &date)
 {
-    if (m_blocked)
+    if (m_own.blocked)
         return code::BlockedByInspectorPassword;
     if (mode() != 4 && mode() != 6)
         return code::WrongMode;
@@ -679,154 +727,166 @@ int FrModel::requestDate(const QDate &date)
     const QDate last = lastRecordDate();
     if (last.isValid() && date < last)
         return code::DateBeforeLastRecord;
-    m_pendingDate = date;
-    return finish(code::Ok);
+    m_own.pendingDate = date;
+    return code::Ok;
 }
 
 int FrModel::confirmDate(qint32 password, const QDate &date)
 {
-    if (const int result = checkOperator(password, true))
-        return result;
-    if (!m_pendingDate)
-        return code::WrongMode;
-    if (date != *m_pendingDate)
-        return code::BadParameter;
-    if (const int result = enterMode(4, password))
-        return result;
-    if (const int result = registerResult(m_register->setDate(date.day(), date.month(), date.year())))
-        return result;
-    m_pendingDate.reset();
-    return finish(code::Ok);
+    return transact([&] {
+        if (const int result = checkOperator(password, true))
+            return result;
+        if (!m_own.pendingDate)
+            return code::WrongMode;
+        if (date != *m_own.pendingDate)
+            return code::BadParameter;
+        if (const int result = enterMode(4, password))
+            return result;
+        if (const int result = registerResult(m_register->setDate(date.day(), date.month(), date.year())))
+            return result;
+        m_own.pendingDate.reset();
+        return code::Ok;
+    });
 }
 
 int FrModel::setTime(qint32 password, const QTime &time)
 {
-    if (const int result = checkOperator(password, true))
-        return result;
-    if (const int result = checkWorkingMode())
-        return result;
-    if (mode() != 4)
-        return code::WrongMode;
-    if (!time.isValid())
-        return code::BadParameter;
-    if (const int result = enterMode(4, password))
-        return result;
-    return finish(registerResult(m_register->setTime(time.hour(), time.minute(), time.second())));
+    return transact([&] {
+        if (const int result = checkOperator(password, true))
+            return result;
+        if (const int result = checkWorkingMode())
+            return result;
+        if (mode() != 4)
+            return code::WrongMode;
+        if (!time.isValid())
+            return code::BadParameter;
+        if (const int result = enterMode(4, password))
+            return result;
+        return registerResult(m_register->setTime(time.hour(), time.minute(), time.second()));
+    });
 }
 
 int FrModel::sale(qint32 password, const SaleItem &item)
 {
-    if (const int result = checkOperator(password, false))
-        return result;
-    if (const int result = checkWorkingMode())
-        return result;
-    if (mode() == 3)
-        return code::ShiftOver24Hours;
-    const std::optional<qint64> quantity = toThousandths(item.quantity, 99999.999);
-    const std::optional<qint64> price = toKopecks(item.price, 99999999.99);
-    bool taxesValid = true;
-    for (int tax : item.taxes)
-        taxesValid = taxesValid && tax >= 0 && tax <= 4;
-    if (!quantity || *quantity <= 0 || !price || item.department < 1 || item.department > 16 || !taxesValid)
-        return code::BadParameter;
-    const double usedQuantity = registered(item.quantity);
-    const double usedPrice = registered(item.price);
-    const qint64 checkBefore = std::llround(m_register->checkTotal() * 100);
-    if (checkBefore + std::llround(usedQuantity * usedPrice * 100) > 9999999999LL)
-        return code::BadParameter;
+    return transact([&] {
+        if (const int result = checkOperator(password, false))
+            return result;
+        if (const int result = checkWorkingMode())
+            return result;
+        if (mode() == 3)
+            return code::ShiftOver24Hours;
+        const std::optional<qint64> quantity = toThousandths(item.quantity, 99999.999);
+        const std::optional<qint64> price = toKopecks(item.price, 99999999.99);
+        bool taxesValid = true;
+        for (int tax : item.taxes)
+            taxesValid = taxesValid && tax >= 0 && tax <= 4;
+        if (!quantity || *quantity <= 0 || !price || item.department < 1 || item.department > 16 || !taxesValid)
+            return code::BadParameter;
+        const double usedQuantity = registered(item.quantity);
+        const double usedPrice = registered(item.price);
+        const qint64 checkBefore = std::llround(m_register->checkTotal() * 100);
+        if (checkBefore + std::llround(usedQuantity * usedPrice * 100) > 9999999999LL)
+            return code::BadParameter;
 
-    const bool opening = m_register->checkState() == device::CheckKind::None;
-    if (const int result = enterMode(1, password))
-        return result;
-    device::CashRegister::Sale sale;
-    sale.price = usedPrice;
-    sale.quantity = usedQuantity;
-    sale.department = item.department;
-    sale.name = item.text;
-    if (const int result = registerResult(m_register->registration(sale)))
-        return result;
+        const bool opening = m_register->checkState() == device::CheckKind::None;
+        if (const int result = enterMode(1, password))
+            return result;
+        device::CashRegister::Sale sale;
+        sale.price = usedPrice;
+        sale.quantity = usedQuantity;
+        sale.department = item.department;
+        sale.name = item.text;
+        if (const int result = registerResult(m_register->registration(sale)))
+            return result;
 
-    QStringList lines;
-    if (opening)
-        lines << documentHeader(QStringLiteral("КАССОВЫЙ ЧЕК"));
-    if (!item.text.isEmpty())
-        lines << item.text;
-    const QLocale c = QLocale::c();
-    // The line's figures are those the register added up.
-    const qint64 amount = std::llround(m_register->checkTotal() * 100) - checkBefore;
-    lines << QStringLiteral("%1 X %2").arg(c.toString(usedQuantity, 'f', 3), priceText(std::llround(usedPrice * 1000)));
-    lines << QStringLiteral("ОТДЕЛ %1  =%2").arg(padded(item.department, 2), money(amount));
-    return finish(print(lines));
+        QStringList lines;
+        if (opening)
+            lines << documentHeader(QStringLiteral("КАССОВЫЙ ЧЕК"));
+        if (!item.text.isEmpty())
+            lines << item.text;
+        const QLocale c = QLocale::c();
+        // The line's figures are those the register added up.
+        const qint64 amount = std::llround(m_register->checkTotal() * 100) - checkBefore;
+        lines << QStringLiteral("%1 X %2").arg(c.toString(usedQuantity, 'f', 3),
+                                               priceText(std::llround(usedPrice * 1000)));
+        lines << QStringLiteral("ОТДЕЛ %1  =%2").arg(padded(item.department, 2), money(amount));
+        return print(lines);
+    });
 }
 
 int FrModel::closeCheck(qint32 password, const Payment &payment)
 {
-    if (const int result = checkOperator(password, false))
-        return result;
-    if (const int result = checkWorkingMode())
-        return result;
-    if (m_register->checkState() == device::CheckKind::None)
-        return code::WrongMode;
-    qint64 paid = 0;
-    for (double sum : payment.sums) {
-        const std::optional<qint64> kopecks = toKopecks(sum, 99999999.99);
-        if (!kopecks)
-            return code::BadParameter;
-        paid += *kopecks;
-    }
-    if (payment.discountPercent < 0 || payment.discountPercent > 99)
-        return code::BadParameter;
-    const qint64 checkTotal = std::llround(m_register->checkTotal() * 100);
-    const qint64 discount = checkTotal * payment.discountPercent / 100;
-    const qint64 total = checkTotal - discount;
-    if (paid < total)
-        return code::PaymentTooSmall;
-
-    if (const int result = enterMode(1, password))
-        return result;
-    // The registrar rounds a discount in percent down to the kopeck.
-    if (discount > 0) {
-        if (const int result = registerResult(
-                m_register->adjust(device::CashRegister::Adjustment::Discount, false, double(discount) / 100, true)))
+    return transact([&] {
+        if (const int result = checkOperator(password, false))
             return result;
-    }
-    if (const int result = registerResult(m_register->delivery(double(paid) / 100)))
-        return result;
+        if (const int result = checkWorkingMode())
+            return result;
+        if (m_register->checkState() == device::CheckKind::None)
+            return code::WrongMode;
+        qint64 paid = 0;
+        for (double sum : payment.sums) {
+            const std::optional<qint64> kopecks = toKopecks(sum, 99999999.99);
+            if (!kopecks)
+                return code::BadParameter;
+            paid += *kopecks;
+        }
+        if (payment.discountPercent < 0 || payment.discountPercent > 99)
+            return code::BadParameter;
+        const qint64 checkTotal = std::llround(m_register->checkTotal() * 100);
+        const qint64 discount = checkTotal * payment.discountPercent / 100;
+        const qint64 total = checkTotal - discount;
+        if (paid < total)
+            return code::PaymentTooSmall;
 
-    QStringList lines;
-    if (discount > 0)
-        lines << QStringLiteral("СКИДКА %1%  =%2").arg(payment.discountPercent).arg(money(discount));
-    lines << QStringLiteral("ИТОГ =%1").arg(money(total));
-    static const QString names[4] = {QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("ТИП ОПЛАТЫ 2"),
-                                     QStringLiteral("ТИП ОПЛАТЫ 3"), QStringLiteral("ТИП ОПЛАТЫ 4")};
-    for (int i = 0; i < 4; ++i) {
-        const qint64 kopecks = std::llround(payment.sums[i] * 100);
-        if (kopecks > 0)
-            lines << QStringLiteral("%1 =%2").arg(names[i], money(kopecks));
-    }
-    lines << QStringLiteral("СДАЧА =%1").arg(money(paid - total));
-    if (!payment.text.isEmpty())
-        lines << payment.text;
-    if (const device::FiscalRecord *registration = lastRegistration()) {
-        lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
-        lines << QStringLiteral("ФП  ЗАВ. НОМЕР %1").arg(serialNumber());
-    }
-    return finish(print(lines));
+        if (const int result = enterMode(1, password))
+            return result;
+        // The registrar rounds a discount in percent down to the kopeck.
+        if (discount > 0) {
+            if (const int result = registerResult(m_register->adjust(device::CashRegister::Adjustment::Discount, false,
+                                                                     double(discount) / 100, true)))
+                return result;
+        }
+        if (const int result = registerResult(m_register->delivery(double(paid) / 100)))
+            return result;
+
+        QStringList lines;
+        if (discount > 0)
+            lines << QStringLiteral("СКИДКА %1%  =%2").arg(payment.discountPercent).arg(money(discount));
+        lines << QStringLiteral("ИТОГ =%1").arg(money(total));
+        static const QString names[4] = {QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("ТИП ОПЛАТЫ 2"),
+                                         QStringLiteral("ТИП ОПЛАТЫ 3"), QStringLiteral("ТИП ОПЛАТЫ 4")};
+        for (int i = 0; i < 4; ++i) {
+            const qint64 kopecks = std::llround(payment.sums[i] * 100);
+            if (kopecks > 0)
+                lines << QStringLiteral("%1 =%2").arg(names[i], money(kopecks));
+        }
+        lines << QStringLiteral("СДАЧА =%1").arg(money(paid - total));
+        if (!payment.text.isEmpty())
+            lines << payment.text;
+        if (const device::FiscalRecord *registration = lastRegistration()) {
+            lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
+            lines << QStringLiteral("ФП  ЗАВ. НОМЕР %1").arg(serialNumber());
+        }
+        return print(lines);
+    });
 }
 
 int FrModel::dailyReportWithCleaning(qint32 password)
 {
-    if (const int result = checkOperator(password, true))
-        return result;
-    return closeShift(password);
+    return transact([&] {
+        if (const int result = checkOperator(password, true))
+            return result;
+        return closeShift(password);
+    });
 }
 
 int FrModel::panelCloseShift()
 {
-    const auto released = held();
-    if (const int result = checkSwitchedOn())
-        return result;
-    return closeShift(systemAdministratorPassword());
+    return transact([&] {
+        if (const int result = checkSwitchedOn())
+            return result;
+        return closeShift(systemAdministratorPassword());
+    });
 }
 
 int FrModel::closeShift(qint32 password)
@@ -849,43 +909,87 @@ int FrModel::closeShift(qint32 password)
     if (const device::FiscalRecord *registration = lastRegistration())
         lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn)
               << QStringLiteral("ФП");
-    return finish(print(lines, Document::DailyReport));
+    return print(lines, Document::DailyReport);
 }
 
 int FrModel::panelCancelCheck()
 {
-    const auto released = held();
-    if (const int result = checkSwitchedOn())
-        return result;
-    if (const int result = checkWorkingMode())
-        return result;
-    if (m_register->checkState() == device::CheckKind::None)
-        return code::WrongMode;
-    if (const int result = registerResult(m_register->cancelCheck()))
-        return result;
-    return finish(print(documentHeader(QStringLiteral("ЧЕК АННУЛИРОВАН"))));
+    return transact([&] {
+        if (const int result = checkSwitchedOn())
+            return result;
+        if (const int result = checkWorkingMode())
+            return result;
+        if (m_register->checkState() == device::CheckKind::None)
+            return code::WrongMode;
+        if (const int result = registerResult(m_register->cancelCheck()))
+            return result;
+        return print(documentHeader(QStringLiteral("ЧЕК АННУЛИРОВАН")));
+    });
 }
 
 int FrModel::panelFactoryReset(QString *keptIn)
 {
-    if (const int result = checkSwitchedOn())
+    m_failure.clear();
+    m_register->hold();
+    takeInOwnState();
+    if (const int result = checkSwitchedOn()) {
+        m_register->release();
         return result;
-    // Closing the register's database first puts everything it holds into
-    // the one file that is kept aside.
+    }
+    const QString stamp = m_folder + QStringLiteral("/reset-") + timeSuffix();
+    QString kept = stamp;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stamp + QStringLiteral("-%1").arg(n);
+    // The tape stays: it goes on in the new database.
+    const QStringList tape = m_tape.lines(0, m_tape.lineCount());
+    const bool copied = keepStateAside(kept, &m_failure);
+    m_register->release();
+    if (!copied) {
+        QDir(kept).removeRecursively();
+        return code::StateNotSaved;
+    }
+
+    // Every connection to the database closes before its files move, so that
+    // none goes on in a file that is no longer the registrar's.
+    const OwnState before = m_own;
+    const QString old = registerStatePath() + QStringLiteral(".resetting");
     m_register.reset();
     m_tape.closeFile();
-    const QString kept = keepStateAside();
+    // Back as it was: the old files in their place, the copy gone.
+    const auto putBack = [&](const QString &reason) {
+        moveDatabase(old, registerStatePath());
+        m_register = makeRegister();
+        m_register->load();
+        m_own = before;
+        m_ownStateBytes = m_register->driverData();
+        QDir(kept).removeRecursively();
+        m_failure = reason;
+        return code::StateNotSaved;
+    };
+    removeDatabase(old);
+    if (!moveDatabase(registerStatePath(), old))
+        return putBack(
+            QStringLiteral("не удалось переместить файл %1").arg(QDir::toNativeSeparators(registerStatePath())));
     m_register = makeRegister();
     m_register->load();
-    if (kept.isEmpty())
-        return code::StateNotSaved;
+    m_own = OwnState();
+    m_own.settings = before.settings;
+    m_register->beginGroup();
+    if (!tape.isEmpty())
+        m_register->printOnDriverRoll(tape);
+    m_register->printOnDriverRoll(documentHeader(QStringLiteral("ВОЗВРАТ К ЗАВОДСКОМУ СОСТОЯНИЮ")));
+    m_register->setDriverData(ownStateBytes());
+    const device::Outcome saved = m_register->commitGroup();
+    if (!saved.ok()) {
+        m_register.reset();
+        m_tape.closeFile();
+        removeDatabase(registerStatePath());
+        return putBack(saved.text());
+    }
+    m_ownStateBytes = m_register->driverData();
+    removeDatabase(old);
     *keptIn = kept;
-    m_blocked = false;
-    m_pendingDate.reset();
-    m_pendingPrint.clear();
-    m_pendingIsFullReport = false;
-    appendToTape(documentHeader(QStringLiteral("ВОЗВРАТ К ЗАВОДСКОМУ СОСТОЯНИЮ")));
-    return finish(code::Ok);
+    return code::Ok;
 }
 
 QStringList FrModel::documentHeader(const QString &title) const
@@ -897,38 +1001,62 @@ QStringList FrModel::documentHeader(const QString &title) const
 
 int FrModel::print(const QStringList &lines, Document document)
 {
-    const bool breaks = m_settings.paperBreakOnNextDocument
-        || (document == Document::DailyReport && m_settings.paperBreakOnDailyReport);
+    const bool breaks = m_own.settings.paperBreakOnNextDocument
+        || (document == Document::DailyReport && m_own.settings.paperBreakOnDailyReport);
     if (!breaks) {
         appendToTape(lines);
         return code::Ok;
     }
     // The tape breaks half way; the rest waits for the continue command.
-    m_settings.paperBreakOnNextDocument = false;
+    m_own.settings.paperBreakOnNextDocument = false;
     if (document == Document::DailyReport)
-        m_settings.paperBreakOnDailyReport = false;
+        m_own.settings.paperBreakOnDailyReport = false;
     const qsizetype printed = lines.size() / 2;
     appendToTape(lines.mid(0, printed));
-    m_pendingPrint = lines.mid(printed);
-    m_pendingIsFullReport = document == Document::FullReport;
+    m_own.pendingPrint = lines.mid(printed);
+    m_own.pendingIsFullReport = document == Document::FullReport;
     return code::PaperBreak;
 }
 
 void FrModel::appendToTape(const QStringList &lines)
 {
-    // The tape is written once the registrar is let go: until then the
-    // register's transaction holds the database.
-    if (m_holds > 0)
-        m_heldTape.push_back(lines);
-    else
-        m_tape.print(lines);
+    // Stored in the call's transaction, so that it is on the tape if and
+    // only if what it prints is done.
+    m_register->printOnDriverRoll(lines);
+    m_changed = true;
 }
 
-int FrModel::finish(int resultCode)
+int FrModel::transact(const std::function<int()> &call)
 {
-    if (!save())
+    m_failure.clear();
+    m_changed = false;
+    m_register->beginGroup();
+    takeInOwnState();
+    const OwnState before = m_own;
+    const QByteArray found = ownStateBytes();
+    const int result = call();
+    const QByteArray own = ownStateBytes();
+    // A call that changed nothing writes nothing: it answers on a folder
+    // that cannot be written.
+    if (!m_changed && own == found) {
+        m_register->rollbackGroup();
+        return result;
+    }
+    m_register->setDriverData(own);
+    const device::Outcome saved = m_register->commitGroup();
+    if (!saved.ok()) {
+        m_own = before;
+        m_failure = saved.text();
         return code::StateNotSaved;
-    return resultCode;
+    }
+    m_ownStateBytes = own;
+    return result;
+}
+
+void FrModel::takeInOthersWork()
+{
+    m_register->sync();
+    takeInOwnState();
 }
 
 void FrModel::load()
@@ -937,11 +1065,41 @@ void FrModel::load()
     if (!registerLoaded.ok())
         m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.text());
     importTapeFile();
-
     device::removeLeftoverSavingFiles(statePath());
-    QFile file(statePath());
-    if (!file.exists())
+    // Two programs starting at once take an earlier build's file in once.
+    const bool earlier = QFile::exists(statePath());
+    if (earlier)
+        m_register->hold();
+    const auto released = qScopeGuard([this, earlier] {
+        if (earlier)
+            m_register->release();
+    });
+    m_ownStateBytes = m_register->driverData();
+    if (m_ownStateBytes.isEmpty()) {
+        if (earlier)
+            importStateFile(registerLoaded.ok());
         return;
+    }
+    if (const std::optional<QJsonObject> root = stateIn(m_ownStateBytes)) {
+        m_own = ownStateOf(*root);
+        // Taken in already, by a start killed before it renamed the file.
+        if (earlier)
+            QFile::rename(statePath(), statePath() + QStringLiteral(".imported-") + timeSuffix());
+        return;
+    }
+    const QString aside = m_folder + QStringLiteral("/driver-state.damaged-") + timeSuffix();
+    QString error;
+    const QString damage = device::writeStateFile(aside, m_ownStateBytes, &error)
+        ? QStringLiteral("Режимы и настройки ФР в файле его состояния повреждены; их копия сохранена как \"%1\".")
+              .arg(QDir::toNativeSeparators(aside))
+        : QStringLiteral("Режимы и настройки ФР в файле его состояния повреждены; сохранить их копию не удалось: %1.")
+              .arg(error);
+    startBlocked(damage, registerLoaded.ok());
+}
+
+void FrModel::importStateFile(bool registerKept)
+{
+    QFile file(statePath());
     QByteArray data;
     if (file.open(QIODevice::ReadOnly) && file.size() <= MaxStateBytes)
         data = file.read(MaxStateBytes);
@@ -949,78 +1107,100 @@ void FrModel::load()
     const std::optional<QJsonObject> root = stateIn(data);
     if (!root) {
         const QString aside = device::setDamagedFileAside(statePath());
-        // What the file held cannot be trusted, so the registrar stays blocked
-        // until the inspector's password is entered. A file that could not be
-        // moved stays as it is, and blocks again at the next start.
-        m_blocked = true;
-        if (!aside.isEmpty())
-            save();
-        // The register's own file tells what it kept.
-        const QString kept = registerLoaded.ok() ? QStringLiteral("Заводской номер, фискализации, ИНН, смены и "
-                                                                  "часы ФР сохранены. ")
-                                                 : QString();
-        const QString warning
-            = QStringLiteral("Файл режимов и настроек ФР поврежден и отложен как \"%1\". %2Настройки связи "
-                             "сброшены, ожидавшие подтверждения дата и продолжение печати "
-                             "отменены. ФР заблокирован до ввода пароля налогового инспектора.")
-                  .arg(QDir::toNativeSeparators(aside), kept);
-        m_loadWarning = m_loadWarning.isEmpty() ? warning : m_loadWarning + QLatin1Char('\n') + warning;
+        // A file that could not be moved stays as it is, and blocks again at the next start.
+        startBlocked(aside.isEmpty()
+                         ? QStringLiteral("Файл режимов и настроек ФР %1 поврежден и не может быть отложен.")
+                               .arg(QDir::toNativeSeparators(statePath()))
+                         : QStringLiteral("Файл режимов и настроек ФР поврежден и отложен как \"%1\".")
+                               .arg(QDir::toNativeSeparators(aside)),
+                     registerKept);
         return;
     }
-    applyOwnState(*root);
-    m_ownStateBytes = data;
+    m_own = ownStateOf(*root);
+    // Kept where it is when it cannot be stored, to be taken in at the next start.
+    if (storeOwnState())
+        QFile::rename(statePath(), statePath() + QStringLiteral(".imported-") + timeSuffix());
 }
 
-void FrModel::applyOwnState(const QJsonObject &root)
+void FrModel::startBlocked(const QString &damage, bool registerKept)
 {
+    // What was kept cannot be trusted, so the registrar stays blocked until
+    // the inspector's password is entered.
+    m_own = OwnState();
+    m_own.blocked = true;
+    storeOwnState();
+    // The register's own file tells what it kept.
+    const QString kept = registerKept ? QStringLiteral(" Заводской номер, фискализации, ИНН, смены и "
+                                                       "часы ФР сохранены.")
+                                      : QString();
+    const QString warning = damage + kept
+        + QStringLiteral(" Настройки связи сброшены, ожидавшие подтверждения дата и продолжение печати "
+                         "отменены. ФР заблокирован до ввода пароля налогового инспектора.");
+    m_loadWarning = m_loadWarning.isEmpty() ? warning : m_loadWarning + QLatin1Char('\n') + warning;
+}
+
+FrModel::OwnState FrModel::ownStateOf(const QJsonObject &root)
+{
+    OwnState own;
     const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
-    m_settings.enabled = settings.value(QStringLiteral("enabled")).toBool(true);
-    m_settings.portNumber = settings.value(QStringLiteral("portNumber")).toInt(1);
-    m_settings.logicalNumber = settings.value(QStringLiteral("logicalNumber")).toInt(1);
-    m_settings.paperBreakOnNextDocument = settings.value(QStringLiteral("paperBreakOnNextDocument")).toBool();
-    m_settings.paperBreakOnDailyReport = settings.value(QStringLiteral("paperBreakOnDailyReport")).toBool();
-    m_settings.rangeQueryAnswersSerialNumberSet
+    own.settings.enabled = settings.value(QStringLiteral("enabled")).toBool(true);
+    own.settings.portNumber = settings.value(QStringLiteral("portNumber")).toInt(1);
+    own.settings.logicalNumber = settings.value(QStringLiteral("logicalNumber")).toInt(1);
+    own.settings.paperBreakOnNextDocument = settings.value(QStringLiteral("paperBreakOnNextDocument")).toBool();
+    own.settings.paperBreakOnDailyReport = settings.value(QStringLiteral("paperBreakOnDailyReport")).toBool();
+    own.settings.rangeQueryAnswersSerialNumberSet
         = settings.value(QStringLiteral("rangeQueryAnswersSerialNumberSet")).toBool();
     // A block flag that is not plainly false keeps the registrar blocked.
     const QJsonValue blocked = root.value(QStringLiteral("blocked"));
-    m_blocked = !blocked.isBool() || blocked.toBool();
+    own.blocked = !blocked.isBool() || blocked.toBool();
     const QDate pending = QDate::fromString(root.value(QStringLiteral("pendingDate")).toString(), Qt::ISODate);
-    m_pendingDate = pending.isValid() ? std::optional<QDate>(pending) : std::nullopt;
-    m_pendingPrint.clear();
+    own.pendingDate = pending.isValid() ? std::optional<QDate>(pending) : std::nullopt;
     for (const QJsonValue &value : root.value(QStringLiteral("pendingPrint")).toArray())
-        m_pendingPrint.append(value.toString());
-    m_pendingIsFullReport = root.value(QStringLiteral("pendingIsFullReport")).toBool();
+        own.pendingPrint.append(value.toString());
+    own.pendingIsFullReport = root.value(QStringLiteral("pendingIsFullReport")).toBool();
+    return own;
+}
+
+// The format of the earlier builds' file, which the register now keeps.
+QByteArray FrModel::ownStateBytes() const
+{
+    const DeviceSettings &s = m_own.settings;
+    QJsonObject settings{{QStringLiteral("enabled"), s.enabled},
+                         {QStringLiteral("portNumber"), s.portNumber},
+                         {QStringLiteral("logicalNumber"), s.logicalNumber},
+                         {QStringLiteral("paperBreakOnNextDocument"), s.paperBreakOnNextDocument},
+                         {QStringLiteral("paperBreakOnDailyReport"), s.paperBreakOnDailyReport},
+                         {QStringLiteral("rangeQueryAnswersSerialNumberSet"), s.rangeQueryAnswersSerialNumberSet}};
+    QJsonObject root{
+        {QStringLiteral("version"), StateVersion},
+        {QStringLiteral("settings"), settings},
+        {QStringLiteral("blocked"), m_own.blocked},
+        {QStringLiteral("pendingDate"), m_own.pendingDate ? m_own.pendingDate->toString(Qt::ISODate) : QString()},
+        {QStringLiteral("pendingPrint"), QJsonArray::fromStringList(m_own.pendingPrint)},
+        {QStringLiteral("pendingIsFullReport"), m_own.pendingIsFullReport}};
+    return QJsonDocument(root).toJson();
 }
 
 void FrModel::takeInOwnState()
 {
-    QFile file(statePath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxStateBytes)
+    const QByteArray &stored = m_register->driverData();
+    if (stored == m_ownStateBytes)
         return;
-    const QByteArray data = file.read(MaxStateBytes);
-    if (data == m_ownStateBytes)
-        return;
-    // What cannot be used stays on disk for the next start to set aside.
-    if (const std::optional<QJsonObject> root = stateIn(data)) {
-        applyOwnState(*root);
-        m_ownStateBytes = data;
+    // What cannot be used stays stored for the next start to set aside.
+    if (const std::optional<QJsonObject> root = stateIn(stored)) {
+        m_own = ownStateOf(*root);
+        m_ownStateBytes = stored;
     }
 }
 
-void FrModel::hold()
+bool FrModel::storeOwnState()
 {
-    m_register->hold();
-    if (m_holds++ == 0)
-        takeInOwnState();
-}
-
-void FrModel::release()
-{
-    m_register->release();
-    if (--m_holds > 0)
-        return;
-    for (const QStringList &document : std::exchange(m_heldTape, {}))
-        m_tape.print(document);
+    const QByteArray own = ownStateBytes();
+    m_register->setDriverData(own);
+    if (!m_register->saveDriverData().ok())
+        return false;
+    m_ownStateBytes = own;
+    return true;
 }
 
 void FrModel::importTapeFile()
@@ -1031,52 +1211,35 @@ void FrModel::importTapeFile()
     m_tape.importText(m_folder + QStringLiteral("/tape.txt"), &error);
 }
 
-bool FrModel::save()
-{
-    QJsonObject settings{
-        {QStringLiteral("enabled"), m_settings.enabled},
-        {QStringLiteral("portNumber"), m_settings.portNumber},
-        {QStringLiteral("logicalNumber"), m_settings.logicalNumber},
-        {QStringLiteral("paperBreakOnNextDocument"), m_settings.paperBreakOnNextDocument},
-        {QStringLiteral("paperBreakOnDailyReport"), m_settings.paperBreakOnDailyReport},
-        {QStringLiteral("rangeQueryAnswersSerialNumberSet"), m_settings.rangeQueryAnswersSerialNumberSet}};
-    QJsonObject root{{QStringLiteral("version"), StateVersion},
-                     {QStringLiteral("settings"), settings},
-                     {QStringLiteral("blocked"), m_blocked},
-                     {QStringLiteral("pendingDate"), m_pendingDate ? m_pendingDate->toString(Qt::ISODate) : QString()},
-                     {QStringLiteral("pendingPrint"), QJsonArray::fromStringList(m_pendingPrint)},
-                     {QStringLiteral("pendingIsFullReport"), m_pendingIsFullReport}};
-    QString error;
-    const QByteArray data = QJsonDocument(root).toJson();
-    if (!device::writeStateFile(statePath(), data, &error))
-        return false;
-    m_ownStateBytes = data;
-    return true;
-}
-
 // The one place that knows which files make up the registrar's state.
-QString FrModel::keepStateAside() const
+bool FrModel::keepStateAside(const QString &kept, QString *error) const
 {
-    const QString stamp = m_folder + QStringLiteral("/reset-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString kept = stamp;
-    for (int n = 2; QFileInfo::exists(kept); ++n)
-        kept = stamp + QStringLiteral("-%1").arg(n);
-    const QStringList files{registerStatePath(), statePath()};
-    for (const QString &path : files) {
-        QFile file(path);
-        if (!file.exists())
-            continue;
-        QString error;
-        if (!file.open(QIODevice::ReadOnly)
-            || !device::writeStateFile(kept + QLatin1Char('/') + QFileInfo(path).fileName(), file.readAll(), &error))
-            return {};
+    if (!QDir().mkpath(kept)) {
+        *error = QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(kept));
+        return false;
     }
-    for (const QString &path : files) {
-        if (QFile::exists(path) && !QFile::remove(path))
-            return {};
+    if (QFile::exists(registerStatePath())) {
+        // A copy of the database as it is, with what its log holds and
+        // whoever else has it open.
+        device::SqliteDatabase db;
+        QString reason;
+        bool copied = db.open(registerStatePath(), &reason);
+        if (copied) {
+            device::SqliteStatement copy(db, "VACUUM INTO ?1");
+            copy.bind(1, kept + QStringLiteral("/register.state"));
+            copied = copy.run();
+            if (!copied)
+                reason = db.lastError();
+        }
+        if (!copied) {
+            *error = QStringLiteral("не удалось скопировать %1 в папку %2: %3")
+                         .arg(QDir::toNativeSeparators(registerStatePath()), QDir::toNativeSeparators(kept), reason);
+            return false;
+        }
     }
-    return kept;
+    // Programs look for the registrar's own settings and modes in the file
+    // of the earlier builds.
+    return device::writeStateFile(kept + QStringLiteral("/state.json"), ownStateBytes(), error);
 }
 
 } // namespace frdriver

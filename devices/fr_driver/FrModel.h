@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
-#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -16,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace frdriver {
 
@@ -107,8 +105,11 @@ struct Payment
 // the registrar's own protocol has: its result codes and modes (a date waiting
 // for confirmation, the block after a wrong inspector password), a paper tape
 // that can break in the middle of a document, and its document layouts.
-// Its state lives in a per-user folder and is saved after every change. Free
-// of widgets, so that other surfaces can be put over it.
+// Its state lives in a per-user folder. Each call is one transaction of the
+// register's database: it starts from what other programs stored, and its
+// changes, the registrar's own modes and settings and the documents it prints
+// are stored together or not at all. Free of widgets, so that other surfaces
+// can be put over it.
 class FrModel
 {
 public:
@@ -126,31 +127,25 @@ public:
     explicit FrModel(const QString &folder = defaultFolder());
 
     QString folder() const { return m_folder; }
-    // The registrar's own settings and modes.
+    // Where earlier builds kept the registrar's own settings and modes; taken
+    // into the register's database at the first start and renamed
+    // "<file>.imported-<time>".
     QString statePath() const;
-    // The register under it.
+    // The register under it, which keeps the registrar's own state and tape too.
     QString registerStatePath() const;
     QString tapePath() const;
+    const device::PaperTape &tape() const { return m_tape; }
     // Why the saved state could not be used (it was set aside), or empty.
     QString loadWarning() const { return m_loadWarning; }
-
-    // Other programs may work on the same registrar. A call holds it and
-    // starts from what they stored, the registrar's own settings and modes
-    // included; holds nest.
-    void hold();
-    void release();
-    // Holds the registrar until the returned guard goes.
-    [[nodiscard]] auto held()
-    {
-        hold();
-        return qScopeGuard([this] { release(); });
-    }
+    // The text of a result code the last call returned: a state that could
+    // not be saved says what failed and where.
+    QString resultDescription(int resultCode) const;
 
     // The clock the registrar's own clock runs from; tests replace it.
     void setSystemClock(std::function<QDateTime()> clock);
     QDateTime now() const;
 
-    const DeviceSettings &settings() const { return m_settings; }
+    const DeviceSettings &settings() const { return m_own.settings; }
     int applySettings(const DeviceSettings &settings);
     QString tapeText() const;
     void clearTape();
@@ -197,6 +192,16 @@ public:
     qint32 inspectorPassword() const { return m_register->inspectorPassword().toInt(); }
 
 private:
+    // What the registrar keeps of its own, beside the register.
+    struct OwnState
+    {
+        DeviceSettings settings;
+        bool blocked = false;
+        std::optional<QDate> pendingDate;
+        QStringList pendingPrint;
+        bool pendingIsFullReport = false;
+    };
+
     struct Shift
     {
         int number = 0;
@@ -221,8 +226,14 @@ private:
     int closeShift(qint32 password);
     QDate lastRecordDate() const;
     QList<Shift> shiftsBetween(int first, int last) const;
-    int registerResult(const device::Outcome &outcome) const;
-    int finish(int resultCode);
+    // The registrar's answer to a register operation that changes it.
+    int registerResult(const device::Outcome &outcome);
+    // Runs a call that may change the registrar as one transaction: a save
+    // that fails leaves the register, the registrar's own state and its tape
+    // as the call found them, and answers 120.
+    int transact(const std::function<int()> &call);
+    // Takes in what other programs stored, for a call that only reads.
+    void takeInOthersWork();
     enum class Document { Other, FullReport, DailyReport };
     int print(const QStringList &lines, Document document = Document::Other);
     void appendToTape(const QStringList &lines);
@@ -231,12 +242,17 @@ private:
     static FmRange rangeOf(const QList<Shift> &shifts);
 
     void load();
-    void applyOwnState(const QJsonObject &root);
+    void importStateFile(bool registerKept);
+    // Starts blocked with the default settings; damage says what could not
+    // be used and where it was kept.
+    void startBlocked(const QString &damage, bool registerKept);
+    static OwnState ownStateOf(const QJsonObject &root);
+    QByteArray ownStateBytes() const;
     // Takes in what another program stored of the registrar's own state.
     void takeInOwnState();
+    bool storeOwnState();
     void importTapeFile();
-    bool save();
-    QString keepStateAside() const;
+    bool keepStateAside(const QString &kept, QString *error) const;
 
     QString m_folder;
     QString m_loadWarning;
@@ -245,17 +261,14 @@ private:
     std::unique_ptr<device::CashRegister> m_register;
     device::PaperTape m_tape;
 
-    DeviceSettings m_settings;
-    bool m_blocked = false;
-    std::optional<QDate> m_pendingDate;
-    QStringList m_pendingPrint;
-    bool m_pendingIsFullReport = false;
-    // The registrar's own state as last read or written, to see another
+    OwnState m_own;
+    // The registrar's own state as last read or stored, to see another
     // program's changes.
     QByteArray m_ownStateBytes;
-    int m_holds = 0;
-    // Documents printed while the registrar is held.
-    std::vector<QStringList> m_heldTape;
+    // The call under way changed the register or printed.
+    bool m_changed = false;
+    // Why the last call's state could not be saved.
+    QString m_failure;
 };
 
 } // namespace frdriver

@@ -19,8 +19,7 @@ FrSettingsDialog::FrSettingsDialog(FrModel &model, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::FrSettingsDialog>())
     , m_model(model)
-    , m_tape(model.tapePath(), device::PaperTape::Roll::Driver)
-    , m_tapeLines(new device::PaperTapeModel(m_tape, this))
+    , m_tapeLines(new device::PaperTapeModel(model.tape(), this))
 {
     m_ui->setupUi(this);
     const DeviceSettings &settings = m_model.settings();
@@ -103,7 +102,7 @@ void FrSettingsDialog::pressKey(const std::function<int()> &key, const QString &
     if (before.paperBreakOnDailyReport && !m_model.settings().paperBreakOnDailyReport)
         m_ui->chkPaperBreakOnDailyReport->setChecked(false);
     m_ui->lblPanelResult->setText(
-        result == code::Ok ? done : QStringLiteral("Ошибка %1: %2").arg(result).arg(resultCodeDescription(result)));
+        result == code::Ok ? done : QStringLiteral("Ошибка %1: %2").arg(result).arg(m_model.resultDescription(result)));
     showState();
     showTape();
 }
@@ -161,10 +160,10 @@ void FrSettingsDialog::accept()
     settings.paperBreakOnNextDocument = m_ui->chkPaperBreak->isChecked();
     settings.paperBreakOnDailyReport = m_ui->chkPaperBreakOnDailyReport->isChecked();
     settings.rangeQueryAnswersSerialNumberSet = m_ui->chkRangeAnswersSerialNumberSet->isChecked();
-    if (m_model.applySettings(settings) != 0) {
+    if (const int result = m_model.applySettings(settings)) {
         QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Не удалось сохранить настройки в папке \"%1\".")
-                                 .arg(QDir::toNativeSeparators(m_model.folder())));
+                             QStringLiteral("Не удалось сохранить настройки ФР в папке \"%1\". %2")
+                                 .arg(QDir::toNativeSeparators(m_model.folder()), m_model.resultDescription(result)));
         return;
     }
     QDialog::accept();

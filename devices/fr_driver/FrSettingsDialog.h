@@ -1,7 +1,5 @@
 #pragma once
 
-#include "PaperTape.h"
-
 #include <QDialog>
 #include <QTimer>
 
@@ -59,7 +57,6 @@ private:
 
     std::unique_ptr<Ui::FrSettingsDialog> m_ui;
     FrModel &m_model;
-    device::PaperTape m_tape;
     device::PaperTapeModel *m_tapeLines;
     // The program prints on the tape while the keys window stays open.
     QTimer m_printing;

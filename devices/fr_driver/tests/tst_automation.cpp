@@ -4,6 +4,7 @@
 #include "FrDriver.h"
 #include "FrSettingsDialog.h"
 #include "PaperTape.h"
+#include "SqliteDatabase.h"
 
 #include "automation/ClassRegistry.h"
 #include "automation/ObjectFactory.h"
@@ -48,6 +49,7 @@ private slots:
     void members();
     void statusFillsOutputs();
     void resultCodeStaysUntilTheNextCommand();
+    void stateNotSavedSaysWhatFailedAndWhere();
     void wrongValueTypeIsAnError();
     void fiscalizationAnswersWithTheNewRegistration();
     void showPropertiesRunsTheSettingsDialog();
@@ -197,6 +199,33 @@ void AutomationTest::resultCodeStaysUntilTheNextCommand()
              QStringLiteral("Неверный пароль налогового инспектора"));
     driver->setProperty(QStringLiteral("Password"), 0);
     QCOMPARE(driver->call(QStringLiteral("GetRangeDatesAndSessions")).toInt(), 17);
+}
+
+void AutomationTest::stateNotSavedSaysWhatFailedAndWhere()
+{
+    auto driver = makeDriver();
+    driver->call(QStringLiteral("Connect"));
+    driver->setProperty(QStringLiteral("Password"), 30);
+    driver->setProperty(QStringLiteral("Quantity"), 1);
+    driver->setProperty(QStringLiteral("Price"), 10);
+    driver->setProperty(QStringLiteral("Department"), 1);
+    QCOMPARE(driver->call(QStringLiteral("Sale")).toInt(), 0);
+    const QString state = m_folder->filePath(QStringLiteral("register.state"));
+    {
+        device::SqliteDatabase db;
+        QString error;
+        QVERIFY2(db.open(state, &error), qPrintable(error));
+        QVERIFY(db.exec("CREATE TRIGGER refused BEFORE INSERT ON driver_paper BEGIN SELECT RAISE(ABORT, 'refused'); "
+                        "END",
+                        &error));
+    }
+    QCOMPARE(driver->call(QStringLiteral("Sale")).toInt(), int(code::StateNotSaved));
+    const QString description = driver->property(QStringLiteral("ResultCodeDescription")).toString();
+    QVERIFY2(description.startsWith(QStringLiteral("Не удалось сохранить состояние ФР")), qPrintable(description));
+    QVERIFY2(description.contains(QDir::toNativeSeparators(state)), qPrintable(description));
+    // The next answer has its own text.
+    QCOMPARE(driver->call(QStringLiteral("Beep")).toInt(), 0);
+    QCOMPARE(driver->property(QStringLiteral("ResultCodeDescription")).toString(), QStringLiteral("Ошибок нет"));
 }
 
 void AutomationTest::wrongValueTypeIsAnError()
@@ -413,7 +442,6 @@ void AutomationTest::serverLibrary()
     driver->setProperty(QStringLiteral("Password"), 0);
     driver->setProperty(QStringLiteral("SerialNumber"), QStringLiteral("99"));
     QCOMPARE(driver->call(QStringLiteral("SetSerialNumber")).toInt(), 0);
-    QVERIFY(QFile::exists(FrModel::defaultFolder() + QStringLiteral("/state.json")));
     QVERIFY(
         device::PaperTape(FrModel::defaultFolder() + QStringLiteral("/register.state"), device::PaperTape::Roll::Driver)
             .lineCount()

@@ -3,6 +3,7 @@
 // register model.
 
 #include "FrModel.h"
+#include "PaperTape.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,8 +47,11 @@ private slots:
     void dateWaitsForConfirmation();
     void timeIsSet();
     void stateSurvivesRestart();
+    void stateOfTheEarlierBuildIsTakenInOnce();
+    void settingsKeepWhatAnotherProgramStored();
     void damagedStateIsSetAside();
     void damagedSettingsAreSetAside();
+    void damagedOwnStateInTheDatabaseIsSetAside();
     void damagedBlockFlagKeepsTheBlock_data();
     void damagedBlockFlagKeepsTheBlock();
     void settingsOutOfRangeAreSetAside_data();
@@ -66,6 +70,9 @@ private:
     FrModel &model() { return *m_model; }
     void setUpRegister(); // serial number, fiscalized, one closed shift
     void restart();
+    // Stops the registrar and leaves its folder as an earlier build left it:
+    // the register without the registrar's own state, and that in a file.
+    void leaveEarlierBuildState(const QByteArray &json);
     // Writes a damaged file over path and restarts; returns the name the
     // damaged file was set aside under, with its content kept, or empty.
     QString damage(const QString &path);
@@ -376,11 +383,108 @@ void RegistrarTest::stateSurvivesRestart()
     QCOMPARE(model().settings().portNumber, 5);
     QCOMPARE(model().mode(), 6);
     QVERIFY(model().tapeText().contains(QStringLiteral("ФИСКАЛИЗАЦИЯ")));
-    QVERIFY(QFile::exists(model().statePath()));
+    // All of it is in the register's database.
+    QVERIFY(!QFile::exists(model().statePath()));
+}
+
+void RegistrarTest::leaveEarlierBuildState(const QByteArray &json)
+{
+    m_model.reset();
+    {
+        device::CashRegister reg(m_folder->filePath(QStringLiteral("register.state")), {});
+        QVERIFY(reg.load().ok());
+        reg.setDriverData({});
+        QVERIFY(reg.saveDriverData().ok());
+    }
+    QFile file(m_folder->filePath(QStringLiteral("state.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(json);
+}
+
+void RegistrarTest::stateOfTheEarlierBuildIsTakenInOnce()
+{
+    // As the earlier builds wrote it: a daily report stopped by a paper
+    // break, then a date sent and not confirmed.
+    const QByteArray earlier = R"({
+    "blocked": false,
+    "pendingDate": "2024-06-01",
+    "pendingIsFullReport": false,
+    "pendingPrint": [
+        "ПРОДАЖИ =0.00",
+        "РНМ 1234567890  ИНН 771234567890",
+        "ФП"
+    ],
+    "settings": {
+        "enabled": true,
+        "logicalNumber": 3,
+        "paperBreakOnDailyReport": false,
+        "paperBreakOnNextDocument": true,
+        "portNumber": 5,
+        "rangeQueryAnswersSerialNumberSet": true
+    },
+    "version": 2
+}
+)";
+    setUpRegister();
+    leaveEarlierBuildState(earlier);
+    restart();
+    QVERIFY2(model().loadWarning().isEmpty(), qPrintable(model().loadWarning()));
+    QCOMPARE(model().settings().portNumber, 5);
+    QCOMPARE(model().settings().logicalNumber, 3);
+    QVERIFY(model().settings().paperBreakOnNextDocument);
+    QVERIFY(!model().settings().paperBreakOnDailyReport);
+    QVERIFY(model().settings().rangeQueryAnswersSerialNumberSet);
+    QCOMPARE(model().mode(), 6);
+    QCOMPARE(model().advancedMode(), 3);
+    QCOMPARE(model().serialNumber(), QStringLiteral("1234567"));
+    QVERIFY(!QFile::exists(model().statePath()));
+    const QStringList imported = QDir(m_folder->path()).entryList({QStringLiteral("state.json.imported-*")});
+    QCOMPARE(imported.size(), 1);
+    QFile kept(m_folder->filePath(imported.constFirst()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), earlier);
+
+    // What was taken in goes on from the register: it is the state now.
+    QCOMPARE(model().continuePrint(Cashier), code::Ok);
+    QVERIFY(model().tapeText().endsWith(QStringLiteral("ПРОДАЖИ =0.00\nРНМ 1234567890  ИНН 771234567890\nФП\n")));
+    DeviceSettings settings = model().settings();
+    settings.portNumber = 7;
+    QCOMPARE(model().applySettings(settings), code::Ok);
+    // A start killed before it renamed the file leaves it there: it is not
+    // taken in again over what came after.
+    m_model.reset();
+    QVERIFY(QFile::copy(kept.fileName(), m_folder->filePath(QStringLiteral("state.json"))));
+    restart();
+    QCOMPARE(model().settings().portNumber, 7);
+    QCOMPARE(model().advancedMode(), 0);
+    QVERIFY(!QFile::exists(model().statePath()));
+}
+
+void RegistrarTest::settingsKeepWhatAnotherProgramStored()
+{
+    setUpRegister();
+    FrModel other(m_folder->path());
+    other.setSystemClock([this] { return m_clock; });
+    other.connect();
+    FmRange range;
+    QCOMPARE(other.rangeOfShifts(1234, range), code::WrongInspectorPassword);
+
+    // This program's settings go over what the other stored, its block kept.
+    DeviceSettings settings = model().settings();
+    settings.portNumber = 9;
+    QCOMPARE(model().applySettings(settings), code::Ok);
+    QCOMPARE(model().mode(), 5);
+    QCOMPARE(other.sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::BlockedByInspectorPassword);
+    QCOMPARE(other.settings().portNumber, 9);
+    restart();
+    QCOMPARE(model().mode(), 5);
+    QCOMPARE(model().settings().portNumber, 9);
 }
 
 QString RegistrarTest::damage(const QString &path)
 {
+    if (path == model().statePath())
+        leaveEarlierBuildState({});
     m_model.reset();
     QFile state(path);
     if (!state.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -442,6 +546,31 @@ void RegistrarTest::damagedSettingsAreSetAside()
     QCOMPARE(model().settings().portNumber, 7);
 }
 
+void RegistrarTest::damagedOwnStateInTheDatabaseIsSetAside()
+{
+    setUpRegister();
+    m_model.reset();
+    {
+        device::CashRegister reg(m_folder->filePath(QStringLiteral("register.state")), {});
+        QVERIFY(reg.load().ok());
+        reg.setDriverData("{\"version\": 3}");
+        QVERIFY(reg.saveDriverData().ok());
+    }
+    restart();
+    const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("driver-state.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(m_folder->filePath(aside.constFirst()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("{\"version\": 3}"));
+    QVERIFY(model().loadWarning().contains(aside.constFirst()));
+    QVERIFY(model().loadWarning().contains(QStringLiteral("ФР заблокирован до ввода пароля налогового инспектора")));
+    QCOMPARE(model().serialNumber(), QStringLiteral("1234567"));
+    // Stored blocked: only the inspector lifts it.
+    restart();
+    QVERIFY(model().loadWarning().isEmpty());
+    QCOMPARE(model().mode(), 5);
+}
+
 void RegistrarTest::damagedBlockFlagKeepsTheBlock_data()
 {
     QTest::addColumn<QByteArray>("blocked"); // the flag's JSON, empty: no flag
@@ -457,17 +586,12 @@ void RegistrarTest::damagedBlockFlagKeepsTheBlock()
     QFETCH(bool, unreadable);
     setUpRegister();
     QCOMPARE(model().mode(), 4);
-    const QString path = model().statePath();
-    m_model.reset();
     QByteArray json = "{\"version\": 2, \"settings\": {}";
     if (!blocked.isEmpty())
         json += ", \"blocked\": " + blocked;
     if (!unreadable)
         json += "}";
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(json);
-    file.close();
+    leaveEarlierBuildState(json);
 
     // Blocked, and so after another restart: only the inspector lifts it.
     for (int start = 0; start < 2; ++start) {
@@ -501,12 +625,7 @@ void RegistrarTest::settingsOutOfRangeAreSetAside()
 {
     QFETCH(QByteArray, member);
     setUpRegister();
-    m_model.reset();
-    const QByteArray json = "{\"version\": 2, \"blocked\": false, " + member + "}";
-    QFile file(m_folder->filePath(QStringLiteral("state.json")));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(json);
-    file.close();
+    leaveEarlierBuildState("{\"version\": 2, \"blocked\": false, " + member + "}");
     restart();
 
     const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("state.json.damaged-*")});
@@ -666,8 +785,13 @@ void RegistrarTest::factoryResetKeepsTheOldState()
     QCOMPARE(model().mode(), 5);
     const QString oldSerialNumber = model().serialNumber();
     const int oldSession = model().sessionNumber();
+    const QString oldTape = model().tapeText();
     QVERIFY(!oldSerialNumber.isEmpty());
 
+    // Another reader of the database, as the settings dialog is, keeps
+    // what was written last in the database's log.
+    const device::PaperTape reader(model().registerStatePath(), device::PaperTape::Roll::Driver);
+    QVERIFY(reader.lineCount() > 0);
     QString kept;
     QCOMPARE(model().panelFactoryReset(&kept), code::Ok);
     QVERIFY(kept.startsWith(m_folder->path() + QStringLiteral("/reset-")));
@@ -678,8 +802,15 @@ void RegistrarTest::factoryResetKeepsTheOldState()
         QVERIFY(keptRegister.load().ok());
         QCOMPARE(keptRegister.serialNumber(), oldSerialNumber);
         QCOMPARE(keptRegister.session(), oldSession);
+        QCOMPARE(keptRegister.checkState(), device::CheckKind::Sale);
+        QCOMPARE(device::PaperTape(keptRegister.stateFilePath(), device::PaperTape::Roll::Driver).contents(), oldTape);
     }
-    QVERIFY(QFile::exists(kept + QStringLiteral("/state.json")));
+    // The registrar's own state, blocked as it was, in the file programs look for.
+    QFile keptOwnState(kept + QStringLiteral("/state.json"));
+    QVERIFY(keptOwnState.open(QIODevice::ReadOnly));
+    QVERIFY(keptOwnState.readAll().contains("\"blocked\": true"));
+    // Nothing of the old database is left beside the new one.
+    QCOMPARE(QDir(m_folder->path()).entryList({QStringLiteral("register.state.*")}), QStringList());
 
     for (int start = 0; start < 2; ++start) {
         QCOMPARE(model().mode(), 4);
@@ -688,6 +819,7 @@ void RegistrarTest::factoryResetKeepsTheOldState()
         QCOMPARE(model().sessionNumber(), 0);
         QCOMPARE(model().inspectorPassword(), 0);
         QCOMPARE(model().settings().portNumber, 5);
+        QVERIFY(model().tapeText().startsWith(oldTape));
         QVERIFY(model().tapeText().contains(QStringLiteral("ВОЗВРАТ К ЗАВОДСКОМУ СОСТОЯНИЮ")));
         restart();
     }
