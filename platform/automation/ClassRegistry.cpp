@@ -146,17 +146,19 @@ bool ClassRegistry::registerClass(const QString &progId, ServerEntry::Kind kind,
 
 bool ClassRegistry::unregisterClass(const QString &progId, QString *error)
 {
-    if (!QFileInfo::exists(m_filePath))
-        return true;
-    if (isReadable() && !isClassGroup(QSettings(m_filePath, QSettings::IniFormat), progId))
-        return true;
+    if (isReadable()) {
+        if (!QFileInfo::exists(m_filePath) || !isClassGroup(QSettings(m_filePath, QSettings::IniFormat), progId))
+            return true;
+    } else if (!QFileInfo::exists(m_filePath)) {
+        return true; // set aside: nothing is registered any more
+    }
     return rewrite([&](QSettings &settings) { settings.remove(groupOf(progId)); }, error);
 }
 
 // The change is made to a scratch copy, and the file is replaced whole only
-// when the copy is written: QSettings keeps the keys of a write that failed
-// in its cache of the file, retries them on every later open and reports
-// the file as failing, so it never writes the registry itself.
+// when the copy is written. The registry is never written through QSettings:
+// it keeps the keys of a write that failed in its cache of the file, retries
+// them on every later open and reports the file as failing.
 bool ClassRegistry::rewrite(const std::function<void(QSettings &)> &change, QString *error) const
 {
     if (!isReadable() && QFileInfo::exists(m_filePath))

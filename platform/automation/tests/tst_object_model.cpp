@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,7 @@ private slots:
     void registryThatIsNoRegistryIsSetAside_data();
     void registryThatIsNoRegistryIsSetAside();
     void registryThatCannotBeWrittenRefuses();
+    void eachRewriteIsReadAtOnce();
     void namesThatCannotBeStoredAreRefused_data();
     void namesThatCannotBeStoredAreRefused();
 
@@ -452,6 +454,31 @@ void ObjectModelTest::registryThatCannotBeWrittenRefuses()
              QStringLiteral("Библиотека %1 отказала в регистрации: Не удалось записать реестр классов "
                             "%2: не удалось создать папку %3")
                  .arg(QStringLiteral(SAMPLE_SERVER), path, folder));
+}
+
+void ObjectModelTest::eachRewriteIsReadAtOnce()
+{
+    // Rewrites of the same length, quicker than the clock's millisecond: in
+    // memory, where there is a memory file system.
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+    QTemporaryDir home;
+    const auto restore = qScopeGuard([&] {
+        if (temporaryFolder.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporaryFolder);
+    });
+    const ClassRegistry registry(home.filePath(QStringLiteral("classes.ini")));
+    ClassRegistry writer(registry.filePath());
+    for (int i = 0; i < 50; ++i) {
+        const QString server = i % 2 ? QStringLiteral("/opt/odd.dll") : QStringLiteral("/opt/evn.dll");
+        QVERIFY(writer.registerClass(QStringLiteral("AddIn.Tested"), ServerEntry::Kind::Library, server));
+        QCOMPARE(registry.find(QStringLiteral("AddIn.Tested"))->path, server);
+    }
+    QVERIFY(writer.unregisterClass(QStringLiteral("AddIn.Tested")));
+    QCOMPARE(registry.progIds(), QStringList());
 }
 
 void ObjectModelTest::namesThatCannotBeStoredAreRefused_data()
