@@ -34,8 +34,10 @@ Outcome registerDriverLibrary(DriverBinding &binding, ui::Dialogs &dialogs, QWid
     const std::optional<QString> file = dialogs.openFileName(parent, options);
     if (!file)
         return Outcome::Quit;
-    // A failed registration is silent: the creation loop simply asks again.
-    binding.registerServerLibrary(*file);
+    // The creation loop asks again after a failure too, once its reason is read.
+    QString error;
+    if (!binding.registerServerLibrary(*file, &error))
+        ui::reportError(dialogs, parent, error);
     return Outcome::Retry;
 }
 
@@ -63,7 +65,9 @@ Outcome registerEquipmentServer(DriverBinding &binding, ui::Dialogs &dialogs, QW
         const std::optional<QString> file = dialogs.openFileName(parent, options);
         if (!file)
             return Outcome::GoOn;
-        binding.registerServerExe(*file);
+        QString error;
+        if (!binding.registerServerExe(*file, &error))
+            ui::reportError(dialogs, parent, error);
         return Outcome::Retry;
     }
     if (answer == QMessageBox::No)
@@ -83,14 +87,14 @@ std::unique_ptr<automation::AutomationObject> SystemDriverBinding::createObject(
     return automation::TracingObject::wrap(automation::createObject(progId), m_trace);
 }
 
-bool SystemDriverBinding::registerServerLibrary(const QString &libraryPath)
+bool SystemDriverBinding::registerServerLibrary(const QString &libraryPath, QString *error)
 {
-    return automation::registerServerLibrary(libraryPath);
+    return automation::registerServerLibrary(libraryPath, error);
 }
 
-bool SystemDriverBinding::registerServerExe(const QString &executablePath)
+bool SystemDriverBinding::registerServerExe(const QString &executablePath, QString *error)
 {
-    return RegisterServerExe(executablePath);
+    return RegisterServerExe(executablePath, error);
 }
 
 std::unique_ptr<automation::AutomationObject> CreateDriver(DriverBinding &binding, ui::Dialogs &dialogs,
@@ -127,7 +131,7 @@ std::unique_ptr<automation::AutomationObject> CreateDriver(DriverBinding &bindin
     }
 }
 
-bool RegisterServerExe(const QString &executablePath)
+bool RegisterServerExe(const QString &executablePath, QString *error)
 {
-    return automation::registerServerExe(executablePath);
+    return automation::registerServerExe(executablePath, error);
 }

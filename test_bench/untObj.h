@@ -25,9 +25,10 @@ public:
 
     // Raises an error (or returns nothing) when the object cannot be created.
     virtual std::unique_ptr<automation::AutomationObject> createObject(const QString &progId) = 0;
-    // Whether the registration went through; failures are never raised.
-    virtual bool registerServerLibrary(const QString &libraryPath) = 0;
-    virtual bool registerServerExe(const QString &executablePath) = 0;
+    // Whether the registration went through, with the reason in *error when
+    // not; failures are never raised.
+    virtual bool registerServerLibrary(const QString &libraryPath, QString *error) = 0;
+    virtual bool registerServerExe(const QString &executablePath, QString *error) = 0;
 };
 
 // The binding of this machine: the automation class registry.
@@ -38,8 +39,8 @@ public:
     explicit SystemDriverBinding(automation::CallTrace *trace = nullptr);
 
     std::unique_ptr<automation::AutomationObject> createObject(const QString &progId) override;
-    bool registerServerLibrary(const QString &libraryPath) override;
-    bool registerServerExe(const QString &executablePath) override;
+    bool registerServerLibrary(const QString &libraryPath, QString *error) override;
+    bool registerServerExe(const QString &executablePath, QString *error) override;
 
 private:
     automation::CallTrace *m_trace;
@@ -47,12 +48,13 @@ private:
 
 // Creates the driver, offering to register its library (when it cannot be
 // created) or its equipment server (when the driver reports -13), until it
-// exists. Returns nothing when the user ends the program in a dialog.
+// exists; a registration that fails is reported with its reason. Returns
+// nothing when the user ends the program in a dialog.
 std::unique_ptr<automation::AutomationObject> CreateDriver(DriverBinding &binding, ui::Dialogs &dialogs,
                                                            QWidget *parent, const QString &progId,
                                                            const QString &driverFileName,
                                                            const QString &serverFileName);
 
 // Starts the equipment server with "/RegServer" and waits for it to end.
-// Returns whether it could be started.
-bool RegisterServerExe(const QString &executablePath);
+// Returns whether it registered, with the reason in *error when not.
+bool RegisterServerExe(const QString &executablePath, QString *error = nullptr);

@@ -8,6 +8,7 @@
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
+#include "text/FileError.h"
 #include "ui/Dialogs.h"
 #include "ui/LocaleFormat.h"
 
@@ -308,7 +309,8 @@ void TfrmRoute::btnSaveClick()
             if (file.commit())
                 return;
         }
-        throw std::runtime_error(
-            QStringLiteral("Не удалось записать файл %1: %2").arg(*fileName, file.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Не удалось записать файл %1: %2")
+                                     .arg(*fileName, platform::fileErrorReason(file.errorString()))
+                                     .toStdString());
     });
 }

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QTextStream>
 
 namespace {
@@ -40,28 +39,6 @@ bool isExecutableServer(const QFileInfo &file)
     return file.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
 }
 
-bool runServer(const QFileInfo &file, const QString &argument, QString *error)
-{
-    QProcess process;
-    process.setWorkingDirectory(file.absolutePath());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(file.absoluteFilePath(), {argument});
-    if (!process.waitForStarted(-1)) {
-        *error = QStringLiteral("the server could not be started (%1)").arg(process.errorString());
-        return false;
-    }
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit) {
-        *error = QStringLiteral("the server crashed during %1").arg(argument);
-        return false;
-    }
-    if (process.exitCode() != 0) {
-        *error = QStringLiteral("the server ended with status %1 on %2").arg(process.exitCode()).arg(argument);
-        return false;
-    }
-    return true;
-}
-
 // ProgID -> canonical server path, for every registered class.
 using Registrations = QMap<QString, QString>;
 
@@ -81,14 +58,14 @@ Registrations registrations()
 bool registerServer(const QFileInfo &file, QString *error)
 {
     if (isExecutableServer(file))
-        return runServer(file, QStringLiteral("/RegServer"), error);
+        return automation::registerServerExe(file.absoluteFilePath(), error);
     return automation::registerServerLibrary(file.absoluteFilePath(), error);
 }
 
 bool unregisterServer(const QFileInfo &file, QString *error)
 {
     if (isExecutableServer(file))
-        return runServer(file, QStringLiteral("/UnregServer"), error);
+        return automation::unregisterServerExe(file.absoluteFilePath(), error);
     return automation::unregisterServerLibrary(file.absoluteFilePath(), error);
 }
 
@@ -100,9 +77,9 @@ bool process(const QFileInfo &file, bool unregister, QTextStream &out, QTextStre
     const QString server = file.canonicalFilePath();
     QString error;
     if (!file.exists()) {
-        error = QStringLiteral("no such file");
+        error = QStringLiteral("нет такого файла");
     } else if (!file.isFile()) {
-        error = QStringLiteral("not a file");
+        error = QStringLiteral("не является файлом");
     } else if (unregister) {
         const Registrations before = registrations();
         if (unregisterServer(file, &error)) {
@@ -113,10 +90,11 @@ bool process(const QFileInfo &file, bool unregister, QTextStream &out, QTextStre
                     removed << entry.key();
             }
             if (removed.isEmpty())
-                out << "No class of " << file.absoluteFilePath() << " was registered in " << registryFile << '\n';
+                out << QStringLiteral("Классов сервера %1 не было в реестре %2\n")
+                           .arg(file.absoluteFilePath(), registryFile);
             else
-                out << "Unregistered " << removed.join(QLatin1String(", ")) << " (" << file.absoluteFilePath()
-                    << ") from " << registryFile << '\n';
+                out << QStringLiteral("Отменена регистрация %1 (%2) в реестре %3\n")
+                           .arg(removed.join(QLatin1String(", ")), file.absoluteFilePath(), registryFile);
             return true;
         }
     } else {
@@ -131,16 +109,16 @@ bool process(const QFileInfo &file, bool unregister, QTextStream &out, QTextStre
                 registered << entry.key();
                 const QString previous = before.value(entry.key());
                 if (!previous.isEmpty() && previous != server)
-                    replaced << QStringLiteral("%1 was served by %2 until now").arg(entry.key(), previous);
+                    replaced << QStringLiteral("%1 до этого обслуживал %2").arg(entry.key(), previous);
             }
             if (!registered.isEmpty()) {
-                out << "Registered " << registered.join(QLatin1String(", ")) << " (" << file.absoluteFilePath()
-                    << ") in " << registryFile << '\n';
+                out << QStringLiteral("Зарегистрировано %1 (%2) в реестре %3\n")
+                           .arg(registered.join(QLatin1String(", ")), file.absoluteFilePath(), registryFile);
                 for (const QString &line : std::as_const(replaced))
                     out << "  " << line << '\n';
                 return true;
             }
-            error = QStringLiteral("the server registered no class");
+            error = QStringLiteral("сервер не зарегистрировал ни одного класса");
         }
     }
     err << "automation-register: " << file.filePath() << ": " << error << '\n';
@@ -172,12 +150,12 @@ int main(int argc, char *argv[])
                    || argument.compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0) {
             unregister = true;
         } else {
-            err << "automation-register: unknown option " << argument << '\n' << Usage;
+            err << QStringLiteral("automation-register: неизвестный параметр %1\n").arg(argument) << Usage;
             return WrongCommandLine;
         }
     }
     if (files.isEmpty()) {
-        err << "automation-register: no server file given\n" << Usage;
+        err << QStringLiteral("automation-register: не указан файл сервера\n") << Usage;
         return WrongCommandLine;
     }
     int failures = 0;

@@ -1,20 +1,44 @@
 #include "AutomationPlugin.h"
 
+#include "PluginRefusal.h"
+
 #include <QTextStream>
 
 namespace automation {
 
 namespace {
 
-// The entry points answer with a number only; the reason goes to the error
-// output of whoever registers, as a registrar shows a server's own message.
+thread_local QString *refusalTaker = nullptr;
+
+// The entry points answer with a number only; the reason goes to the host
+// that asked for it, or else to the error output of whoever registers, as
+// a registrar shows a server's own message.
 int refused(const QString &error)
 {
-    QTextStream(stderr) << error << '\n';
+    if (QString *taker = PluginRefusal::taker())
+        *taker = error;
+    else
+        QTextStream(stderr) << error << '\n';
     return 1;
 }
 
 } // namespace
+
+PluginRefusal::PluginRefusal(QString *reason)
+    : m_previous(refusalTaker)
+{
+    refusalTaker = reason;
+}
+
+PluginRefusal::~PluginRefusal()
+{
+    refusalTaker = m_previous;
+}
+
+QString *PluginRefusal::taker()
+{
+    return refusalTaker;
+}
 
 int pluginRegister(const PluginClass *classes, int count, const char *libraryPathUtf8)
 {

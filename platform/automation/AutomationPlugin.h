@@ -14,7 +14,9 @@
 //       per-user class registry (automation::ClassRegistry), pointing at
 //       libraryPathUtf8, the library's own absolute path. Return 0 on
 //       success, anything else on failure, after writing the reason (the
-//       registry that could not be written, and why) to the error output.
+//       registry that could not be written, and why) to the error output;
+//       AUTOMATION_DEFINE_PLUGIN hands it instead to registerServerLibrary
+//       or unregisterServerLibrary when they are the caller.
 //
 //   automation::AutomationObject *AutomationCreateObject(const char *progIdUtf8);
 //       Returns a new object for the ProgID (compared case-insensitively),

@@ -1,12 +1,16 @@
 #include "ClassRegistry.h"
 
+#include "text/FileError.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace automation {
 
@@ -87,15 +91,11 @@ bool failed(const QString &filePath, const QString &reason, QString *error)
     return false;
 }
 
-bool synced(QSettings &settings, QString *error)
+bool isClassGroup(const QSettings &settings, const QString &progId)
 {
-    settings.sync();
-    switch (settings.status()) {
-    case QSettings::NoError: return true;
-    case QSettings::FormatError: return failed(settings.fileName(), QStringLiteral("файл поврежден"), error);
-    case QSettings::AccessError: break;
-    }
-    return failed(settings.fileName(), QStringLiteral("нет доступа на запись"), error);
+    return settings.contains(groupOf(progId) + QLatin1Char('/') + kNameKey)
+        || settings.contains(groupOf(progId) + QLatin1Char('/') + kKindKey)
+        || settings.contains(groupOf(progId) + QLatin1Char('/') + kPathKey);
 }
 
 } // namespace
@@ -133,24 +133,83 @@ bool ClassRegistry::registerClass(const QString &progId, ServerEntry::Kind kind,
     if (!QDir().mkpath(folder))
         return failed(m_filePath, QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)),
                       error);
-    if (!isReadable() && QFileInfo::exists(m_filePath))
-        return failed(m_filePath, QStringLiteral("файл поврежден"), error);
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.beginGroup(groupOf(progId));
-    settings.setValue(kNameKey, progId);
-    settings.setValue(kKindKey, kind == ServerEntry::Kind::Library ? kLibrary : kExecutable);
-    settings.setValue(kPathKey, path);
-    settings.endGroup();
-    return synced(settings, error);
+    return rewrite(
+        [&](QSettings &settings) {
+            settings.beginGroup(groupOf(progId));
+            settings.setValue(kNameKey, progId);
+            settings.setValue(kKindKey, kind == ServerEntry::Kind::Library ? kLibrary : kExecutable);
+            settings.setValue(kPathKey, path);
+            settings.endGroup();
+        },
+        error);
 }
 
 bool ClassRegistry::unregisterClass(const QString &progId, QString *error)
 {
-    if (!isReadable())
-        return true;
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.remove(groupOf(progId));
-    return synced(settings, error);
+    if (isReadable()) {
+        if (!QFileInfo::exists(m_filePath) || !isClassGroup(QSettings(m_filePath, QSettings::IniFormat), progId))
+            return true;
+    } else if (!QFileInfo::exists(m_filePath)) {
+        return true; // set aside: nothing is registered any more
+    }
+    return rewrite([&](QSettings &settings) { settings.remove(groupOf(progId)); }, error);
+}
+
+// The change is made to a scratch copy, and the file is replaced whole only
+// when the copy is written. The registry is never written through QSettings:
+// it keeps the keys of a write that failed in its cache of the file, retries
+// them on every later open and reports the file as failing.
+bool ClassRegistry::rewrite(const std::function<void(QSettings &)> &change, QString *error) const
+{
+    if (!isReadable() && QFileInfo::exists(m_filePath))
+        return failed(m_filePath,
+                      QFileInfo(m_filePath).isReadable() ? QStringLiteral("файл поврежден")
+                                                         : QStringLiteral("нет доступа на чтение"),
+                      error);
+    const QFileInfo current(m_filePath);
+    if (!QFileInfo(current.absolutePath()).isWritable() || (current.exists() && !current.isWritable()))
+        return failed(m_filePath, QStringLiteral("нет доступа на запись"), error);
+
+    QByteArray bytes;
+    if (current.exists()) {
+        QFile original(m_filePath);
+        if (!original.open(QIODevice::ReadOnly))
+            return failed(m_filePath, platform::fileErrorReason(original.errorString()), error);
+        bytes = original.readAll();
+    }
+    QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/classes-XXXXXX.ini"));
+    if (!scratch.open() || scratch.write(bytes) != bytes.size() || !scratch.flush())
+        return failed(m_filePath,
+                      QStringLiteral("не удалось записать временный файл: %1")
+                          .arg(platform::fileErrorReason(scratch.errorString())),
+                      error);
+    scratch.close();
+    {
+        QSettings settings(scratch.fileName(), QSettings::IniFormat);
+        change(settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return failed(m_filePath, QStringLiteral("не удалось записать временный файл"), error);
+    }
+    // By name: the settings have put a new file in the place of the one
+    // scratch holds open.
+    QFile written(scratch.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        return failed(m_filePath, platform::fileErrorReason(written.errorString()), error);
+    bytes = written.readAll();
+
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return failed(m_filePath, platform::fileErrorReason(file.errorString()), error);
+    // The settings cache tells a file it has read from a new one by size and
+    // time to the millisecond; a rewrite as long, in the same millisecond,
+    // would read as the old one.
+    if (current.exists() && current.size() == bytes.size()
+        && file.fileTime(QFileDevice::FileModificationTime) <= current.lastModified())
+        file.setFileTime(current.lastModified().addMSecs(1), QFileDevice::FileModificationTime);
+    if (!file.commit())
+        return failed(m_filePath, platform::fileErrorReason(file.errorString()), error);
+    return true;
 }
 
 bool ClassRegistry::isReadable() const
@@ -159,9 +218,10 @@ bool ClassRegistry::isReadable() const
     if (!file.exists() && !file.isSymLink())
         return true;
     if (file.isFile() && file.size() <= kLargestFile) {
-        QSettings settings(m_filePath, QSettings::IniFormat);
-        if (settings.status() == QSettings::NoError)
-            return true;
+        const QSettings settings(m_filePath, QSettings::IniFormat);
+        // A file this user may not read is not damaged: it stays as it is.
+        if (settings.status() != QSettings::FormatError)
+            return settings.status() == QSettings::NoError;
     }
     const QString aside = m_filePath + QStringLiteral(".damaged-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QSettings;
 
 namespace automation {
 
@@ -46,9 +49,13 @@ public:
 
 private:
     // Whether the file can be read as a registry: missing, or a file of a
-    // sane size that parses. One that cannot is set aside (renamed beside
-    // itself) and reported, and the registry is empty from then on.
+    // sane size that parses. One that is not a registry is set aside
+    // (renamed beside itself) and reported, and the registry is empty from
+    // then on; one this user may not read stays where it is.
     bool isReadable() const;
+    // Writes the registry with change made to it, or leaves the file as it
+    // was and says why in *error.
+    bool rewrite(const std::function<void(QSettings &)> &change, QString *error) const;
 
     QString m_filePath;
 };

@@ -2,11 +2,15 @@
 
 #include "AutomationPlugin.h"
 #include "ClassRegistry.h"
+#include "PluginRefusal.h"
+#include "text/FileError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
+
+#include <cerrno>
 
 namespace automation {
 
@@ -29,7 +33,20 @@ QLibrary *loadServer(const QString &path, QString *error)
 {
     auto *library = new QLibrary(QFileInfo(path).absoluteFilePath());
     if (!library->load()) {
-        setError(error, QStringLiteral("Не удалось загрузить библиотеку %1: %2").arg(path, library->errorString()));
+        const QFileInfo file(path);
+        int code = platform::fileErrorCode(library->errorString());
+        if (!file.exists())
+            code = ENOENT;
+        else if (file.isDir())
+            code = EISDIR;
+        else if (code == ENOENT)
+            code = 0; // the file is there: a library it needs is not
+        setError(error,
+                 QStringLiteral("Не удалось загрузить библиотеку %1: %2")
+                     .arg(path,
+                          platform::fileErrorReason(code,
+                                                    QStringLiteral("файл не является библиотекой для этой системы "
+                                                                   "или не найдены библиотеки, которые ему нужны"))));
         delete library;
         return nullptr;
     }
@@ -42,19 +59,71 @@ QLibrary *loadServer(const QString &path, QString *error)
     return library;
 }
 
-bool runRegistration(const QString &libraryPath, const char *entryPoint, QString *error)
+// refusal: what the library is said to refuse, "в регистрации".
+bool runRegistration(const QString &libraryPath, const char *entryPoint, const QString &refusal, QString *error)
 {
     QLibrary *library = loadServer(libraryPath, error);
     if (!library)
         return false;
     const auto entry = reinterpret_cast<RegisterFunction>(library->resolve(entryPoint));
+    if (!entry) {
+        setError(error, QStringLiteral("В библиотеке %1 нет функции %2").arg(libraryPath, QLatin1String(entryPoint)));
+        delete library;
+        return false;
+    }
     const QByteArray path = QFileInfo(libraryPath).absoluteFilePath().toUtf8();
-    const bool done = entry && entry(path.constData()) == 0;
-    if (!done)
-        setError(error, QStringLiteral("Библиотека %1 отказала в регистрации").arg(libraryPath));
+    QString reason;
+    int result = 0;
+    {
+        const PluginRefusal taking(&reason);
+        result = entry(path.constData());
+    }
+    if (result != 0)
+        setError(error,
+                 reason.isEmpty() ? QStringLiteral("Библиотека %1 отказала %2").arg(libraryPath, refusal)
+                                  : QStringLiteral("Библиотека %1 отказала %2: %3").arg(libraryPath, refusal, reason));
     delete library;
-    return done;
+    return result == 0;
 }
+
+// Starts the server with its one argument and waits for it; refusal as for
+// runRegistration.
+bool runServer(const QString &executablePath, const QString &argument, const QString &refusal, QString *error)
+{
+    const QFileInfo file(executablePath);
+    QProcess process;
+    process.setProgram(file.absoluteFilePath());
+    process.setArguments({argument});
+    process.setWorkingDirectory(file.absolutePath());
+    // Its reason for a refusal is read to be shown with ours.
+    process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        const int code = file.exists() ? platform::fileErrorCode(process.errorString()) : ENOENT;
+        setError(error,
+                 QStringLiteral("Не удалось запустить сервер %1: %2")
+                     .arg(executablePath, platform::fileErrorReason(code, QStringLiteral("файл не запускается"))));
+        return false;
+    }
+    process.waitForFinished(-1);
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    QString failure;
+    if (process.exitStatus() != QProcess::NormalExit)
+        failure
+            = QStringLiteral("Сервер %1 аварийно завершился при запуске с параметром %2").arg(executablePath, argument);
+    else if (process.exitCode() != 0)
+        failure = QStringLiteral("Сервер %1 отказал %2 (%3, код завершения %4)")
+                      .arg(executablePath, refusal, argument)
+                      .arg(process.exitCode());
+    else
+        return true;
+    setError(error, said.isEmpty() ? failure : failure + QStringLiteral(": ") + said);
+    return false;
+}
+
+const QString InRegistration = QStringLiteral("в регистрации");
+const QString InUnregistration = QStringLiteral("в отмене регистрации");
 
 } // namespace
 
@@ -82,28 +151,22 @@ std::unique_ptr<AutomationObject> createObject(const QString &progId)
 
 bool registerServerLibrary(const QString &libraryPath, QString *error)
 {
-    return runRegistration(libraryPath, "AutomationRegisterServer", error);
+    return runRegistration(libraryPath, "AutomationRegisterServer", InRegistration, error);
 }
 
 bool unregisterServerLibrary(const QString &libraryPath, QString *error)
 {
-    return runRegistration(libraryPath, "AutomationUnregisterServer", error);
+    return runRegistration(libraryPath, "AutomationUnregisterServer", InUnregistration, error);
 }
 
-bool registerServerExe(const QString &executablePath)
+bool registerServerExe(const QString &executablePath, QString *error)
 {
-    const QFileInfo file(executablePath);
-    QProcess process;
-    process.setProgram(file.absoluteFilePath());
-    process.setArguments({QStringLiteral("/RegServer")});
-    process.setWorkingDirectory(file.absolutePath());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1))
-        return false;
-    process.waitForFinished(-1);
-    return true;
+    return runServer(executablePath, QStringLiteral("/RegServer"), InRegistration, error);
+}
+
+bool unregisterServerExe(const QString &executablePath, QString *error)
+{
+    return runServer(executablePath, QStringLiteral("/UnregServer"), InUnregistration, error);
 }
 
 } // namespace automation

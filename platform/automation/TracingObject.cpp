@@ -58,8 +58,13 @@ std::unique_ptr<AutomationObject> TracingObject::wrap(std::unique_ptr<Automation
 MemberId TracingObject::memberId(const QString &name) const
 {
     const MemberId id = m_traced->memberId(name);
-    if (id != UnknownMember)
-        m_names.insert(id, name);
+    if (id == UnknownMember)
+        return id;
+    // A deep copy: the caller may hand in a view of a buffer it rewrites
+    // for its next name.
+    const auto known = m_names.constFind(id);
+    if (known == m_names.constEnd() || *known != name)
+        m_names.insert(id, QString(name.constData(), name.size()));
     return id;
 }
 

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "text/FileError.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -122,7 +124,7 @@ CommandLine::CommandLine(int argc, char **argv, const ProgramInfo &program)
         QTextStream err(stderr);
         err << program.name << ": "
             << QStringLiteral("не удалось открыть файл трассировки «%1»: %2")
-                   .arg(request.traceFile, m_trace->errorString())
+                   .arg(request.traceFile, platform::fileErrorReason(m_trace->errorString()))
             << '\n';
         m_trace.reset();
         m_exitStatus = TraceNotOpened;

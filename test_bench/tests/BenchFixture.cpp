@@ -64,16 +64,29 @@ std::unique_ptr<automation::AutomationObject> ScriptedBinding::createObject(cons
     return std::make_unique<Forwarder>(*fake);
 }
 
-bool ScriptedBinding::registerServerLibrary(const QString &libraryPath)
+void ScriptedBinding::willRefuseRegistration(const QString &reason)
 {
-    m_calls << QStringLiteral("register library ") + libraryPath;
-    return false;
+    m_refusals.push_back(reason);
 }
 
-bool ScriptedBinding::registerServerExe(const QString &executablePath)
+bool ScriptedBinding::registerServerLibrary(const QString &libraryPath, QString *error)
 {
-    m_calls << QStringLiteral("register exe ") + executablePath;
-    return true;
+    return registration(QStringLiteral("register library ") + libraryPath, error);
+}
+
+bool ScriptedBinding::registerServerExe(const QString &executablePath, QString *error)
+{
+    return registration(QStringLiteral("register exe ") + executablePath, error);
+}
+
+bool ScriptedBinding::registration(const QString &call, QString *error)
+{
+    m_calls << call;
+    if (m_refusals.empty())
+        return true;
+    *error = m_refusals.front();
+    m_refusals.pop_front();
+    return false;
 }
 
 QMessageBox::StandardButton ObservedDialogs::message(QWidget *parent, const QString &caption, const QString &text,

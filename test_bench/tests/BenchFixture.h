@@ -22,7 +22,8 @@ class QWidget;
 // A class registry from a script: each creation hands out the next queued
 // object, or fails when the next entry is a failure. The binding keeps the
 // fakes alive, so that a test can read the log of an object the program
-// has already dropped. Registrations are recorded and change nothing.
+// has already dropped. Registrations are recorded and change nothing; they
+// go through unless a refusal is queued for them.
 class ScriptedBinding : public DriverBinding
 {
 public:
@@ -31,6 +32,8 @@ public:
 
     testsupport::FakeAutomationObject *willCreate();
     void willFail();
+    // The next registration fails with reason.
+    void willRefuseRegistration(const QString &reason);
     // The fake behind an object this binding created.
     static testsupport::FakeAutomationObject *fakeBehind(automation::AutomationObject &object);
 
@@ -38,13 +41,16 @@ public:
     const QStringList &calls() const { return m_calls; }
 
     std::unique_ptr<automation::AutomationObject> createObject(const QString &progId) override;
-    bool registerServerLibrary(const QString &libraryPath) override;
-    bool registerServerExe(const QString &executablePath) override;
+    bool registerServerLibrary(const QString &libraryPath, QString *error) override;
+    bool registerServerExe(const QString &executablePath, QString *error) override;
 
 private:
+    bool registration(const QString &call, QString *error);
+
     std::vector<std::unique_ptr<testsupport::FakeAutomationObject>> m_fakes;
     std::deque<testsupport::FakeAutomationObject *> m_queue; // nullptr: a failed creation
     QStringList m_calls;
+    std::deque<QString> m_refusals;
 };
 
 // Scripted dialogs that also let a test look at the program while a message

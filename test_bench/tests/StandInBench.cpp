@@ -45,8 +45,8 @@ public:
         driver = created.get();
         return created;
     }
-    bool registerServerLibrary(const QString &) override { return false; }
-    bool registerServerExe(const QString &) override { return false; }
+    bool registerServerLibrary(const QString &, QString *) override { return false; }
+    bool registerServerExe(const QString &, QString *) override { return false; }
 
     kkm::KkmDriver *driver = nullptr;
 

@@ -35,8 +35,8 @@ public:
         fake->setValue(QStringLiteral("ResultCode"), 0);
         return automation::TracingObject::wrap(std::move(created), &m_trace);
     }
-    bool registerServerLibrary(const QString &) override { return false; }
-    bool registerServerExe(const QString &) override { return false; }
+    bool registerServerLibrary(const QString &, QString *) override { return false; }
+    bool registerServerExe(const QString &, QString *) override { return false; }
 
     FakeAutomationObject *fake = nullptr;
 

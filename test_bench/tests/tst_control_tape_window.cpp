@@ -93,7 +93,7 @@ QStringList ControlTapeWindowTest::row(const char *list, int rowNumber) const
 
 void ControlTapeWindowTest::deliverRecords(int count, const Values &record)
 {
-    driver().onCall("GetRecord", [this, count, record, delivered = 0](FakeAutomationObject &fake) mutable {
+    driver().onCall("GetRecord", [count, record, delivered = 0](FakeAutomationObject &fake) mutable {
         const bool more = delivered++ < count;
         for (const auto &[name, value] : record)
             fake.setValue(name, value);

@@ -609,7 +609,7 @@ void RouteWindowTest::failedSaveIsReported()
 
     const testsupport::FakeDialogs::Prompt &message = m_bench->dialogs.prompts().last();
     QCOMPARE(message.icon, QMessageBox::Critical);
-    QVERIFY2(message.text.startsWith(QStringLiteral("Не удалось записать файл ")), qPrintable(message.text));
+    QCOMPARE(message.text, QStringLiteral("Не удалось записать файл %1: нет такого файла или папки").arg(path));
     QVERIFY(!QFile::exists(path));
 }
 

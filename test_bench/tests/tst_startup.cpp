@@ -54,6 +54,15 @@ void verifyDriverFileDialog(const FakeDialogs::Prompt &prompt)
     QCOMPARE(prompt.file.fileName, QStringLiteral("Zelta1C.dll"));
 }
 
+void verifyRegistrationError(const FakeDialogs::Prompt &prompt, const QString &reason)
+{
+    QCOMPARE(prompt.kind, FakeDialogs::Kind::Message);
+    QCOMPARE(prompt.caption, QStringLiteral("Zelta_T"));
+    QCOMPARE(prompt.text, reason);
+    QCOMPARE(prompt.icon, QMessageBox::Critical);
+    QCOMPARE(prompt.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
 } // namespace
 
 class StartupTest : public QObject
@@ -96,9 +105,13 @@ void StartupTest::cleanup()
 
 void StartupTest::wrongDriverFileAsksAgain()
 {
+    const QString refusal = QStringLiteral("Не удалось загрузить библиотеку /opt/wrong/readme.txt: файл не является "
+                                           "библиотекой для этой системы");
     Bench bench(2);
+    bench.binding.willRefuseRegistration(refusal);
     bench.dialogs.answerMessage(QMessageBox::Ok);
     bench.dialogs.answerOpenFile(QStringLiteral("/opt/wrong/readme.txt"));
+    bench.dialogs.answerMessage(QMessageBox::Ok);
     bench.dialogs.answerMessage(QMessageBox::Ok);
     bench.dialogs.answerOpenFile(QStringLiteral("/opt/zelta/Zelta1C.dll"));
 
@@ -108,11 +121,12 @@ void StartupTest::wrongDriverFileAsksAgain()
              QStringList({Create, QStringLiteral("register library /opt/wrong/readme.txt"), Create,
                           QStringLiteral("register library /opt/zelta/Zelta1C.dll"), Create}));
     const QList<FakeDialogs::Prompt> &prompts = bench.dialogs.prompts();
-    QCOMPARE(prompts.size(), 4);
+    QCOMPARE(prompts.size(), 5);
     verifyDriverPrompt(prompts.at(0));
     verifyDriverFileDialog(prompts.at(1));
-    verifyDriverPrompt(prompts.at(2));
-    verifyDriverFileDialog(prompts.at(3));
+    verifyRegistrationError(prompts.at(2), refusal);
+    verifyDriverPrompt(prompts.at(3));
+    verifyDriverFileDialog(prompts.at(4));
     QCOMPARE(ScriptedBinding::fakeBehind(bench.main->driver()), bench.driver);
 }
 
@@ -155,20 +169,27 @@ void StartupTest::equipmentServerUnavailable_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("serverFile"); // empty: the file dialog is cancelled
+    QTest::addColumn<QString>("refusal");    // of the registration; empty: it goes through
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("keepsFirstDriver");
 
+    const QStringList registered{Create, QStringLiteral("register exe /opt/zelta/ZeltaLS.exe"), Create};
     QTest::newRow("yes, server registered")
+        << int(QMessageBox::Yes) << QStringLiteral("/opt/zelta/ZeltaLS.exe") << QString() << registered << false;
+    QTest::newRow("yes, server refused")
         << int(QMessageBox::Yes) << QStringLiteral("/opt/zelta/ZeltaLS.exe")
-        << QStringList{Create, QStringLiteral("register exe /opt/zelta/ZeltaLS.exe"), Create} << false;
-    QTest::newRow("yes, file dialog cancelled") << int(QMessageBox::Yes) << QString() << QStringList{Create} << true;
-    QTest::newRow("no") << int(QMessageBox::No) << QString() << QStringList{Create} << true;
+        << QStringLiteral("Сервер /opt/zelta/ZeltaLS.exe отказал в регистрации (/RegServer, код завершения 1)")
+        << registered << false;
+    QTest::newRow("yes, file dialog cancelled")
+        << int(QMessageBox::Yes) << QString() << QString() << QStringList{Create} << true;
+    QTest::newRow("no") << int(QMessageBox::No) << QString() << QString() << QStringList{Create} << true;
 }
 
 void StartupTest::equipmentServerUnavailable()
 {
     QFETCH(int, answer);
     QFETCH(QString, serverFile);
+    QFETCH(QString, refusal);
     QFETCH(QStringList, calls);
     QFETCH(bool, keepsFirstDriver);
 
@@ -178,6 +199,10 @@ void StartupTest::equipmentServerUnavailable()
     bench.dialogs.answerMessage(QMessageBox::StandardButton(answer));
     if (answer == QMessageBox::Yes)
         bench.dialogs.answerOpenFile(serverFile.isEmpty() ? std::nullopt : std::optional<QString>(serverFile));
+    if (!refusal.isEmpty()) {
+        bench.binding.willRefuseRegistration(refusal);
+        bench.dialogs.answerMessage(QMessageBox::Ok);
+    }
 
     QVERIFY(bench.start());
 
@@ -193,6 +218,9 @@ void StartupTest::equipmentServerUnavailable()
         QCOMPARE(file.file.defaultExtension, QStringLiteral("exe"));
         QCOMPARE(file.file.fileName, QStringLiteral("ZeltaLS.exe"));
     }
+    if (!refusal.isEmpty())
+        verifyRegistrationError(bench.dialogs.prompts().at(2), refusal);
+    QCOMPARE(bench.dialogs.prompts().size(), (answer == QMessageBox::Yes ? 2 : 1) + (refusal.isEmpty() ? 0 : 1));
     FakeAutomationObject *used = keepsFirstDriver ? bench.driver : second;
     QCOMPARE(ScriptedBinding::fakeBehind(bench.main->driver()), used);
     // CreateDriver asked in this order before deciding.

@@ -25,10 +25,12 @@ private slots:
     void failuresNameTheFileAndTheReason_data();
     void failuresNameTheFileAndTheReason();
     void oneFailureDoesNotStopTheOthers();
+    void aServerThatRefusesIsNamedWithItsReason_data();
+    void aServerThatRefusesIsNamedWithItsReason();
     void unregisteringWhatIsNotRegisteredIsNoFailure();
     void secondRegistrationOfAProgIdReplacesTheFirst();
-    void aRegistryThatCannotBeWrittenFails_data();
-    void aRegistryThatCannotBeWrittenFails();
+    void aRegistryThatCannotBeWrittenIsLeftAsItWas_data();
+    void aRegistryThatCannotBeWrittenIsLeftAsItWas();
 
 private:
     struct Run
@@ -37,7 +39,10 @@ private:
         QString out;
         QString err;
     };
-    static Run run(const QStringList &arguments, const QString &configHome = QString());
+    // As user nobody when asNobody: root writes whatever the permissions say.
+    static Run run(const QStringList &arguments, const QString &configHome = QString(), bool asNobody = false);
+    // Empty when the registrar can run as user nobody here, else why not.
+    static QString whyNobodyCannotRun();
     static QString registeredPath(const QString &progId);
 };
 
@@ -48,7 +53,8 @@ const QString NotAServer = QStringLiteral(NOT_A_SERVER);
 
 } // namespace
 
-RegisterCommandTest::Run RegisterCommandTest::run(const QStringList &arguments, const QString &configHome)
+RegisterCommandTest::Run RegisterCommandTest::run(const QStringList &arguments, const QString &configHome,
+                                                  bool asNobody)
 {
     QProcess process;
     if (!configHome.isEmpty()) {
@@ -56,7 +62,13 @@ RegisterCommandTest::Run RegisterCommandTest::run(const QStringList &arguments, 
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         process.setProcessEnvironment(environment);
     }
-    process.start(QStringLiteral(REGISTER_COMMAND), arguments);
+    if (asNobody)
+        process.start(QStringLiteral("setpriv"),
+                      QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral(REGISTER_COMMAND)}
+                          + arguments);
+    else
+        process.start(QStringLiteral(REGISTER_COMMAND), arguments);
     Run result;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -64,6 +76,16 @@ RegisterCommandTest::Run RegisterCommandTest::run(const QStringList &arguments, 
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+QString RegisterCommandTest::whyNobodyCannotRun()
+{
+    const Run help = run({QStringLiteral("--help")}, QString(), true);
+    if (help.status == 0)
+        return {};
+    return QStringLiteral("setpriv cannot run the registrar as user nobody (status %1): %2")
+        .arg(help.status)
+        .arg(help.err.trimmed());
 }
 
 QString RegisterCommandTest::registeredPath(const QString &progId)
@@ -81,11 +103,11 @@ void RegisterCommandTest::commandLineErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << QStringList() << QStringLiteral("automation-register: no server file given\n");
+    QTest::newRow("nothing") << QStringList() << QStringLiteral("automation-register: не указан файл сервера\n");
     QTest::newRow("only the option") << QStringList{QStringLiteral("--unregister")}
-                                     << QStringLiteral("automation-register: no server file given\n");
+                                     << QStringLiteral("automation-register: не указан файл сервера\n");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--force"), SampleServer}
-                                    << QStringLiteral("automation-register: unknown option --force\n");
+                                    << QStringLiteral("automation-register: неизвестный параметр --force\n");
 }
 
 void RegisterCommandTest::commandLineErrors()
@@ -125,14 +147,15 @@ void RegisterCommandTest::registerAndUnregisterALibrary()
 
     const Run registered = run({SampleServer});
     QCOMPARE(registered.status, 0);
-    QCOMPARE(registered.out, QStringLiteral("Registered Sample.Counter (%1) in %2\n").arg(SampleServer, registry));
+    QCOMPARE(registered.out,
+             QStringLiteral("Зарегистрировано Sample.Counter (%1) в реестре %2\n").arg(SampleServer, registry));
     QCOMPARE(registered.err, QString());
     QCOMPARE(registeredPath(QStringLiteral("Sample.Counter")), SampleServer);
 
     const Run unregistered = run({unregisterOption, SampleServer});
     QCOMPARE(unregistered.status, 0);
     QCOMPARE(unregistered.out,
-             QStringLiteral("Unregistered Sample.Counter (%1) from %2\n").arg(SampleServer, registry));
+             QStringLiteral("Отменена регистрация Sample.Counter (%1) в реестре %2\n").arg(SampleServer, registry));
     QCOMPARE(registeredPath(QStringLiteral("Sample.Counter")), QString());
 }
 
@@ -140,9 +163,10 @@ void RegisterCommandTest::failuresNameTheFileAndTheReason_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << QStringLiteral("/nonexistent/Driver.dll") << QStringLiteral("no such file");
-    QTest::newRow("folder") << QStringLiteral("/") << QStringLiteral("not a file");
-    QTest::newRow("missing executable") << QStringLiteral("/nonexistent/Server.exe") << QStringLiteral("no such file");
+    QTest::newRow("missing") << QStringLiteral("/nonexistent/Driver.dll") << QStringLiteral("нет такого файла");
+    QTest::newRow("folder") << QStringLiteral("/") << QStringLiteral("не является файлом");
+    QTest::newRow("missing executable") << QStringLiteral("/nonexistent/Server.exe")
+                                        << QStringLiteral("нет такого файла");
 }
 
 void RegisterCommandTest::failuresNameTheFileAndTheReason()
@@ -159,12 +183,40 @@ void RegisterCommandTest::oneFailureDoesNotStopTheOthers()
 {
     const Run result = run({NotAServer, SampleServer});
     QCOMPARE(result.status, 1);
-    // The library without the entry points is named with the loader's reason.
-    QVERIFY2(result.err.startsWith(QStringLiteral("automation-register: %1: ").arg(NotAServer)),
-             qPrintable(result.err));
-    QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
-    QVERIFY(result.out.startsWith(QStringLiteral("Registered Sample.Counter ")));
+    QCOMPARE(
+        result.err,
+        QStringLiteral("automation-register: %1: Библиотека %1 не является сервером автоматизации\n").arg(NotAServer));
+    QVERIFY(result.out.startsWith(QStringLiteral("Зарегистрировано Sample.Counter ")));
     QCOMPARE(registeredPath(QStringLiteral("Sample.Counter")), SampleServer);
+}
+
+void RegisterCommandTest::aServerThatRefusesIsNamedWithItsReason_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("registering") << QString() << "отказал в регистрации (/RegServer";
+    QTest::newRow("unregistering") << "--unregister"
+                                   << "отказал в отмене регистрации (/UnregServer";
+}
+
+void RegisterCommandTest::aServerThatRefusesIsNamedWithItsReason()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, refusal);
+    QTemporaryDir folder;
+    const QString server = folder.filePath(QStringLiteral("Server.exe"));
+    QFile script(server);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'Реестр недоступен' >&2\nexit 4\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    const Run result = run(option.isEmpty() ? QStringList{server} : QStringList{option, server});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err,
+             QStringLiteral("automation-register: %1: Сервер %1 %2, код завершения 4): Реестр недоступен\n")
+                 .arg(server, refusal));
 }
 
 void RegisterCommandTest::unregisteringWhatIsNotRegisteredIsNoFailure()
@@ -172,7 +224,7 @@ void RegisterCommandTest::unregisteringWhatIsNotRegisteredIsNoFailure()
     const Run result = run({QStringLiteral("--unregister"), SampleServer});
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out,
-             QStringLiteral("No class of %1 was registered in %2\n")
+             QStringLiteral("Классов сервера %1 не было в реестре %2\n")
                  .arg(SampleServer, automation::ClassRegistry::defaultFilePath()));
 }
 
@@ -186,52 +238,94 @@ void RegisterCommandTest::secondRegistrationOfAProgIdReplacesTheFirst()
     const Run second = run({SampleServer});
     QCOMPARE(second.status, 0);
     QCOMPARE(second.out,
-             QStringLiteral("Registered Sample.Counter (%1) in %2\n"
-                            "  Sample.Counter was served by %3 until now\n")
+             QStringLiteral("Зарегистрировано Sample.Counter (%1) в реестре %2\n"
+                            "  Sample.Counter до этого обслуживал %3\n")
                  .arg(SampleServer, automation::ClassRegistry::defaultFilePath(), copy));
     QCOMPARE(registeredPath(QStringLiteral("Sample.Counter")), SampleServer);
 
     // A library unregisters its ProgIDs whoever serves them now.
     const Run unregistered = run({QStringLiteral("--unregister"), copy});
     QCOMPARE(unregistered.status, 0);
-    QVERIFY(unregistered.out.startsWith(QStringLiteral("Unregistered Sample.Counter (%1)").arg(copy)));
+    QVERIFY(unregistered.out.startsWith(QStringLiteral("Отменена регистрация Sample.Counter (%1)").arg(copy)));
     QCOMPARE(registeredPath(QStringLiteral("Sample.Counter")), QString());
 }
 
-void RegisterCommandTest::aRegistryThatCannotBeWrittenFails_data()
+void RegisterCommandTest::aRegistryThatCannotBeWrittenIsLeftAsItWas_data()
 {
-    QTest::addColumn<bool>("folderIsAFile");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("its folder is a file") << true << QStringLiteral("не удалось создать папку %1");
-    QTest::newRow("its folder is read-only") << false << QStringLiteral("нет доступа на запись");
+    QTest::addColumn<QString>("blocked"); // what stands in the way
+    QTest::addColumn<bool>("unregister");
+    QTest::addColumn<QString>("reason"); // %1: the registry's folder
+    QTest::newRow("its folder is a file") << "folder is a file" << false << "не удалось создать папку %1";
+    QTest::newRow("its folder is read-only") << "folder" << false << "нет доступа на запись";
+    QTest::newRow("the file is read-only, its folder is not") << "file" << false << "нет доступа на запись";
+    QTest::newRow("unregistering from a read-only file") << "file" << true << "нет доступа на запись";
 }
 
-void RegisterCommandTest::aRegistryThatCannotBeWrittenFails()
+void RegisterCommandTest::aRegistryThatCannotBeWrittenIsLeftAsItWas()
 {
-    QFETCH(bool, folderIsAFile);
+    QFETCH(QString, blocked);
+    QFETCH(bool, unregister);
     QFETCH(QString, reason);
+    const bool asNobody = blocked != QLatin1String("folder is a file") && geteuid() == 0;
+    if (asNobody) {
+        const QString why = whyNobodyCannotRun();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
     QTemporaryDir home;
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+    const QFileDevice::Permissions enterable = readable | QFileDevice::ExeOwner | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(home.path(), enterable | QFileDevice::WriteOwner));
     const QString folder = home.filePath(QStringLiteral("automation"));
-    if (folderIsAFile) {
+    const QString registry = folder + QStringLiteral("/classes.ini");
+    if (blocked == QLatin1String("folder is a file")) {
         QFile file(folder);
         QVERIFY(file.open(QIODevice::WriteOnly));
     } else {
-        if (geteuid() == 0)
-            QSKIP("Permissions do not stop root from writing");
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (blocked == QLatin1String("file")) {
+            QVERIFY(automation::ClassRegistry(registry).registerClass(
+                QStringLiteral("AddIn.Kept"), automation::ServerEntry::Kind::Library, QStringLiteral("/opt/kept.dll")));
+            QVERIFY(automation::ClassRegistry(registry).registerClass(
+                QStringLiteral("Sample.Counter"), automation::ServerEntry::Kind::Library, SampleServer));
+            // nobody may write the folder, not the file in it.
+            if (asNobody && chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+                QSKIP("The folder cannot be handed to user nobody here");
+            QVERIFY(QFile::setPermissions(registry, asNobody ? readable | QFileDevice::WriteOwner : readable));
+        } else {
+            // Its owner, root, may write it; nobody may not.
+            QVERIFY(QFile::setPermissions(folder, asNobody ? enterable | QFileDevice::WriteOwner : enterable));
+        }
     }
-    const QString registry = folder + QStringLiteral("/classes.ini");
+    QFile file(registry);
+    const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
 
-    const Run result = run({SampleServer}, home.path());
+    // The second attempt finds the registry as the first left it.
+    QStringList arguments{SampleServer, SampleServer};
+    if (unregister)
+        arguments.prepend(QStringLiteral("--unregister"));
+    const Run result = run(arguments, home.path(), asNobody);
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err,
-             QStringLiteral("Не удалось записать реестр классов %1: %2\n"
-                            "automation-register: %3: Библиотека %3 отказала в регистрации\n")
-                 .arg(registry, reason.contains(QLatin1String("%1")) ? reason.arg(folder) : reason, SampleServer));
-    QVERIFY(!QFileInfo::exists(registry));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString failure
+        = QStringLiteral(
+              "automation-register: %1: Библиотека %1 отказала %2: Не удалось записать реестр классов %3: %4\n")
+              .arg(SampleServer, unregister ? QStringLiteral("в отмене регистрации") : QStringLiteral("в регистрации"),
+                   registry, reason.contains(QLatin1String("%1")) ? reason.arg(folder) : reason);
+    QCOMPARE(result.err, failure + failure);
+    if (blocked == QLatin1String("folder is a file"))
+        return;
+    QFile::setPermissions(folder, enterable | QFileDevice::WriteOwner);
+    if (blocked == QLatin1String("folder")) {
+        QVERIFY(!QFileInfo::exists(registry));
+        return;
+    }
+    // Nothing set aside, nothing left over.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("classes.ini")});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(RegisterCommandTest)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace automation;
@@ -87,6 +88,7 @@ private slots:
     void errorIsWrittenAndRaisedAsBefore();
     void textReadsBackUnchanged_data();
     void textReadsBackUnchanged();
+    void membersAreNamedAsLookedUpThoughTheBufferIsReused();
     void eachStartAppendsItsHeader();
     void noTraceLeavesTheObjectAsItIs();
     void linesReachTheFileWithinASecond();
@@ -297,6 +299,31 @@ void CallTraceTest::textReadsBackUnchanged()
     QVERIFY(set && get);
     QCOMPARE(untraceText(set->arguments), std::optional<QString>(text));
     QCOMPARE(untraceText(get->result), std::optional<QString>(text));
+}
+
+void CallTraceTest::membersAreNamedAsLookedUpThoughTheBufferIsReused()
+{
+    // A program that spells every name into one buffer and hands out a view of it.
+    QChar buffer[8];
+    const auto lookUp = [&](const QString &name) {
+        std::copy(name.begin(), name.end(), buffer);
+        return m_object->memberId(QString::fromRawData(buffer, name.size()));
+    };
+    const MemberId price = lookUp(QStringLiteral("Price"));
+    m_object->propertyById(price);
+    const MemberId name = lookUp(QStringLiteral("Name"));
+    m_object->propertyById(price);
+    m_object->setPropertyById(name, QStringLiteral("Соль"));
+    // The same member spelled otherwise is written as spelled last.
+    m_object->propertyById(lookUp(QStringLiteral("PRICE")));
+
+    const QStringList lines = closeAndReadLines();
+    QStringList accesses;
+    for (const QString &line : lines)
+        accesses << line.section(QLatin1Char('\t'), 1, 3);
+    QCOMPARE(accesses,
+             QStringList({QStringLiteral("get\tPrice\t"), QStringLiteral("get\tPrice\t"),
+                          QStringLiteral("set\tName\t\"Соль\""), QStringLiteral("get\tPRICE\t")}));
 }
 
 void CallTraceTest::eachStartAppendsItsHeader()

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,13 +41,16 @@ private slots:
     void badServerFilesFailQuietly_data();
     void badServerFilesFailQuietly();
     void unregisteredClassRaises();
+    void executableRegistration_data();
     void executableRegistration();
+    void executableThatCannotStart_data();
     void executableThatCannotStart();
     void entriesWithFieldsOutOfPlaceAreNotTrusted_data();
     void entriesWithFieldsOutOfPlaceAreNotTrusted();
     void registryThatIsNoRegistryIsSetAside_data();
     void registryThatIsNoRegistryIsSetAside();
     void registryThatCannotBeWrittenRefuses();
+    void eachRewriteIsReadAtOnce();
     void namesThatCannotBeStoredAreRefused_data();
     void namesThatCannotBeStoredAreRefused();
 
@@ -245,17 +249,27 @@ void ObjectModelTest::unregisterRemovesClass()
 void ObjectModelTest::badServerFilesFailQuietly_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("missing file") << QStringLiteral("/nonexistent/Zelta1C.dll");
-    QTest::newRow("library without entry point") << QStringLiteral(NOT_A_SERVER);
-    QTest::newRow("text file") << QFINDTESTDATA("tst_automation.cpp");
+    QTest::addColumn<QString>("reason");
+    const QString notLoaded = QStringLiteral("Не удалось загрузить библиотеку %1: %2");
+    QTest::newRow("missing file") << "/nonexistent/Zelta1C.dll"
+                                  << notLoaded.arg(QStringLiteral("/nonexistent/Zelta1C.dll"),
+                                                   QStringLiteral("нет такого файла или папки"));
+    QTest::newRow("folder") << "/" << notLoaded.arg(QStringLiteral("/"), QStringLiteral("это папка, а не файл"));
+    QTest::newRow("library without entry point")
+        << NOT_A_SERVER << QStringLiteral("Библиотека %1 не является сервером автоматизации").arg(NOT_A_SERVER);
+    QTest::newRow("text file") << QFINDTESTDATA("tst_object_model.cpp")
+                               << notLoaded.arg(QFINDTESTDATA("tst_object_model.cpp"),
+                                                QStringLiteral("файл не является библиотекой для этой системы или "
+                                                               "не найдены библиотеки, которые ему нужны"));
 }
 
 void ObjectModelTest::badServerFilesFailQuietly()
 {
     QFETCH(QString, path);
+    QFETCH(QString, reason);
     QString error;
     QVERIFY(!registerServerLibrary(path, &error));
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, reason);
     QVERIFY(ClassRegistry().progIds().isEmpty());
 }
 
@@ -270,28 +284,62 @@ void ObjectModelTest::unregisteredClassRaises()
     QVERIFY_THROWS_EXCEPTION(AutomationError, createObject(QStringLiteral("AddIn.Gone")));
 }
 
+void ObjectModelTest::executableRegistration_data()
+{
+    QTest::addColumn<bool>("unregister");
+    QTest::addColumn<QByteArray>("ending"); // of the server's script
+    QTest::addColumn<QString>("failure");   // %1: the server; empty: it went through
+    QTest::newRow("registered") << false << QByteArray("exit 0") << QString();
+    QTest::newRow("unregistered") << true << QByteArray("exit 0") << QString();
+    QTest::newRow("refused with a reason")
+        << false << QByteArray("echo 'Не удалось записать реестр классов' >&2; exit 3")
+        << "Сервер %1 отказал в регистрации (/RegServer, код завершения 3): Не удалось записать реестр классов";
+    QTest::newRow("refused silently") << true << QByteArray("exit 1")
+                                      << "Сервер %1 отказал в отмене регистрации (/UnregServer, код завершения 1)";
+    QTest::newRow("crashed") << false << QByteArray("kill -SEGV $$")
+                             << "Сервер %1 аварийно завершился при запуске с параметром /RegServer";
+}
+
 void ObjectModelTest::executableRegistration()
 {
+    QFETCH(bool, unregister);
+    QFETCH(QByteArray, ending);
+    QFETCH(QString, failure);
     // The server records its argument and working directory, so we see how it was started.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString server = dir.filePath(QStringLiteral("Server With Blanks.exe"));
     QFile script(server);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$1\" \"$(pwd)\" > started.txt\nexit 3\n");
+    script.write("#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$1\" \"$(pwd)\" > started.txt\n" + ending + '\n');
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    QVERIFY(registerServerExe(server));
+    QString error;
+    QCOMPARE(unregister ? unregisterServerExe(server, &error) : registerServerExe(server, &error), failure.isEmpty());
+    QCOMPARE(error, failure.isEmpty() ? QString() : failure.arg(server));
     QFile record(dir.filePath(QStringLiteral("started.txt")));
     QVERIFY(record.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(record.readAll()), QStringLiteral("1|/RegServer|") + dir.path());
+    QCOMPARE(QString::fromUtf8(record.readAll()),
+             (unregister ? QStringLiteral("1|/UnregServer|") : QStringLiteral("1|/RegServer|")) + dir.path());
+}
+
+void ObjectModelTest::executableThatCannotStart_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "/nonexistent/ZeltaLS.exe"
+                             << "нет такого файла или папки";
+    QTest::newRow("not executable") << QFINDTESTDATA("tst_object_model.cpp") << "доступ запрещен";
 }
 
 void ObjectModelTest::executableThatCannotStart()
 {
-    QVERIFY(!registerServerExe(QStringLiteral("/nonexistent/ZeltaLS.exe")));
-    QVERIFY(!registerServerExe(QFINDTESTDATA("tst_automation.cpp"))); // not executable
+    QFETCH(QString, server);
+    QFETCH(QString, reason);
+    QString error;
+    QVERIFY(!registerServerExe(server, &error));
+    QCOMPARE(error, QStringLiteral("Не удалось запустить сервер %1: %2").arg(server, reason));
 }
 
 void ObjectModelTest::entriesWithFieldsOutOfPlaceAreNotTrusted_data()
@@ -402,7 +450,35 @@ void ObjectModelTest::registryThatCannotBeWrittenRefuses()
     const bool registered = registerServerLibrary(QStringLiteral(SAMPLE_SERVER), &error);
     qunsetenv("XDG_CONFIG_HOME");
     QVERIFY(!registered);
-    QCOMPARE(error, QStringLiteral("Библиотека %1 отказала в регистрации").arg(QStringLiteral(SAMPLE_SERVER)));
+    QCOMPARE(error,
+             QStringLiteral("Библиотека %1 отказала в регистрации: Не удалось записать реестр классов "
+                            "%2: не удалось создать папку %3")
+                 .arg(QStringLiteral(SAMPLE_SERVER), path, folder));
+}
+
+void ObjectModelTest::eachRewriteIsReadAtOnce()
+{
+    // Rewrites of the same length, quicker than the clock's millisecond: in
+    // memory, where there is a memory file system.
+    const QByteArray temporaryFolder = qgetenv("TMPDIR");
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+    QTemporaryDir home;
+    const auto restore = qScopeGuard([&] {
+        if (temporaryFolder.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporaryFolder);
+    });
+    const ClassRegistry registry(home.filePath(QStringLiteral("classes.ini")));
+    ClassRegistry writer(registry.filePath());
+    for (int i = 0; i < 50; ++i) {
+        const QString server = i % 2 ? QStringLiteral("/opt/odd.dll") : QStringLiteral("/opt/evn.dll");
+        QVERIFY(writer.registerClass(QStringLiteral("AddIn.Tested"), ServerEntry::Kind::Library, server));
+        QCOMPARE(registry.find(QStringLiteral("AddIn.Tested"))->path, server);
+    }
+    QVERIFY(writer.unregisterClass(QStringLiteral("AddIn.Tested")));
+    QCOMPARE(registry.progIds(), QStringList());
 }
 
 void ObjectModelTest::namesThatCannotBeStoredAreRefused_data()

@@ -3,10 +3,17 @@
 #include "ui/CommandLine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTranslator>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 class CommandLineTest : public QObject
 {
@@ -19,6 +26,7 @@ private slots:
     void answersOnTheTerminal();
     void traceFile_data();
     void traceFile();
+    void unopenableTraceEndsTheProgram_data();
     void unopenableTraceEndsTheProgram();
 
 private:
@@ -29,6 +37,43 @@ namespace {
 
 const ui::ProgramInfo Program{QStringLiteral("Zelta_T"), QStringLiteral("1.0.0.0"),
                               QStringLiteral("Тестовая программа драйвера ККМ."), QStringLiteral("к драйверу ККМ")};
+
+// What the process writes to its error output while alive, read back from a file.
+class CapturedErrorOutput
+{
+public:
+    explicit CapturedErrorOutput(const QString &path)
+        : m_path(path)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~CapturedErrorOutput() { restore(); }
+
+    QString text()
+    {
+        restore();
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    QString m_path;
+    int m_saved = -1;
+};
 
 } // namespace
 
@@ -129,14 +174,31 @@ void CommandLineTest::traceFile()
     QVERIFY(outText.isEmpty() && errText.isEmpty());
 }
 
+void CommandLineTest::unopenableTraceEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("file"); // %1: a folder of the test's own
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "/nonexistent-folder/trace.log"
+                                    << "нет такого файла или папки";
+    QTest::newRow("a folder") << "%1"
+                              << "это папка, а не файл";
+}
+
 void CommandLineTest::unopenableTraceEndsTheProgram()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    file = file.arg(folder.path());
     QByteArray program = QCoreApplication::arguments().constFirst().toLocal8Bit();
     QByteArray option = "--trace";
-    QByteArray file = "/nonexistent-folder/trace.log";
-    char *argv[] = {program.data(), option.data(), file.data(), nullptr};
+    QByteArray path = file.toLocal8Bit();
+    char *argv[] = {program.data(), option.data(), path.data(), nullptr};
 
+    CapturedErrorOutput err(folder.filePath(QStringLiteral("err.txt")));
     const ui::CommandLine commandLine(3, argv, Program);
+    QCOMPARE(err.text(), QStringLiteral("Zelta_T: не удалось открыть файл трассировки «%1»: %2\n").arg(file, reason));
     QCOMPARE(commandLine.exitStatus(), std::optional<int>(1));
     QVERIFY(!commandLine.trace());
 }
