@@ -1,7 +1,8 @@
 // Several programs printing checks through the library on one register at
 // once: every check confirmed is kept with a number of its own, the drawer
 // holds the sum of them all, and each program's counters count the others'.
-// The test starts copies of itself as the other programs.
+// The test makes a new register and starts copies of itself as the other
+// programs on it; all have started before any of them sells.
 #include "CheckBase.h"
 #include "EmulatedRegister.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -25,6 +27,16 @@ namespace {
 
 const char *const sellerOption = "--sell";
 const char *const serviceOption = "--service";
+
+// A started program tells so and waits for the word to go on.
+void startedWaitForGo()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[8];
+    if (!std::fgets(line, sizeof line, stdin))
+        std::exit(1);
+}
 
 CheckBase checkOf(double price, int section)
 {
@@ -38,6 +50,7 @@ CheckBase checkOf(double price, int section)
 int sell(int checks, double price, int section)
 {
     EmulatedRegister device;
+    startedWaitForGo();
     for (int i = 0; i < checks; ++i) {
         if (!device.printCheck(checkOf(price, section)).ok())
             return 1;
@@ -53,6 +66,7 @@ int sell(int checks, double price, int section)
 int serve(int rounds)
 {
     EmulatedRegister device;
+    startedWaitForGo();
     for (int i = 0; i < rounds; ++i)
         if (!device.setLocked(i % 2 == 0).ok() || !device.feed(1).ok())
             return 1;
@@ -82,8 +96,8 @@ void ParallelChecksTest::everyConfirmedCheckIsKept()
     constexpr int kChecks = 40;
     constexpr int kOwnChecks = 15;
     const QString self = QCoreApplication::applicationFilePath();
-    // Seller n sells at n roubles in section n, the test itself in section 4,
-    // from a register that does not exist yet.
+    // Seller n sells at n roubles in section n, the test itself in section 4.
+    EmulatedRegister device;
     std::vector<std::unique_ptr<QProcess>> children;
     for (int n = 1; n <= kSellers; ++n) {
         children.push_back(std::make_unique<QProcess>());
@@ -94,7 +108,13 @@ void ParallelChecksTest::everyConfirmedCheckIsKept()
     children.push_back(std::make_unique<QProcess>());
     children.back()->start(self, {QString::fromLatin1(serviceOption), QString::number(kChecks)});
 
-    EmulatedRegister device;
+    for (const auto &child : children) {
+        while (!child->canReadLine())
+            QVERIFY(child->waitForReadyRead(30000));
+        QCOMPARE(child->readLine(), QByteArray("ready\n"));
+    }
+    for (const auto &child : children)
+        child->write("go\n");
     double ownTotal = 0;
     for (int i = 0; i < kOwnChecks; ++i) {
         QVERIFY(device.printCheck(checkOf(10, 4)).ok());
