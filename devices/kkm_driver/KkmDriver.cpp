@@ -830,7 +830,7 @@ int KkmDriver::showProperties()
     return report(updateCurrentDevice(*settings));
 }
 
-const DeviceSettings &KkmDriver::currentDevice() const
+DeviceSettings KkmDriver::currentDevice() const
 {
     return m_devices.current();
 }

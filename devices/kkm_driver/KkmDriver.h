@@ -30,9 +30,10 @@ public:
 
     // The current logical device as the installation has set it up: its
     // connection, identity and the state of its printer and drawer.
-    const DeviceSettings &currentDevice() const;
-    // Replaces the current device's parameters (its number stays) and hands
-    // the register its new state; nothing changes when they are refused.
+    DeviceSettings currentDevice() const;
+    // Sets the current device's parameters that differ from currentDevice()
+    // (its number stays) and hands the register its new state; nothing
+    // changes when they are refused.
     device::Outcome updateCurrentDevice(const DeviceSettings &settings);
 
 protected:

@@ -2,11 +2,13 @@
 
 #include "StateFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 
 #include <cmath>
 #include <limits>
@@ -56,6 +58,71 @@ QJsonObject toJson(const DeviceSettings &d)
 
 // A list holds 99 devices of a few hundred bytes each.
 constexpr qint64 kMaxListBytes = 1024 * 1024;
+// A change takes milliseconds; a program that holds the lock longer is stuck.
+constexpr int kLockWaitMs = 5000;
+
+// The list's file as it is now; false when it cannot be read.
+bool readListFile(const QString &path, QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    data = file.read(kMaxListBytes + 1);
+    return true;
+}
+
+Outcome notSaved(const QString &reason)
+{
+    return {device::code::StateNotSaved, device::Param::None,
+            QStringLiteral("Не удалось сохранить список логических устройств: %1").arg(reason)};
+}
+
+// Sets a damaged list aside and says where it went and what comes of it.
+Outcome setListAside(const QString &path, const QString &then)
+{
+    const QString aside = device::setDamagedFileAside(path);
+    Outcome outcome = Outcome::fail(device::code::StateFileDamaged);
+    if (!aside.isEmpty())
+        outcome.description = QStringLiteral("Список логических устройств повреждён; он сохранён как %1, %2")
+                                  .arg(QFileInfo(aside).fileName(), then);
+    else
+        outcome.description = QStringLiteral("Список логических устройств %1 повреждён").arg(path);
+    return outcome;
+}
+
+// Sets theirs to what mine changed from base.
+template <typename T>
+void take(T &theirs, const T &mine, const T &base)
+{
+    if (mine != base)
+        theirs = mine;
+}
+
+void merge(DeviceSettings &theirs, const DeviceSettings &mine, const DeviceSettings &base)
+{
+    take(theirs.name, mine.name, base.name);
+    take(theirs.port, mine.port, base.port);
+    take(theirs.baudRate, mine.baudRate, base.baudRate);
+    take(theirs.machineName, mine.machineName, base.machineName);
+    take(theirs.enabled, mine.enabled, base.enabled);
+    take(theirs.model, mine.model, base.model);
+    take(theirs.romVersion, mine.romVersion, base.romVersion);
+    take(theirs.printerLinkLost, mine.printerLinkLost, base.printerLinkLost);
+    take(theirs.pendingSubMode, mine.pendingSubMode, base.pendingSubMode);
+    device::CashRegister::Hardware &h = theirs.hardware;
+    take(h.checkPaperOut, mine.hardware.checkPaperOut, base.hardware.checkPaperOut);
+    take(h.controlPaperOut, mine.hardware.controlPaperOut, base.hardware.controlPaperOut);
+    take(h.coverOpen, mine.hardware.coverOpen, base.hardware.coverOpen);
+    take(h.drawerHeldOpen, mine.hardware.drawerHeldOpen, base.hardware.drawerHeldOpen);
+    take(h.codePage, mine.hardware.codePage, base.hardware.codePage);
+    take(h.deviceType, mine.hardware.deviceType, base.hardware.deviceType);
+}
+
+Outcome deviceGone(int number)
+{
+    return {device::code::StateNotSaved, device::Param::None,
+            QStringLiteral("Логическое устройство %1 удалено другой программой; изменение не сохранено").arg(number)};
+}
 
 // The members of a device in the list: absent ones keep the value they
 // have, present ones must be of their type and, for numbers, whole.
@@ -227,140 +294,210 @@ QByteArray LogicalDevices::listData(const std::vector<DeviceSettings> &devices, 
 
 Outcome LogicalDevices::load()
 {
-    device::removeLeftoverSavingFiles(listFile(m_folder));
-    QFile file(listFile(m_folder));
-    if (!file.exists())
+    const QString path = listFile(m_folder);
+    device::removeLeftoverSavingFiles(path);
+    if (!QFile::exists(path))
         return Outcome::success();
+    QByteArray data;
     std::vector<DeviceSettings> devices;
     int current = 0;
-    bool good = file.open(QIODevice::ReadOnly) && file.size() <= kMaxListBytes;
-    if (good) {
-        const QByteArray data = file.read(kMaxListBytes + 1);
-        good = parseList(data, devices, current);
-    }
-    file.close();
-    if (good) {
-        m_devices = std::move(devices);
-        m_current = current;
-        return Outcome::success();
-    }
-    const QString aside = device::setDamagedFileAside(file.fileName());
-    Outcome outcome = Outcome::fail(device::code::StateFileDamaged);
-    if (!aside.isEmpty())
-        outcome.description = QStringLiteral("Список логических устройств повреждён; он сохранён как %1, "
-                                             "список начат заново")
-                                  .arg(QFileInfo(aside).fileName());
-    else
-        outcome.description = QStringLiteral("Список логических устройств %1 повреждён").arg(file.fileName());
-    return outcome;
-}
-
-Outcome LogicalDevices::save(std::vector<DeviceSettings> devices, int current)
-{
-    QString error;
-    if (!device::writeStateFile(listFile(m_folder), listData(devices, current), &error))
-        return {device::code::StateNotSaved, device::Param::None,
-                QStringLiteral("Не удалось сохранить список логических устройств: %1").arg(error)};
+    if (!readListFile(path, data) || !parseList(data, devices, current))
+        return setListAside(path, QStringLiteral("список начат заново"));
     m_devices = std::move(devices);
     m_current = current;
+    m_data = data;
+    followHardware();
+    return Outcome::success();
+}
+
+int LogicalDevices::indexIn(const std::vector<DeviceSettings> &devices) const
+{
+    const int number = m_devices[size_t(m_current)].number;
+    for (size_t i = 0; i < devices.size(); ++i)
+        if (devices[i].number == number)
+            return int(i);
+    return -1;
+}
+
+void LogicalDevices::followHardware() const
+{
+    for (const DeviceSettings &d : m_devices) {
+        const auto found = m_registers.find(d.number);
+        if (found != m_registers.end())
+            found->second->setHardware(d.hardware);
+    }
+}
+
+void LogicalDevices::refresh() const
+{
+    QByteArray data;
+    if (!readListFile(listFile(m_folder), data) || data == m_data)
+        return;
+    // A damaged list is kept as it is: the next change or start sets it aside.
+    m_data = data;
+    std::vector<DeviceSettings> devices;
+    int current = 0;
+    if (!parseList(data, devices, current))
+        return;
+    const int mine = indexIn(devices);
+    m_current = mine >= 0 ? mine : current;
+    m_devices = std::move(devices);
+    followHardware();
+}
+
+Outcome LogicalDevices::change(const Change &edit)
+{
+    const QString path = listFile(m_folder);
+    const QString folder = QDir::toNativeSeparators(m_folder);
+    if (!QDir().mkpath(m_folder))
+        return notSaved(QStringLiteral("не удалось создать папку %1").arg(folder));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs))
+        return notSaved(lock.error() == QLockFile::LockFailedError
+                            ? QStringLiteral("список в папке %1 занят другой программой").arg(folder)
+                            : QStringLiteral("нет доступа на запись в папку %1").arg(folder));
+    std::vector<DeviceSettings> devices = m_devices;
+    int current = m_current;
+    if (QFile::exists(path)) {
+        QByteArray data;
+        int listCurrent = 0;
+        if (!readListFile(path, data) || !parseList(data, devices, listCurrent))
+            return setListAside(path,
+                                QStringLiteral("изменение не сохранено; следующее сохранит список этой программы"));
+        current = indexIn(devices);
+    }
+    if (Outcome o = edit(devices, current); !o.ok())
+        return o;
+    const QByteArray data = listData(devices, current);
+    QString error;
+    if (!device::writeStateFile(path, data, &error))
+        return notSaved(error);
+    m_devices = std::move(devices);
+    m_current = current;
+    m_data = data;
+    followHardware();
     return Outcome::success();
 }
 
 int LogicalDevices::count() const
 {
+    refresh();
     return int(m_devices.size());
 }
 
 int LogicalDevices::currentIndex() const
 {
+    refresh();
     return m_current;
 }
 
-const DeviceSettings &LogicalDevices::current() const
+DeviceSettings LogicalDevices::current() const
 {
+    refresh();
     return m_devices[size_t(m_current)];
 }
 
 Outcome LogicalDevices::setCurrentIndex(int index)
 {
-    if (index < 0 || index >= count())
-        return Outcome::fail(device::code::BadParameter);
-    return save(m_devices, index);
+    return change([index](std::vector<DeviceSettings> &devices, int &current) {
+        if (index < 0 || index >= int(devices.size()))
+            return Outcome::fail(device::code::BadParameter);
+        current = index;
+        return Outcome::success();
+    });
 }
 
 Outcome LogicalDevices::setCurrentNumber(int number)
 {
-    for (int i = 0; i < count(); ++i)
-        if (m_devices[size_t(i)].number == number)
-            return setCurrentIndex(i);
-    return Outcome::fail(device::code::BadParameter);
+    return change([number](std::vector<DeviceSettings> &devices, int &current) {
+        for (size_t i = 0; i < devices.size(); ++i) {
+            if (devices[i].number == number) {
+                current = int(i);
+                return Outcome::success();
+            }
+        }
+        return Outcome::fail(device::code::BadParameter);
+    });
 }
 
 Outcome LogicalDevices::add()
 {
-    if (count() >= kMaxDevices)
-        return Outcome::fail(device::code::BadParameter);
-    int number = 1;
-    for (bool taken = true; taken;) {
-        taken = false;
-        for (const DeviceSettings &d : m_devices)
-            if (d.number == number) {
-                taken = true;
-                ++number;
-            }
-    }
-    std::vector<DeviceSettings> devices = m_devices;
-    devices.push_back(defaultDevice(number));
-    const int current = int(devices.size()) - 1;
-    return save(std::move(devices), current);
+    return change([](std::vector<DeviceSettings> &devices, int &current) {
+        if (int(devices.size()) >= kMaxDevices)
+            return Outcome::fail(device::code::BadParameter);
+        int number = 1;
+        for (bool taken = true; taken;) {
+            taken = false;
+            for (const DeviceSettings &d : devices)
+                if (d.number == number) {
+                    taken = true;
+                    ++number;
+                }
+        }
+        devices.push_back(defaultDevice(number));
+        current = int(devices.size()) - 1;
+        return Outcome::success();
+    });
 }
 
 Outcome LogicalDevices::removeCurrent()
 {
-    if (count() == 1)
-        return Outcome::fail(device::code::LastDevice);
     // The register's own files stay: adding a device with this number again
     // reconnects to the same register.
-    const int number = current().number;
-    std::vector<DeviceSettings> devices = m_devices;
-    devices.erase(devices.begin() + m_current);
-    const int index = qMin(m_current, int(devices.size()) - 1);
-    if (Outcome o = save(std::move(devices), index); !o.ok())
-        return o;
-    m_registers.erase(number);
-    return Outcome::success();
+    const int number = m_devices[size_t(m_current)].number;
+    const Outcome removed = change([number](std::vector<DeviceSettings> &devices, int &current) {
+        if (current < 0)
+            return deviceGone(number);
+        if (devices.size() == 1)
+            return Outcome::fail(device::code::LastDevice);
+        devices.erase(devices.begin() + current);
+        current = qMin(current, int(devices.size()) - 1);
+        return Outcome::success();
+    });
+    if (removed.ok())
+        m_registers.erase(number);
+    return removed;
 }
 
 Outcome LogicalDevices::update(const DeviceSettings &settings)
 {
     if (Outcome o = validate(settings, nullptr); !o.ok())
         return o;
-    const std::vector<DeviceSettings> before = m_devices;
-    std::vector<DeviceSettings> devices = m_devices;
-    DeviceSettings &d = devices[size_t(m_current)];
-    const int number = d.number;
-    d = settings;
-    d.number = number;
-    if (Outcome o = save(devices, m_current); !o.ok())
-        return o;
-    const auto found = m_registers.find(number);
+    const DeviceSettings base = m_devices[size_t(m_current)];
+    DeviceSettings before;
+    DeviceSettings after;
+    const Outcome updated = change([&](std::vector<DeviceSettings> &devices, int &current) {
+        if (current < 0)
+            return deviceGone(base.number);
+        DeviceSettings &d = devices[size_t(current)];
+        before = d;
+        merge(d, settings, base);
+        after = d;
+        return Outcome::success();
+    });
+    if (!updated.ok())
+        return updated;
+    const auto found = m_registers.find(base.number);
     if (found == m_registers.end())
         return Outcome::success();
     device::CashRegister &reg = *found->second;
-    if (reg.model() != settings.model || reg.romVersion() != settings.romVersion) {
-        if (Outcome o = reg.setIdentity(settings.model, settings.romVersion); !o.ok()) {
-            // The register refused: the list goes back to what it was.
-            save(before, m_current);
+    if (reg.model() != after.model || reg.romVersion() != after.romVersion) {
+        if (Outcome o = reg.setIdentity(after.model, after.romVersion); !o.ok()) {
+            // The register refused: what this change set goes back.
+            change([&](std::vector<DeviceSettings> &devices, int &current) {
+                if (current >= 0)
+                    merge(devices[size_t(current)], before, after);
+                return Outcome::success();
+            });
             return o;
         }
     }
-    reg.setHardware(settings.hardware);
     return Outcome::success();
 }
 
 device::CashRegister &LogicalDevices::currentRegister()
 {
-    const DeviceSettings &d = current();
+    const DeviceSettings d = current();
     auto found = m_registers.find(d.number);
     if (found == m_registers.end()) {
         const QString base = m_folder + QStringLiteral("/device-%1").arg(d.number);

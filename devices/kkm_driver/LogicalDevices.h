@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,7 +39,11 @@ struct DeviceSettings
 
 // The driver's list of logical devices, one of them current, each backed by
 // its own emulated register. Kept per user in one folder: the list itself
-// and, per device, the register's state and paper tape.
+// and, per device, the register's state and paper tape. Several programs may
+// use the list at once: each change is made under the list's lock to the
+// list as it is on disk, and every read takes in what another program
+// saved. Each program stays on its own current device while it is on the
+// list; the list's file keeps the one chosen last, for the next start.
 class LogicalDevices
 {
 public:
@@ -49,13 +54,15 @@ public:
 
     int count() const;
     int currentIndex() const;
-    const DeviceSettings &current() const;
+    DeviceSettings current() const;
 
     device::Outcome setCurrentIndex(int index);
     device::Outcome setCurrentNumber(int number);
     device::Outcome add();
     device::Outcome removeCurrent();
-    // Replaces the current device's parameters (its number stays).
+    // Sets the current device's parameters that differ from current() as
+    // last read (its number stays); those another program changed since
+    // and these do not keep its values.
     device::Outcome update(const DeviceSettings &settings);
     static device::Outcome validate(const DeviceSettings &settings, QString *badProperty);
 
@@ -74,13 +81,27 @@ public:
     static bool parseList(const QByteArray &data, std::vector<DeviceSettings> &devices, int &current);
 
 private:
-    // Writes the list and takes it as the current one; a list that could not
-    // be written leaves everything as it was.
-    device::Outcome save(std::vector<DeviceSettings> devices, int current);
+    // Changes the list and the index of this program's device in it.
+    using Change = std::function<device::Outcome(std::vector<DeviceSettings> &devices, int &current)>;
+
+    // Makes the change under the list's lock to the list as it is on disk,
+    // writes it and takes it as the current one; a change refused or not
+    // written leaves everything as it was.
+    device::Outcome change(const Change &edit);
+    // Takes in the list as another program saved it, if it did: this
+    // program stays on its device, or goes to the list's current one when
+    // its device is gone.
+    void refresh() const;
+    // Where this program's device is in devices, or -1.
+    int indexIn(const std::vector<DeviceSettings> &devices) const;
+    // Hands the registers made so far their devices' hardware.
+    void followHardware() const;
 
     QString m_folder;
-    std::vector<DeviceSettings> m_devices;
-    int m_current = 0;
+    // The list as last read or written, and what its file held then.
+    mutable std::vector<DeviceSettings> m_devices;
+    mutable int m_current = 0;
+    mutable QByteArray m_data;
     std::map<int, std::unique_ptr<device::CashRegister>> m_registers;
     std::map<int, device::Outcome> m_loadOutcomes;
 };

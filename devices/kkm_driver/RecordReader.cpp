@@ -2,8 +2,6 @@
 
 #include "RecordCodes.h"
 
-#include <algorithm>
-
 namespace kkm {
 
 using device::Outcome;
@@ -20,22 +18,22 @@ Outcome RecordReader::begin(const device::CashRegister &source, const Query &que
     reader.m_source = &source;
     if (query.type < report::Goods) {
         const auto &tape = source.controlTape();
+        reader.m_cached = query.cache;
+        reader.m_end = tape.size();
         if (query.type == report::ControlTapeCheck || query.type == report::ControlTapeCheckDump) {
             reader.m_checkNumber = query.checkNumber;
-            reader.m_end = std::size_t(std::count_if(tape.begin(), tape.end(), [&](const device::TapeRecord &record) {
-                return record.checkNumber == reader.m_checkNumber;
-            }));
+            for (std::size_t i = 0; i < tape.size(); ++i) {
+                const device::TapeRecord record = tape[i];
+                if (record.checkNumber != query.checkNumber)
+                    continue;
+                reader.m_checkPositions.push_back(i);
+                if (query.cache)
+                    reader.m_check.push_back(record);
+            }
+            reader.m_scanned = tape.size();
+            reader.m_end = reader.m_checkPositions.size();
             if (reader.m_end == 0)
                 return Outcome::fail(device::code::RecordNotFound, Param::CheckNumber);
-        } else {
-            reader.m_end = tape.size();
-        }
-        reader.m_cached = query.cache;
-        if (query.cache) {
-            for (const device::TapeRecord &record : tape)
-                if (reader.m_checkNumber < 0 || record.checkNumber == reader.m_checkNumber)
-                    reader.m_tape.push_back(record);
-            reader.m_end = reader.m_tape.size();
         }
     } else {
         if (query.type != report::Routes && query.firstRecord > query.lastRecord)
@@ -92,15 +90,26 @@ std::optional<RecordReader::Record> RecordReader::next(int routeNumber, int rate
 
 std::optional<RecordReader::Record> RecordReader::nextOnTape()
 {
-    if (m_cached) {
-        if (m_position < m_end)
-            return m_tape[m_position++];
+    const auto &tape = m_source->controlTape();
+    if (m_checkNumber < 0) {
+        // A cached report ends where the tape ended at its start.
+        if (m_position < tape.size() && (!m_cached || m_position < m_end))
+            return tape[m_position++];
         return std::nullopt;
     }
-    const auto &tape = m_source->controlTape();
-    while (m_position < tape.size()) {
-        const device::TapeRecord &record = tape[m_position++];
-        if (m_checkNumber < 0 || record.checkNumber == m_checkNumber)
+    if (m_cached) {
+        if (m_position < m_check.size())
+            return m_check[m_position++];
+        return std::nullopt;
+    }
+    if (m_position < m_checkPositions.size()) {
+        const std::size_t at = m_checkPositions[m_position++];
+        if (at < tape.size())
+            return tape[at];
+    }
+    while (m_scanned < tape.size()) {
+        const device::TapeRecord record = tape[m_scanned++];
+        if (record.checkNumber == m_checkNumber)
             return record;
     }
     return std::nullopt;

@@ -12,8 +12,11 @@ namespace kkm {
 
 // A report over the register's record tables as BeginReport starts it and
 // GetRecord walks it: the control tape (whole or one check), goods, orders
-// or route fares. A cached report copies its records at the start; otherwise
-// each record is read from the register when it is asked for.
+// or route fares. A cached report holds the records there were at its
+// start; otherwise each record is read from the register when it is asked
+// for, and records added since are in it too. The whole tape is never
+// copied: it is read a block at a time as the report goes; one check's
+// records are found in one pass over the tape at the start.
 class RecordReader
 {
 public:
@@ -54,7 +57,11 @@ private:
     std::size_t m_position = 0;
     std::size_t m_end = 0;
     const device::CashRegister *m_source = nullptr;
-    std::vector<device::TapeRecord> m_tape;    // cached tape records
+    // One check: where its records were at the start, and the tape's length
+    // then, from which records added to it later are looked for.
+    std::vector<std::size_t> m_checkPositions;
+    std::size_t m_scanned = 0;
+    std::vector<device::TapeRecord> m_check;   // cached records of one check
     std::vector<int> m_keys;                   // goods, orders: numbers; routes: zone pair indices
     std::vector<device::PluRecord> m_goods;    // cached goods
     std::vector<device::OrderRecord> m_orders; // cached orders

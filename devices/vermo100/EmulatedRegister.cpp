@@ -3,6 +3,7 @@
 #include "Barcode.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -46,8 +47,7 @@ EmulatedRegister::EmulatedRegister(QObject *parent, device::CashRegister::Clock 
     const device::Outcome loaded = m_register.load();
     if (!loaded.ok())
         m_startProblem = loaded.text();
-    if (m_register.serialNumber().isEmpty())
-        leaveFactory();
+    leaveFactory();
 }
 
 EmulatedRegister::~EmulatedRegister()
@@ -60,28 +60,44 @@ QString EmulatedRegister::stateFilePath() const
     return m_register.stateFilePath();
 }
 
-double EmulatedRegister::cashSum() const
+const ShiftCounters &EmulatedRegister::counters()
+{
+    m_register.sync();
+    m_counters.follow(m_register.controlTape(), m_register.session());
+    return m_counters;
+}
+
+double EmulatedRegister::cashSum()
 {
     const QMutexLocker locker(&m_lock);
+    m_register.sync();
     return m_register.cash();
 }
 
-double EmulatedRegister::grandTotal() const
+double EmulatedRegister::grandTotal()
 {
     const QMutexLocker locker(&m_lock);
+    m_register.sync();
     return m_register.grandTotal();
 }
 
-int EmulatedRegister::controlTapeNumber() const
+int EmulatedRegister::controlTapeNumber()
 {
     const QMutexLocker locker(&m_lock);
+    m_register.sync();
     return m_register.session() + 1;
 }
 
-std::vector<device::Purchase> EmulatedRegister::purchases() const
+std::optional<device::Purchase> EmulatedRegister::purchase(int number)
 {
     const QMutexLocker locker(&m_lock);
-    return device::purchases(m_register.controlTape());
+    return counters().purchase(number);
+}
+
+int EmulatedRegister::nextPurchaseNumber()
+{
+    const QMutexLocker locker(&m_lock);
+    return counters().purchaseCount() + 1;
 }
 
 QString EmulatedRegister::paperTape() const
@@ -89,9 +105,10 @@ QString EmulatedRegister::paperTape() const
     return m_register.paperTape();
 }
 
-bool EmulatedRegister::isLocked() const
+bool EmulatedRegister::isLocked()
 {
     const QMutexLocker locker(&m_lock);
+    m_register.sync();
     return m_register.keyboardLocked();
 }
 
@@ -109,7 +126,14 @@ void EmulatedRegister::loadSettings()
 
 void EmulatedRegister::leaveFactory()
 {
+    // Another program starting on a new register at the same time may have
+    // set it up already.
+    m_register.hold();
+    const auto released = qScopeGuard([this] { m_register.release(); });
+    if (!m_register.serialNumber().isEmpty())
+        return;
     m_register.setIdentity(m_register.model(), factoryRomVersion);
+    m_register.beginGroup();
     if (enterMode(5, inspectorPassword).ok())
         m_register.setSerialNumber(factorySerialNumber);
     // This register's sections are departments, and the program's title
@@ -121,6 +145,7 @@ void EmulatedRegister::leaveFactory()
         m_register.setCaption(device::caption::FirstHeaderLine, QString());
     }
     enterMode(0, QString());
+    m_register.commitGroup();
 }
 
 QString EmulatedRegister::takeStartProblem()
@@ -135,86 +160,89 @@ Outcome EmulatedRegister::enterMode(int mode, const QString &password)
     return Outcome::fromRegister(m_register.setMode(mode, password));
 }
 
-int EmulatedRegister::factoryNumber() const
+int EmulatedRegister::factoryNumber()
 {
     const QMutexLocker locker(&m_lock);
+    m_register.sync();
     return m_register.serialNumber().toInt();
 }
 
-int EmulatedRegister::firmwareVersion() const
+int EmulatedRegister::firmwareVersion()
 {
     const QMutexLocker locker(&m_lock);
+    m_register.sync();
     const QStringList parts = m_register.romVersion().split(QLatin1Char('.'));
     return parts.value(0).toInt() * 10 + parts.value(1).toInt();
 }
 
-double EmulatedRegister::broughtSum() const
+double EmulatedRegister::broughtSum()
 {
     const QMutexLocker locker(&m_lock);
-    return roundMoney(device::tapeSum(m_register.controlTape(), device::tx::CashIncome));
+    return roundMoney(counters().brought());
 }
 
-int EmulatedRegister::removedCount() const
+int EmulatedRegister::removedCount()
 {
     const QMutexLocker locker(&m_lock);
-    return device::tapeCount(m_register.controlTape(), device::tx::CashOutcome);
+    return counters().removedCount();
 }
 
-double EmulatedRegister::removedSum() const
+double EmulatedRegister::removedSum()
 {
     const QMutexLocker locker(&m_lock);
-    return roundMoney(device::tapeSum(m_register.controlTape(), device::tx::CashOutcome));
+    return roundMoney(counters().removed());
 }
 
-double EmulatedRegister::returnedSum() const
+double EmulatedRegister::returnedSum()
 {
     const QMutexLocker locker(&m_lock);
-    return roundMoney(device::tapeSum(m_register.controlTape(), device::tx::ReturnClosed));
+    return roundMoney(counters().returned());
 }
 
-double EmulatedRegister::salesWithDiscounts() const
+double EmulatedRegister::salesWithDiscounts()
 {
     const QMutexLocker locker(&m_lock);
-    const auto &tape = m_register.controlTape();
-    return roundMoney(device::tapeSum(tape, device::tx::SaleClosed) - device::tapeSum(tape, device::tx::ReturnClosed));
+    const ShiftCounters &shift = counters();
+    return roundMoney(shift.sold() - shift.returned());
 }
 
-double EmulatedRegister::salesWithoutDiscounts() const
+double EmulatedRegister::salesWithoutDiscounts()
 {
-    double sum = 0;
-    for (const device::Purchase &purchase : purchases())
-        sum += purchase.isReturn ? 0 : purchase.summ;
-    return roundMoney(sum);
+    const QMutexLocker locker(&m_lock);
+    return roundMoney(counters().soldBeforeDiscounts());
 }
 
-double EmulatedRegister::sectionSales(int section) const
+double EmulatedRegister::sectionSales(int section)
 {
-    double sum = 0;
-    for (const device::Purchase &purchase : purchases())
-        sum += !purchase.isReturn && purchase.department == section ? purchase.summ : 0;
-    return roundMoney(sum);
+    const QMutexLocker locker(&m_lock);
+    return roundMoney(counters().sectionSales(section));
 }
 
-int EmulatedRegister::sectionSaleCount(int section) const
+int EmulatedRegister::sectionSaleCount(int section)
 {
-    int count = 0;
-    for (const device::Purchase &purchase : purchases())
-        count += !purchase.isReturn && purchase.department == section ? 1 : 0;
-    return count;
+    const QMutexLocker locker(&m_lock);
+    return counters().sectionSaleCount(section);
 }
 
-double EmulatedRegister::sectionReturns(int section) const
+double EmulatedRegister::sectionReturns(int section)
 {
-    double sum = 0;
-    for (const device::Purchase &purchase : purchases())
-        sum += purchase.isReturn && purchase.department == section ? purchase.summ : 0;
-    return roundMoney(sum);
+    const QMutexLocker locker(&m_lock);
+    return roundMoney(counters().sectionReturns(section));
+}
+
+device::Outcome EmulatedRegister::held(const std::function<device::Outcome()> &operation)
+{
+    const QMutexLocker locker(&m_lock);
+    // The operation starts from what other programs stored, and saves over
+    // none of it.
+    m_register.hold();
+    const auto released = qScopeGuard([this] { m_register.release(); });
+    return operation();
 }
 
 Outcome EmulatedRegister::setLocked(bool locked)
 {
-    const QMutexLocker locker(&m_lock);
-    return Outcome::fromRegister(m_register.lockKeyboard(locked));
+    return Outcome::fromRegister(held([&] { return m_register.lockKeyboard(locked); }));
 }
 
 void EmulatedRegister::setDiscountMode(bool on)
@@ -233,7 +261,7 @@ void EmulatedRegister::setDisplay(const QString &text)
     emit displayChanged(text);
 }
 
-Outcome EmulatedRegister::checkPrintable(const CheckBase &check) const
+Outcome EmulatedRegister::checkPrintable(const CheckBase &check)
 {
     if (check.sales().isEmpty())
         return Outcome::failure(Error::EmptyBase);
@@ -253,7 +281,8 @@ Outcome EmulatedRegister::closeShift()
         return o;
     // The Z report with clearing, as this register's operator runs it: the
     // shift's counters and its control tape start again, the cash and the
-    // non-resettable total stay.
+    // non-resettable total stay. Both are saved with the caller's group, so
+    // the shift is never closed with its old tape left.
     if (Outcome o = Outcome::fromRegister(m_register.report(1, {})); !o.ok())
         return o;
     return Outcome::fromRegister(m_register.report(0, {}));
@@ -344,19 +373,19 @@ void EmulatedRegister::waitForPrinting()
 Outcome EmulatedRegister::bookAll(const CheckBase &check)
 {
     const QMutexLocker locker(&m_lock);
+    // One transaction from the shift's state read to the check's close: no
+    // other program's check comes between, and a refused check leaves the
+    // shift as it was too.
+    m_register.beginGroup();
     Outcome outcome = prepareShift();
-    if (outcome.ok()) {
-        m_register.beginGroup();
+    if (outcome.ok())
         outcome = bookCheck(check);
-        if (outcome.ok()) {
-            outcome = Outcome::fromRegister(m_register.commitGroup());
-        } else {
-            // The paper shows the check cancelled; the register keeps nothing of it.
-            if (m_register.checkState() != device::CheckKind::None)
-                m_register.cancelCheck();
-            m_register.rollbackGroup();
-        }
-    }
+    if (outcome.ok())
+        return Outcome::fromRegister(m_register.commitGroup());
+    // The paper shows the check cancelled; the register keeps nothing of it.
+    if (m_register.checkState() != device::CheckKind::None)
+        m_register.cancelCheck();
+    m_register.rollbackGroup();
     return outcome;
 }
 
@@ -369,11 +398,7 @@ void EmulatedRegister::showBooked(const CheckBase &check, const Outcome &outcome
 
 Outcome EmulatedRegister::repeatLastCheck()
 {
-    device::Outcome outcome;
-    {
-        const QMutexLocker locker(&m_lock);
-        outcome = m_register.repeatLastCheck();
-    }
+    const device::Outcome outcome = held([this] { return m_register.repeatLastCheck(); });
     if (outcome.code == device::code::RecordNotFound)
         return Outcome::failure(Error::NoCheckToRepeat);
     emit printed();
@@ -384,10 +409,7 @@ Outcome EmulatedRegister::feed(int lines)
 {
     if (lines < 1 || lines > MaxFeed)
         return Outcome::failure(Error::BadFeed, QString::number(lines));
-    const Outcome outcome = [&] {
-        const QMutexLocker locker(&m_lock);
-        return Outcome::fromRegister(m_register.feed(lines));
-    }();
+    const Outcome outcome = Outcome::fromRegister(held([&] { return m_register.feed(lines); }));
     emit printed();
     return outcome;
 }
@@ -396,10 +418,7 @@ Outcome EmulatedRegister::printBarcode(const QString &digits, bool withDigits)
 {
     if (device::ean13Digits(digits).isEmpty())
         return Outcome::failure(Error::BadBarcode);
-    const Outcome outcome = [&] {
-        const QMutexLocker locker(&m_lock);
-        return Outcome::fromRegister(m_register.printBarcode(digits, withDigits));
-    }();
+    const Outcome outcome = Outcome::fromRegister(held([&] { return m_register.printBarcode(digits, withDigits); }));
     emit printed();
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "CheckBase.h"
 #include "Outcome.h"
+#include "ShiftCounters.h"
 
 #include "CashRegister.h"
 #include "ControlTape.h"
@@ -11,8 +12,9 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
 
 namespace vermo100 {
 
@@ -42,35 +44,38 @@ public:
     QString takeStartProblem();
     QString stateFilePath() const;
 
-    int factoryNumber() const;
-    int firmwareVersion() const;
+    // What the register keeps is read as it is now: what other programs on
+    // it stored is taken in first.
+    int factoryNumber();
+    int firmwareVersion();
 
-    double broughtSum() const;
-    double cashSum() const;
-    double grandTotal() const;
-    int removedCount() const;
-    double removedSum() const;
-    double returnedSum() const;
-    double salesWithDiscounts() const;
-    double salesWithoutDiscounts() const;
+    double broughtSum();
+    double cashSum();
+    double grandTotal();
+    int removedCount();
+    double removedSum();
+    double returnedSum();
+    double salesWithDiscounts();
+    double salesWithoutDiscounts();
     // section 1 to Sections
-    double sectionSales(int section) const;
-    int sectionSaleCount(int section) const;
-    double sectionReturns(int section) const;
+    double sectionSales(int section);
+    int sectionSaleCount(int section);
+    double sectionReturns(int section);
 
     // The control tape is cleared with every Z report: one tape per shift,
     // numbered as the shift.
-    int controlTapeNumber() const;
+    int controlTapeNumber();
     // The payments control memory: the purchases on the control tape, that
-    // is of the current shift, numbered from 1 after a Z report.
-    std::vector<device::Purchase> purchases() const;
-    int nextPurchaseNumber() const { return int(purchases().size()) + 1; }
+    // is of the current shift, numbered from 1 after a Z report; none past
+    // the last.
+    std::optional<device::Purchase> purchase(int number);
+    int nextPurchaseNumber();
 
     QString paperTape() const;
     // Read while a check prints: the paper is appended to, never rewritten.
     const device::PaperTape &paper() const { return m_register.paper(); }
     QString display() const { return m_display; }
-    bool isLocked() const;
+    bool isLocked();
     bool discountMode() const { return m_discountMode; }
 
     Outcome setLocked(bool locked);
@@ -78,7 +83,7 @@ public:
     void setDisplay(const QString &text);
 
     // Whether the register can print this check now.
-    Outcome checkPrintable(const CheckBase &check) const;
+    Outcome checkPrintable(const CheckBase &check);
     // Prints a check that checkPrintable accepted and books it; its lines are
     // saved together, and a check refused on the way is cancelled and changes
     // nothing.
@@ -102,18 +107,26 @@ private:
     void loadSettings();
     void leaveFactory();
     Outcome enterMode(int mode, const QString &password);
+    // The Z report with clearing; a part of the caller's group.
     Outcome closeShift();
-    // Readies the register for a check: a cashier in a shift of today.
+    // Readies the register for a check, a part of its group: a cashier in a
+    // shift of today.
     Outcome prepareShift();
     Outcome bookCheck(const CheckBase &check);
-    // Books the check as one group of operations, under the lock.
+    // Books the check, with what readies the register for it, as one group
+    // of operations, under the lock.
     Outcome bookAll(const CheckBase &check);
+    // The shift's counters as the register's tape now has them; under the lock.
+    const ShiftCounters &counters();
+    // Runs a register operation under the lock and the register's hold.
+    device::Outcome held(const std::function<device::Outcome()> &operation);
     void showBooked(const CheckBase &check, const Outcome &outcome);
 
     // Held by every use of the register, on either thread.
     mutable QMutex m_lock;
     std::unique_ptr<QThread> m_printing;
     device::CashRegister m_register;
+    ShiftCounters m_counters;
     QString m_startProblem;
     int m_port = 1;
     QString m_supplierCode;

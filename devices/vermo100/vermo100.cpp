@@ -126,7 +126,7 @@ int sectionCounter(int section, T *out, Read read)
 {
     if (section < 1 || section > vermo100::EmulatedRegister::Sections)
         return fail(Error::BadSection, QString::number(section));
-    return counter(out, [&](const vermo100::EmulatedRegister &device) { return read(device, section); });
+    return counter(out, [&](vermo100::EmulatedRegister &device) { return read(device, section); });
 }
 
 template <typename Action>
@@ -374,62 +374,62 @@ double VERMO100_STDCALL cbGetSum(void)
 
 int VERMO100_STDCALL GetBroughtSum(double *sum)
 {
-    return counter(sum, [](const auto &device) { return device.broughtSum(); });
+    return counter(sum, [](auto &device) { return device.broughtSum(); });
 }
 
 int VERMO100_STDCALL GetCashSum(double *sum)
 {
-    return counter(sum, [](const auto &device) { return device.cashSum(); });
+    return counter(sum, [](auto &device) { return device.cashSum(); });
 }
 
 int VERMO100_STDCALL GetKKMNum(int *number)
 {
-    return counter(number, [](const auto &device) { return device.factoryNumber(); });
+    return counter(number, [](auto &device) { return device.factoryNumber(); });
 }
 
 int VERMO100_STDCALL GetKLNum(int *number)
 {
-    return counter(number, [](const auto &device) { return device.controlTapeNumber(); });
+    return counter(number, [](auto &device) { return device.controlTapeNumber(); });
 }
 
 int VERMO100_STDCALL GetNI(double *sum)
 {
-    return counter(sum, [](const auto &device) { return device.grandTotal(); });
+    return counter(sum, [](auto &device) { return device.grandTotal(); });
 }
 
 int VERMO100_STDCALL GetRemovedQty(int *count)
 {
-    return counter(count, [](const auto &device) { return device.removedCount(); });
+    return counter(count, [](auto &device) { return device.removedCount(); });
 }
 
 int VERMO100_STDCALL GetRemovedSum(double *sum)
 {
-    return counter(sum, [](const auto &device) { return device.removedSum(); });
+    return counter(sum, [](auto &device) { return device.removedSum(); });
 }
 
 int VERMO100_STDCALL GetReturnedSum(double *sum)
 {
-    return counter(sum, [](const auto &device) { return device.returnedSum(); });
+    return counter(sum, [](auto &device) { return device.returnedSum(); });
 }
 
 int VERMO100_STDCALL GetSaleNum(int *number)
 {
-    return counter(number, [](const auto &device) { return device.nextPurchaseNumber(); });
+    return counter(number, [](auto &device) { return device.nextPurchaseNumber(); });
 }
 
 int VERMO100_STDCALL GetSalesSumWithNDEC(double *sum)
 {
-    return counter(sum, [](const auto &device) { return device.salesWithDiscounts(); });
+    return counter(sum, [](auto &device) { return device.salesWithDiscounts(); });
 }
 
 int VERMO100_STDCALL GetSalesSumWithoutNDEC(double *sum)
 {
-    return counter(sum, [](const auto &device) { return device.salesWithoutDiscounts(); });
+    return counter(sum, [](auto &device) { return device.salesWithoutDiscounts(); });
 }
 
 int VERMO100_STDCALL GetKKMVers(void)
 {
-    const vermo100::EmulatedRegister *device = library().device();
+    vermo100::EmulatedRegister *device = library().device();
     if (!device) {
         fail(Error::NotConnected);
         return 0;
@@ -440,17 +440,17 @@ int VERMO100_STDCALL GetKKMVers(void)
 
 int VERMO100_STDCALL GetReturnedSumOnSection(int section, double *sum)
 {
-    return sectionCounter(section, sum, [](const auto &device, int s) { return device.sectionReturns(s); });
+    return sectionCounter(section, sum, [](auto &device, int s) { return device.sectionReturns(s); });
 }
 
 int VERMO100_STDCALL GetSaleCountOnSection(int section, int *count)
 {
-    return sectionCounter(section, count, [](const auto &device, int s) { return device.sectionSaleCount(s); });
+    return sectionCounter(section, count, [](auto &device, int s) { return device.sectionSaleCount(s); });
 }
 
 int VERMO100_STDCALL GetSalesSumOnSection(int section, double *sum)
 {
-    return sectionCounter(section, sum, [](const auto &device, int s) { return device.sectionSales(s); });
+    return sectionCounter(section, sum, [](auto &device, int s) { return device.sectionSales(s); });
 }
 
 int VERMO100_STDCALL ReadSaleFromKL(int number, int *section, int *paymentType, int *discount, double *sum)
@@ -460,14 +460,13 @@ int VERMO100_STDCALL ReadSaleFromKL(int number, int *section, int *paymentType, 
     vermo100::EmulatedRegister *device = library().device();
     if (!device)
         return fail(Error::NotConnected);
-    const std::vector<device::Purchase> memory = device->purchases();
-    if (number < 1 || std::size_t(number) > memory.size())
+    const std::optional<device::Purchase> purchase = device->purchase(number);
+    if (!purchase)
         return fail(Error::NoSuchPurchase, QString::number(number));
-    const device::Purchase &purchase = memory.at(std::size_t(number - 1));
-    *section = purchase.department;
-    *paymentType = purchase.paymentType;
-    *discount = int(std::lround(purchase.percents));
-    *sum = purchase.summ;
+    *section = purchase->department;
+    *paymentType = purchase->paymentType;
+    *discount = int(std::lround(purchase->percents));
+    *sum = purchase->summ;
     return succeed();
 }
 

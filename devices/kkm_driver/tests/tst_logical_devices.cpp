@@ -1,12 +1,20 @@
 // The driver's list of logical devices as kept on disk: a list that is not
-// whole and in range is set aside, and a change that cannot be saved leaves
-// the list as it was, in memory and on disk.
+// whole and in range is set aside, a change that cannot be saved leaves the
+// list as it was, in memory and on disk, and programs changing it at once
+// keep each other's changes (the test starts copies of itself as the others).
 #include "LogicalDevices.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -38,6 +46,28 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+const char *const adderOption = "--add";
+
+// Another program: adds devices to the list in folder and names each
+// "<prefix><n>", printing the number of every device it named.
+int addDevices(const QString &folder, int count, const QString &prefix)
+{
+    LogicalDevices devices(folder);
+    if (!devices.load().ok())
+        return 1;
+    for (int n = 1; n <= count; ++n) {
+        if (!devices.add().ok())
+            return 1;
+        DeviceSettings named = devices.current();
+        named.name = prefix + QString::number(n);
+        if (!devices.update(named).ok())
+            return 1;
+        std::printf("%d\n", named.number);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 class LogicalDevicesTest : public QObject
@@ -49,6 +79,9 @@ private slots:
     void unacceptableListIsSetAside();
     void listOfEarlierBuildsLoads();
     void failedSaveLeavesTheListAsItWas();
+    void devicesAddedByProgramsAtOnceAreAllKept();
+    void changesOfAnotherProgramAreTakenIn();
+    void aListDamagedSinceItWasReadIsSetAsideAtTheNextChange();
 };
 
 void LogicalDevicesTest::unacceptableListIsSetAside_data()
@@ -171,5 +204,115 @@ void LogicalDevicesTest::failedSaveLeavesTheListAsItWas()
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
 
-QTEST_GUILESS_MAIN(LogicalDevicesTest)
+void LogicalDevicesTest::devicesAddedByProgramsAtOnceAreAllKept()
+{
+    constexpr int kAdders = 3;
+    constexpr int kDevices = 12;
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> adders;
+    for (int n = 0; n < kAdders; ++n) {
+        adders.push_back(std::make_unique<QProcess>());
+        adders.back()->start(
+            QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(adderOption), dir.path(), QString::number(kDevices), QStringLiteral("П%1-").arg(n)});
+    }
+    std::map<int, QString> named;
+    for (int n = 0; n < kAdders; ++n) {
+        QProcess &adder = *adders[size_t(n)];
+        QVERIFY(adder.waitForFinished(60000));
+        QCOMPARE(adder.exitCode(), 0);
+        int device = 0;
+        for (const QByteArray &line : adder.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                QVERIFY2(named.emplace(line.toInt(), QStringLiteral("П%1-%2").arg(n).arg(++device)).second,
+                         "a number given twice");
+        QCOMPARE(device, kDevices);
+    }
+
+    LogicalDevices devices(dir.path());
+    QVERIFY(devices.load().ok());
+    QCOMPARE(devices.count(), 1 + kAdders * kDevices);
+    QSet<int> numbers;
+    for (int index = 0; index < devices.count(); ++index) {
+        QVERIFY(devices.setCurrentIndex(index).ok());
+        const DeviceSettings device = devices.current();
+        numbers.insert(device.number);
+        if (device.number != 1)
+            QCOMPARE(device.name, named.at(device.number));
+    }
+    QCOMPARE(numbers.size(), devices.count());
+}
+
+void LogicalDevicesTest::changesOfAnotherProgramAreTakenIn()
+{
+    QTemporaryDir dir;
+    LogicalDevices mine(dir.path());
+    QVERIFY(mine.load().ok());
+    LogicalDevices theirs(dir.path());
+    QVERIFY(theirs.load().ok());
+    // Both on device 1; each changes one of its parameters from the copy it has.
+    DeviceSettings port = mine.current();
+    DeviceSettings speed = theirs.current();
+    speed.baudRate = 12;
+    QVERIFY(theirs.update(speed).ok());
+    port.port = 5;
+    QVERIFY(mine.update(port).ok());
+    QCOMPARE(mine.current().baudRate, 12);
+    QCOMPARE(theirs.current().port, 5);
+
+    // A device they add is in this list too, and this program stays on its own.
+    QVERIFY(theirs.add().ok());
+    QCOMPARE(theirs.current().number, 2);
+    QCOMPARE(mine.count(), 2);
+    QCOMPARE(mine.current().number, 1);
+    QVERIFY(mine.add().ok());
+    QCOMPARE(mine.current().number, 3);
+    QCOMPARE(theirs.count(), 3);
+    QCOMPARE(theirs.current().number, 2);
+    // The device this program is on goes away: it is on the list's current one.
+    QVERIFY(theirs.setCurrentNumber(3).ok());
+    QVERIFY(theirs.removeCurrent().ok());
+    QCOMPARE(mine.count(), 2);
+    QCOMPARE(mine.current().number, theirs.current().number);
+
+    LogicalDevices later(dir.path());
+    QVERIFY(later.load().ok());
+    QCOMPARE(later.count(), 2);
+    QVERIFY(later.setCurrentNumber(1).ok());
+    QCOMPARE(later.current().port, 5);
+    QCOMPARE(later.current().baudRate, 12);
+}
+
+void LogicalDevicesTest::aListDamagedSinceItWasReadIsSetAsideAtTheNextChange()
+{
+    QTemporaryDir dir;
+    LogicalDevices devices(dir.path());
+    QVERIFY(devices.add().ok());
+    const QString listPath = dir.filePath(QStringLiteral("devices.json"));
+    QVERIFY(writeFile(listPath, "{\"current\": 0, "));
+    // Read as it was until a change finds it damaged: that change is refused.
+    QCOMPARE(devices.count(), 2);
+    const device::Outcome refused = devices.add();
+    QCOMPARE(refused.code, device::code::StateFileDamaged);
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("devices.json.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(refused.text().contains(aside.first()));
+    QCOMPARE(readFile(dir.filePath(aside.first())), QByteArray("{\"current\": 0, "));
+    QCOMPARE(devices.count(), 2);
+    // The next change saves this program's list with it.
+    QVERIFY(devices.add().ok());
+    LogicalDevices later(dir.path());
+    QVERIFY(later.load().ok());
+    QCOMPARE(later.count(), 3);
+    QCOMPARE(later.current().number, 3);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], adderOption) == 0)
+        return addDevices(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromUtf8(argv[4]));
+    LogicalDevicesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_logical_devices.moc"

@@ -141,14 +141,17 @@ private slots:
         EmulatedRegister device;
         QVERIFY(device.checkPrintable(check).ok());
         QVERIFY(device.printCheck(check).ok());
-        const std::vector<device::Purchase> memory = device.purchases();
-        QCOMPARE(int(memory.size()), 2);
         QCOMPARE(device.nextPurchaseNumber(), 3);
-        QCOMPARE(memory[0].department, 2);
-        QCOMPARE(memory[0].summ, 60.0);
-        QCOMPARE(memory[1].department, 7);
-        QCOMPARE(memory[1].summ, 45.5);
-        for (const device::Purchase &purchase : memory) {
+        QVERIFY(!device.purchase(0));
+        QVERIFY(!device.purchase(3));
+        const std::optional<device::Purchase> first = device.purchase(1);
+        const std::optional<device::Purchase> second = device.purchase(2);
+        QVERIFY(first && second);
+        QCOMPARE(first->department, 2);
+        QCOMPARE(first->summ, 60.0);
+        QCOMPARE(second->department, 7);
+        QCOMPARE(second->summ, 45.5);
+        for (const device::Purchase &purchase : {*first, *second}) {
             QCOMPARE(purchase.paymentType, credit ? 1 : 0);
             QCOMPARE(int(purchase.percents), discount);
         }
@@ -179,7 +182,7 @@ private slots:
         QCOMPARE(device.sectionSales(2), 60.0);
         QCOMPARE(device.salesWithDiscounts(), 0.0);
         QCOMPARE(device.grandTotal(), 60.0);
-        QVERIFY(device.purchases().back().isReturn);
+        QVERIFY(device.purchase(device.nextPurchaseNumber() - 1)->isReturn);
         // Nothing left in the drawer for another return.
         QCOMPARE(device.checkPrintable(back).error(), Error::NotEnoughCash);
     }
@@ -258,7 +261,7 @@ private slots:
         QCOMPARE(restarted.sectionSales(2), 60.0);
         QCOMPARE(restarted.sectionSaleCount(2), 1);
         QCOMPARE(restarted.nextPurchaseNumber(), 2);
-        QCOMPARE(restarted.purchases().front().summ, 60.0);
+        QCOMPARE(restarted.purchase(1)->summ, 60.0);
         QVERIFY(restarted.isLocked());
         QVERIFY(!restarted.discountMode());
         QStringList paper = restarted.paperTape().split('\n');
