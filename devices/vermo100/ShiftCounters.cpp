@@ -59,7 +59,9 @@ void ShiftCounters::count(const device::TapeRecord &record)
 void ShiftCounters::count(const device::Purchase &purchase)
 {
     m_purchases.push_back(purchase);
-    Section &section = m_sections[purchase.department];
+    // Not operator[]: in unoptimised code it makes std::piecewise_construct
+    // a global the library's version script cannot keep inside.
+    Section &section = m_sections.insert({purchase.department, Section()}).first->second;
     if (purchase.isReturn) {
         section.returns += purchase.summ;
         return;
