@@ -24,6 +24,13 @@ QString limitText(double limit)
     return QLocale::c().toString(limit, 'f', 2);
 }
 
+// An operation that would leave the check's total below zero.
+Outcome belowZero(Param blamed, double total)
+{
+    return {code::BadParameter, blamed,
+            QStringLiteral("Итог чека стал бы меньше нуля (%1): операция не выполнена").arg(limitText(total))};
+}
+
 // A value that would take a total past its limit.
 Outcome overflow(Param blamed, const QString &total, double limit)
 {
@@ -500,6 +507,10 @@ Outcome CashRegister::storno(const Sale &sale)
         const bool whole = line.quantity == sale.quantity;
         if (!whole && line.amount() - removed < 0)
             return Outcome::fail(code::NothingToCancel, Param::Quantity);
+        // A whole line takes its own adjustment with it.
+        const double left = roundMoney(s.check.total() - (whole ? line.amount() : removed));
+        if (left < 0)
+            return belowZero(Param::Quantity, left);
         if (line.pluNumber)
             addTape(tx::PluStorno, 0, 0, sale.quantity, 0, line.pluNumber);
         addTape(tx::Storno, removed, department);
@@ -534,6 +545,8 @@ Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool 
     const double signedSum = kind == Adjustment::Discount ? -sum : sum;
     if (!withinLimit(roundMoney(s.check.total() + signedSum), kAmount))
         return overflow(blamed, QStringLiteral("итог чека"), kAmount);
+    if (roundMoney(s.check.total() + signedSum) < 0)
+        return belowZero(blamed, roundMoney(s.check.total() + signedSum));
     if (wholeCheck)
         s.check.adjustment += signedSum;
     else
@@ -563,6 +576,8 @@ Outcome CashRegister::resetAdjustments(bool wholeCheck)
     double &target = wholeCheck ? s.check.adjustment : s.check.lines.back().adjustment;
     if (target == 0)
         return Outcome::fail(code::NothingToCancel, Param::Destination);
+    if (roundMoney(s.check.total() - target) < 0)
+        return belowZero(Param::Destination, roundMoney(s.check.total() - target));
     target = 0;
     addTape(tx::ResetAdjustments, 0);
     print(DocumentLayout::adjustmentsReset(wholeCheck));
@@ -643,6 +658,8 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
         || (paymentType > 0 && s.values[size_t(allowedBy[paymentType])] == 0))
         return Outcome::badParam(Param::TypeClose);
     const double total = roundMoney(s.check.total());
+    if (total < 0)
+        return belowZero(Param::None, total);
     if (s.check.kind != CheckKind::Sale && paymentType == 0 && checkCash && s.cash < total)
         return Outcome::fail(code::NotEnoughCash);
     Counters counters{s.shift, s.cash, s.grandTotal};
