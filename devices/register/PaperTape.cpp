@@ -34,6 +34,8 @@ QString PaperTape::filePath() const
 
 bool PaperTape::open(bool create) const
 {
+    if (m_db && m_db->hasMoved())
+        m_db.reset();
     if (m_db)
         return true;
     if (create)
@@ -160,6 +162,11 @@ bool PaperTape::clear() const
 void PaperTape::closeFile()
 {
     m_db.reset();
+}
+
+bool PaperTape::damaged() const
+{
+    return m_db && m_db->isDamaged();
 }
 
 } // namespace device
