@@ -44,13 +44,16 @@ bool PaperTape::open(bool create) const
         return false;
     auto db = std::make_unique<SqliteDatabase>();
     QString error;
-    if (!db->open(m_filePath, &error)
-        || !db->exec(sql("CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL,"
-                         " text TEXT NOT NULL)",
-                         m_roll)
-                         .constData(),
-                     &error)
-        || !db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error))
+    const bool writable = db->open(m_filePath, &error)
+        && db->exec(sql("CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL,"
+                        " text TEXT NOT NULL)",
+                        m_roll)
+                        .constData(),
+                    &error)
+        && db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error);
+    // A roll in a folder that cannot be written is read as it is, as the
+    // register reads its state there.
+    if (!writable && (create || db->lastFailureIsBusy() || db->isDamaged() || !db->openReadOnly(m_filePath, &error)))
         return false;
     m_db = std::move(db);
     return true;

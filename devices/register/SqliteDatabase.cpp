@@ -9,8 +9,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-
 namespace device {
 
 SqliteDatabase::~SqliteDatabase()
@@ -150,11 +148,7 @@ QString SqliteDatabase::lastError() const
     case SQLITE_PERM:
     case SQLITE_AUTH: return QStringLiteral("нет прав на запись");
     case SQLITE_CANTOPEN: return QStringLiteral("файл не удаётся открыть или создать");
-    case SQLITE_IOERR:
-        // A file past the size the system lets it grow to has no more room either.
-        if (m_db && (sqlite3_system_errno(m_db) == EFBIG || sqlite3_system_errno(m_db) == ENOSPC))
-            return QStringLiteral("на диске нет места для файла (достигнут предельный размер)");
-        return QStringLiteral("ошибка чтения или записи диска");
+    case SQLITE_IOERR: return QStringLiteral("ошибка чтения или записи диска");
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return QStringLiteral("устройство занято другой программой");
     case SQLITE_CORRUPT:

@@ -110,6 +110,11 @@ void TwoProcessesTest::busyDeviceChangesNothing()
     QCOMPARE(reg.mode(), 1);
     QCOMPARE(reg.registration({1, 1, 1, 0, {}}).code, code::StateNotSaved);
     QCOMPARE(reg.checkState(), CheckKind::None);
+    // A test run's copy stays as it was too.
+    reg.setTestMode(true);
+    QCOMPARE(reg.setMode(2, QStringLiteral("30")).code, code::StateNotSaved);
+    QCOMPARE(reg.mode(), 1);
+    reg.setTestMode(false);
     reg.release();
     other.release();
 
