@@ -8,10 +8,12 @@
 
 #include "text/Digits.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
+#include <utility>
 
 namespace device {
 
@@ -22,6 +24,13 @@ using limit::kAmount;
 QString limitText(double limit)
 {
     return QLocale::c().toString(limit, 'f', 2);
+}
+
+// An operation that would leave the check's total below zero.
+Outcome belowZero(Param blamed, double total)
+{
+    return {code::BadParameter, blamed,
+            QStringLiteral("Итог чека стал бы меньше нуля (%1): операция не выполнена").arg(limitText(total))};
 }
 
 // A value that would take a total past its limit.
@@ -51,31 +60,83 @@ void CashRegister::setRules(const Rules &rules)
 
 Outcome CashRegister::load()
 {
-    RegisterState loaded;
-    settings::applyDefaults(loaded);
-    loaded.inspectorPassword = m_rules.factoryInspectorPassword;
+    RegisterState loaded = factoryState();
     const RegisterStorage::LoadResult result = m_storage.load(loaded);
     switch (result.status) {
     case RegisterStorage::LoadStatus::Loaded:
     case RegisterStorage::LoadStatus::Imported: m_state = std::move(loaded); return Outcome::success();
     case RegisterStorage::LoadStatus::Missing: return Outcome::success();
+    case RegisterStorage::LoadStatus::Busy:
+        // Nothing is read and nothing saved over it: the next hold reads it.
+        return {code::StateNotSaved, Param::None,
+                QStringLiteral("Не удалось прочитать состояние устройства: %1").arg(result.error)};
+    case RegisterStorage::LoadStatus::Unavailable:
+        m_saveBlocked = true;
+        m_blockedReason = QStringLiteral("Не удалось прочитать состояние устройства, устройство работает без "
+                                         "сохранения: %1")
+                              .arg(result.error);
+        return {code::StateFileDamaged, Param::None, m_blockedReason};
     case RegisterStorage::LoadStatus::SetAside: break;
     }
+    return damaged(result);
+}
+
+RegisterState CashRegister::factoryState() const
+{
+    RegisterState state;
+    settings::applyDefaults(state);
+    state.inspectorPassword = m_rules.factoryInspectorPassword;
+    return state;
+}
+
+Outcome CashRegister::damaged(const RegisterStorage::LoadResult &result)
+{
     Outcome outcome = Outcome::fail(code::StateFileDamaged);
-    if (result.setAsidePath.isEmpty()) {
+    const QString file = QDir::toNativeSeparators(m_storage.filePath());
+    if (!result.setAsidePath.isEmpty()) {
+        outcome.description = QStringLiteral("Файл состояния устройства %1 повреждён; он сохранён как %2, "
+                                             "устройство начинает работу с начальными значениями")
+                                  .arg(file, QFileInfo(result.setAsidePath).fileName());
+    } else if (!result.error.isEmpty()) {
+        outcome.description
+            = QStringLiteral("%1; устройство начинает работу с начальными значениями").arg(result.error);
+    } else {
         // The damaged file could not be moved: keep it, and save nothing
         // over it until the user has dealt with it.
         m_saveBlocked = true;
         m_blockedReason = QStringLiteral("Файл состояния устройства %1 повреждён и не может быть отложен; "
                                          "устройство работает без сохранения")
-                              .arg(m_storage.filePath());
+                              .arg(file);
         outcome.description = m_blockedReason;
-    } else {
-        outcome.description = QStringLiteral("Файл состояния устройства повреждён; он сохранён как %1, "
-                                             "устройство начинает работу с начальными значениями")
-                                  .arg(QFileInfo(result.setAsidePath).fileName());
     }
     return outcome;
+}
+
+bool CashRegister::takeDamage()
+{
+    if (m_paper.damaged()) {
+        m_paper.closeFile();
+        m_storage.setAsideAsDamaged();
+    }
+    const std::optional<RegisterStorage::LoadResult> damage = m_storage.takeDamage();
+    if (!damage)
+        return false;
+    // Nothing read from the damaged file is kept: the register starts
+    // afresh, as at a start that found it damaged.
+    m_paper.closeFile();
+    m_state = factoryState();
+    m_state.lastError = code::StateFileDamaged;
+    m_storage.setBaseline(m_state);
+    m_storage.restore(m_state);
+    if (m_test)
+        m_test = m_testSaved = m_state;
+    if (m_beforeGroup)
+        m_beforeGroup = m_state;
+    m_unsavedPaper = {};
+    m_damageReport = damaged(*damage);
+    m_lastErrorDescription = m_damageReport->text();
+    ++m_freshStarts;
+    return true;
 }
 
 QString CashRegister::stateFilePath() const
@@ -116,7 +177,10 @@ Outcome CashRegister::commit()
 
 void CashRegister::hold()
 {
+    // A hold refused leaves the storage refusing every save until the
+    // release, with the reason.
     m_storage.hold(m_state);
+    takeDamage();
 }
 
 void CashRegister::release()
@@ -124,10 +188,16 @@ void CashRegister::release()
     m_storage.release();
 }
 
+void CashRegister::setBusyTimeout(int milliseconds)
+{
+    m_storage.setBusyTimeout(milliseconds);
+}
+
 void CashRegister::sync()
 {
     if (!m_beforeGroup)
         m_storage.sync(m_state);
+    takeDamage();
 }
 
 void CashRegister::beginGroup()
@@ -143,11 +213,13 @@ Outcome CashRegister::commitGroup()
     if (!m_beforeGroup)
         return Outcome::success();
     // The group's state goes back first when the save fails: the storage
-    // restores only what it stored, which a test run's copy is not.
+    // restores only what it stored, which a test run's copy is not. After
+    // damage, nothing from before it goes back.
     RegisterState before = std::move(*m_beforeGroup);
     m_beforeGroup.reset();
+    const int freshStarts = m_freshStarts;
     const Outcome saved = saveState();
-    if (!saved.ok())
+    if (!saved.ok() && freshStarts == m_freshStarts)
         st() = std::move(before);
     release();
     return saved;
@@ -190,22 +262,38 @@ Outcome CashRegister::saveDriverData()
 
 Outcome CashRegister::saveState()
 {
-    if (m_saveBlocked) {
-        m_unsavedPaper = {};
-        return {code::StateNotSaved, Param::None, m_blockedReason};
+    const bool printed = !m_unsavedPaper.registerRoll.empty() || !m_unsavedPaper.driverRoll.empty();
+    Outcome failed;
+    if (takeDamage() || m_damageReport) {
+        failed = *std::exchange(m_damageReport, std::nullopt);
+    } else if (m_saveBlocked) {
+        failed = {code::StateNotSaved, Param::None, m_blockedReason};
+    } else {
+        QString error;
+        if (m_storage.save(m_state, m_unsavedPaper, &error, !m_test)) {
+            m_unsavedPaper = {};
+            if (m_test)
+                m_testSaved = *m_test;
+            // Damage met on the way after the commit is told by the next operation.
+            takeDamage();
+            return Outcome::success();
+        }
+        if (takeDamage())
+            failed = *std::exchange(m_damageReport, std::nullopt);
+        else
+            failed = {code::StateNotSaved, Param::None,
+                      (printed ? QStringLiteral("Не удалось сохранить состояние устройства и напечатанный документ, "
+                                                "операция отменена: %1")
+                               : QStringLiteral("Не удалось сохранить состояние устройства, операция отменена: %1"))
+                          .arg(error)};
     }
-    QString error;
-    const bool saved = m_storage.save(m_state, m_unsavedPaper, &error, !m_test);
+    // Nothing of the operation stays: neither its changes nor its paper,
+    // nor those of a test run's copy.
     m_unsavedPaper = {};
-    if (!saved) {
-        // Nothing of the operation stays: neither its changes nor its paper.
-        m_storage.restore(m_state);
-        return {code::StateNotSaved, Param::None,
-                QStringLiteral("Не удалось сохранить состояние устройства и напечатанный документ, "
-                               "операция отменена: %1")
-                    .arg(error)};
-    }
-    return Outcome::success();
+    m_storage.restore(m_state);
+    if (m_test)
+        *m_test = m_testSaved;
+    return failed;
 }
 
 // Identity -----------------------------------------------------------------
@@ -229,6 +317,8 @@ Outcome CashRegister::setIdentity(int model, const QString &romVersion)
     if (m_test) {
         m_test->model = model;
         m_test->romVersion = romVersion;
+        m_testSaved.model = model;
+        m_testSaved.romVersion = romVersion;
     }
     // The identity is the installation's, not a test's: it is saved in any mode.
     return saveState();
@@ -247,10 +337,13 @@ QString CashRegister::modelName(int model)
 
 void CashRegister::setTestMode(bool on)
 {
-    if (on && !m_test)
+    if (on && !m_test) {
         m_test = m_state;
-    else if (!on)
+        m_testSaved = m_state;
+    } else if (!on) {
         m_test.reset();
+        m_testSaved = {};
+    }
 }
 
 bool CashRegister::testMode() const
@@ -337,8 +430,20 @@ Outcome CashRegister::requireMode(int mode) const
     return requireModes({mode});
 }
 
+Outcome CashRegister::storageReady() const
+{
+    if (m_damageReport)
+        return *std::exchange(m_damageReport, std::nullopt);
+    const QString busy = m_storage.holdError();
+    if (!busy.isEmpty())
+        return {code::StateNotSaved, Param::None, QStringLiteral("Операция не выполнена: %1").arg(busy)};
+    return Outcome::success();
+}
+
 Outcome CashRegister::requireModes(std::initializer_list<int> modes) const
 {
+    if (Outcome o = storageReady(); !o.ok())
+        return o;
     for (int m : modes)
         if (st().mode == m)
             return Outcome::success();
@@ -347,6 +452,8 @@ Outcome CashRegister::requireModes(std::initializer_list<int> modes) const
 
 Outcome CashRegister::requirePrinter() const
 {
+    if (Outcome o = storageReady(); !o.ok())
+        return o;
     if (m_hardware.coverOpen)
         return Outcome::fail(code::CoverOpen);
     if (m_hardware.checkPaperOut)
@@ -500,6 +607,10 @@ Outcome CashRegister::storno(const Sale &sale)
         const bool whole = line.quantity == sale.quantity;
         if (!whole && line.amount() - removed < 0)
             return Outcome::fail(code::NothingToCancel, Param::Quantity);
+        // A whole line takes its own adjustment with it.
+        const double left = roundMoney(s.check.total() - (whole ? line.amount() : removed));
+        if (left < 0)
+            return belowZero(Param::Quantity, left);
         if (line.pluNumber)
             addTape(tx::PluStorno, 0, 0, sale.quantity, 0, line.pluNumber);
         addTape(tx::Storno, removed, department);
@@ -534,6 +645,8 @@ Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool 
     const double signedSum = kind == Adjustment::Discount ? -sum : sum;
     if (!withinLimit(roundMoney(s.check.total() + signedSum), kAmount))
         return overflow(blamed, QStringLiteral("итог чека"), kAmount);
+    if (roundMoney(s.check.total() + signedSum) < 0)
+        return belowZero(blamed, roundMoney(s.check.total() + signedSum));
     if (wholeCheck)
         s.check.adjustment += signedSum;
     else
@@ -563,6 +676,8 @@ Outcome CashRegister::resetAdjustments(bool wholeCheck)
     double &target = wholeCheck ? s.check.adjustment : s.check.lines.back().adjustment;
     if (target == 0)
         return Outcome::fail(code::NothingToCancel, Param::Destination);
+    if (roundMoney(s.check.total() - target) < 0)
+        return belowZero(Param::Destination, roundMoney(s.check.total() - target));
     target = 0;
     addTape(tx::ResetAdjustments, 0);
     print(DocumentLayout::adjustmentsReset(wholeCheck));
@@ -643,6 +758,8 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
         || (paymentType > 0 && s.values[size_t(allowedBy[paymentType])] == 0))
         return Outcome::badParam(Param::TypeClose);
     const double total = roundMoney(s.check.total());
+    if (total < 0)
+        return belowZero(Param::None, total);
     if (s.check.kind != CheckKind::Sale && paymentType == 0 && checkCash && s.cash < total)
         return Outcome::fail(code::NotEnoughCash);
     Counters counters{s.shift, s.cash, s.grandTotal};
@@ -866,7 +983,14 @@ Outcome CashRegister::shutDrawer()
     if (!st().drawerOpened)
         return Outcome::success();
     st().drawerOpened = false;
-    return commit();
+    const Outcome saved = commit();
+    // The drawer is shut whether or not that is stored: a status read
+    // that shuts it does not fail for a folder it cannot write.
+    if (saved.code == code::StateNotSaved) {
+        st().drawerOpened = false;
+        return Outcome::success();
+    }
+    return saved;
 }
 
 Outcome CashRegister::lockKeyboard(bool locked)

@@ -137,6 +137,9 @@ public:
     void hold();
     void release();
     void sync();
+    // How long a hold or a save waits for another program's operation
+    // before it fails as busy.
+    void setBusyTimeout(int milliseconds);
 
     // Several operations that stand or fall together (one check of the check
     // base), one transaction held from beginGroup(): nothing is saved until
@@ -294,6 +297,16 @@ private:
     const RegisterState &st() const;
     Outcome commit();
     Outcome saveState();
+    RegisterState factoryState() const;
+    // The outcome of a damaged state file set aside; blocks saves when it
+    // could not be moved.
+    Outcome damaged(const RegisterStorage::LoadResult &result);
+    // After the storage met damage (its own or the paper's): starts afresh
+    // and keeps the report for the next operation. False when there was none.
+    bool takeDamage();
+    // The failure of the hold the operation runs in, or damage met since
+    // the last operation, told once.
+    Outcome storageReady() const;
     Outcome requireMode(int mode) const;
     Outcome requireModes(std::initializer_list<int> modes) const;
     Outcome requirePrinter() const;
@@ -327,6 +340,11 @@ private:
     QString m_lastErrorDescription;
     RegisterState m_state;
     std::optional<RegisterState> m_test;
+    // The test run's copy as its last operation left it, for one that fails.
+    RegisterState m_testSaved;
+    // Damage found outside an operation, told by the next one.
+    mutable std::optional<Outcome> m_damageReport;
+    int m_freshStarts = 0;
     std::optional<RegisterState> m_beforeGroup;
     std::optional<std::vector<Record>> m_batch;
     // What the operation under way printed, stored with its changes.

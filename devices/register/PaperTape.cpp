@@ -34,6 +34,8 @@ QString PaperTape::filePath() const
 
 bool PaperTape::open(bool create) const
 {
+    if (m_db && m_db->hasMoved())
+        m_db.reset();
     if (m_db)
         return true;
     if (create)
@@ -42,13 +44,16 @@ bool PaperTape::open(bool create) const
         return false;
     auto db = std::make_unique<SqliteDatabase>();
     QString error;
-    if (!db->open(m_filePath, &error)
-        || !db->exec(sql("CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL,"
-                         " text TEXT NOT NULL)",
-                         m_roll)
-                         .constData(),
-                     &error)
-        || !db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error))
+    const bool writable = db->open(m_filePath, &error)
+        && db->exec(sql("CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL,"
+                        " text TEXT NOT NULL)",
+                        m_roll)
+                        .constData(),
+                    &error)
+        && db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error);
+    // A roll in a folder that cannot be written is read as it is, as the
+    // register reads its state there.
+    if (!writable && (create || db->lastFailureIsBusy() || db->isDamaged() || !db->openReadOnly(m_filePath, &error)))
         return false;
     m_db = std::move(db);
     return true;
@@ -160,6 +165,11 @@ bool PaperTape::clear() const
 void PaperTape::closeFile()
 {
     m_db.reset();
+}
+
+bool PaperTape::damaged() const
+{
+    return m_db && m_db->isDamaged();
 }
 
 } // namespace device

@@ -42,8 +42,11 @@ public:
     // Tears off everything printed. Returns false when it cannot be stored.
     bool clear() const;
     // Lets go of the database before its file is moved or removed; the
-    // next use opens it again.
+    // next use opens it again, as it does after another program moved it.
     void closeFile();
+    // True once a read or a write here met a damaged file; what was read
+    // stops before the damage, with no blank lines in its place.
+    bool damaged() const;
 
     // Appends the documents to the roll's table in db, inside the caller's
     // transaction, numbering lines and documents on from the last printed.

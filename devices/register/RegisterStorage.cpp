@@ -14,8 +14,11 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace device {
 
@@ -374,7 +377,7 @@ public:
     {
     }
 
-    std::vector<TapeRecord> readTape(size_t first, size_t count) const override
+    bool readTape(size_t first, size_t count, std::vector<TapeRecord> &records) const override
     {
         SqliteStatement read(*m_db,
                              "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
@@ -384,8 +387,9 @@ public:
         read.bind(2, qint64(first + count));
         // Each record goes to its own position, so a missing row leaves a blank
         // in its place and moves none of the others.
-        std::vector<TapeRecord> records(count);
-        while (read.step() == SqliteStatement::Row) {
+        records.assign(count, TapeRecord());
+        SqliteStatement::StepResult step = SqliteStatement::Failed;
+        while ((step = read.step()) == SqliteStatement::Row) {
             TapeRecord &r = records[size_t(read.integer(0) - qint64(first) - 1)];
             r.type = quint8(read.integer(1));
             r.checkNumber = qint32(read.integer(2));
@@ -402,17 +406,31 @@ public:
             r.hour = quint8(read.integer(12));
             r.minute = quint8(read.integer(13));
         }
-        return records;
+        if (step == SqliteStatement::Done)
+            return true;
+        records.clear();
+        return false;
     }
 
 private:
     std::shared_ptr<SqliteDatabase> m_db;
 };
 
+const QLatin1String kJournalSuffixes[] = {QLatin1String("-wal"), QLatin1String("-shm")};
+
 void removeDatabase(const QString &path)
 {
-    for (const char *suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
+    QFile::remove(path);
+    for (const QLatin1String &suffix : kJournalSuffixes)
+        QFile::remove(path + suffix);
+}
+
+bool hasJournal(const QString &path)
+{
+    for (const QLatin1String &suffix : kJournalSuffixes)
+        if (QFile::exists(path + suffix))
+            return true;
+    return false;
 }
 
 QString timeSuffix()
@@ -420,11 +438,31 @@ QString timeSuffix()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
 }
 
+QString damagedText()
+{
+    return QStringLiteral("файл повреждён");
+}
+
+// A built import is whole when its one transaction committed: every section
+// is there. Opening it also takes in a journal a kill left beside it.
+bool isWholeImport(const QString &path, int sections)
+{
+    SqliteDatabase db;
+    QString error;
+    if (!db.open(path, &error))
+        return false;
+    SqliteStatement count(db, "SELECT count(*) FROM state");
+    const bool whole = count.step() == SqliteStatement::Row && count.integer(0) == sections;
+    count.reset();
+    return whole && db.passesIntegrityCheck("state");
+}
+
 } // namespace
 
 RegisterStorage::RegisterStorage(const QString &filePath, const QString &paperFile)
     : m_filePath(filePath)
     , m_paperFile(paperFile)
+    , m_busyTimeoutMs(SqliteDatabase::kBusyTimeoutMs)
 {
 }
 
@@ -439,17 +477,52 @@ QString RegisterStorage::filePath() const
     return m_filePath;
 }
 
+void RegisterStorage::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_db && m_db->isOpen())
+        sqlite3_busy_timeout(m_db->handle(), milliseconds);
+}
+
 bool RegisterStorage::open(const QString &path, QString *error)
 {
     closeDatabase();
+    m_openBusy = false;
+    m_openDamaged = false;
     m_db = std::make_shared<SqliteDatabase>();
-    if (!m_db->open(path, error) || !m_db->exec(kSchema, error)) {
+    if (!m_db->open(path, error, m_busyTimeoutMs) || !makeSchema(error)) {
+        m_openBusy = m_db->lastFailureIsBusy();
+        m_openDamaged = m_db->isDamaged();
         m_db.reset();
         return false;
     }
     prepareStatements();
     m_dataVersion = m_db->dataVersion();
     return true;
+}
+
+bool RegisterStorage::makeSchema(QString *error)
+{
+    SqliteStatement tables(*m_db,
+                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
+                           " ('state', 'control_tape', 'paper', 'driver_paper', 'imported_files')");
+    const SqliteStatement::StepResult step = tables.step();
+    if (step == SqliteStatement::Failed) {
+        *error = m_db->lastError();
+        return false;
+    }
+    const bool made = tables.integer(0) == 5;
+    tables.reset();
+    if (made)
+        return true;
+    // Made under the file's own lock: a process that opens the file while
+    // another makes it waits here and finds it whole.
+    if (!m_db->exec("BEGIN EXCLUSIVE", error))
+        return false;
+    if (m_db->exec(kSchema, error) && m_db->exec("COMMIT", error))
+        return true;
+    m_db->exec("ROLLBACK");
+    return false;
 }
 
 bool RegisterStorage::openReadOnly()
@@ -497,41 +570,113 @@ QString RegisterStorage::saveError(const QString &reason) const
 bool RegisterStorage::openFile(QString *error)
 {
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
-        *error = saveError(QStringLiteral("не удаётся создать папку"));
+        *error = QStringLiteral("не удаётся создать папку");
         return false;
     }
     if (!open(m_filePath, error)) {
-        *error = saveError(*error);
+        if (m_openDamaged) {
+            *error = damagedText();
+            LoadResult result;
+            result.status = LoadStatus::SetAside;
+            result.setAsidePath = setAside();
+            m_damage = result;
+        }
         return false;
     }
+    // Another process may have stored a state since this one read it.
+    m_dataVersion = -1;
     return true;
 }
 
 bool RegisterStorage::save(RegisterState &state, const Printed &paper, QString *error, bool durable)
 {
-    if (!m_db && !openFile(error))
+    if (m_holds > 0 && !m_holdError.isEmpty()) {
+        *error = saveError(m_holdError);
         return false;
-    if (!write(state, paper, error, durable)) {
+    }
+    if ((!m_db && !openFile(error)) || !write(state, paper, error, durable)) {
         *error = saveError(*error);
         return false;
     }
     return true;
 }
 
-void RegisterStorage::hold(RegisterState &state)
+bool RegisterStorage::noteDamage()
+{
+    if (!m_db || !m_db->isDamaged())
+        return false;
+    setAsideAsDamaged();
+    return true;
+}
+
+void RegisterStorage::setAsideAsDamaged()
+{
+    LoadResult result;
+    result.status = LoadStatus::SetAside;
+    result.setAsidePath = setAside();
+    m_damage = result;
+    m_saved = {};
+    m_storedTapeCount = 0;
+    if (m_holds > 0)
+        m_holdError = damagedText();
+}
+
+std::optional<RegisterStorage::LoadResult> RegisterStorage::takeDamage()
+{
+    return std::exchange(m_damage, std::nullopt);
+}
+
+bool RegisterStorage::hold(RegisterState &state)
 {
     if (m_holds++ > 0)
-        return;
+        return m_holdError.isEmpty();
+    m_holdError.clear();
+    if (dropMovedFile())
+        return false;
     QString error;
-    if (!m_db) {
-        if (!openFile(&error))
-            return; // unheld: the save will say why it fails
-        // Another process may have made the database since this one started.
-        refresh(state);
+    if (!m_db && !openFile(&error)) {
+        m_holdError = m_damage ? damagedText() : error;
+        return false;
     }
-    m_inTransaction = m_db->exec("BEGIN IMMEDIATE");
-    if (m_inTransaction && m_db->dataVersion() != m_dataVersion)
-        refresh(state);
+    if (noteDamage())
+        return false;
+    if (!m_db->exec("BEGIN IMMEDIATE")) {
+        if (!noteDamage())
+            m_holdError = m_db->lastError();
+        return false;
+    }
+    m_inTransaction = true;
+    return takeIn(state);
+}
+
+bool RegisterStorage::takeIn(RegisterState &state)
+{
+    if (m_db->dataVersion() == m_dataVersion)
+        return true;
+    const Read read = refresh(state);
+    if (read == Read::Taken)
+        return true;
+    if (read == Read::Refused || m_db->isDamaged())
+        setAsideAsDamaged();
+    else
+        m_holdError = m_db->lastError();
+    return false;
+}
+
+bool RegisterStorage::dropMovedFile()
+{
+    if (!m_db || !m_db->hasMoved())
+        return false;
+    closeDatabase();
+    LoadResult result;
+    result.status = LoadStatus::SetAside;
+    result.error = saveError(QStringLiteral("другая программа отложила или удалила файл состояния"));
+    m_damage = result;
+    m_saved = {};
+    m_storedTapeCount = 0;
+    if (m_holds > 0)
+        m_holdError = result.error;
+    return true;
 }
 
 void RegisterStorage::release()
@@ -541,46 +686,105 @@ void RegisterStorage::release()
     if (m_inTransaction)
         m_db->exec("COMMIT");
     m_inTransaction = false;
+    m_holdError.clear();
 }
 
-void RegisterStorage::sync(RegisterState &state)
+QString RegisterStorage::holdError() const
+{
+    return m_holdError.isEmpty() ? QString() : saveError(m_holdError);
+}
+
+bool RegisterStorage::sync(RegisterState &state)
 {
     if (m_inTransaction)
-        return;
+        return true;
+    if (dropMovedFile())
+        return false;
     QString error;
     if (!m_db) {
-        if (QFile::exists(m_filePath) && SqliteDatabase::looksLikeDatabase(m_filePath) && openFile(&error))
-            refresh(state);
-        return;
+        if (!QFile::exists(m_filePath) || !SqliteDatabase::looksLikeDatabase(m_filePath) || !openFile(&error))
+            return !m_damage;
     }
-    if (m_db->dataVersion() != m_dataVersion)
-        refresh(state);
+    if (noteDamage())
+        return false;
+    if (m_db->dataVersion() != m_dataVersion && refresh(state) == Read::Refused) {
+        setAsideAsDamaged();
+        return false;
+    }
+    return !noteDamage();
 }
 
-bool RegisterStorage::refresh(RegisterState &state)
+RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
 {
-    m_dataVersion = m_db->dataVersion();
+    // One snapshot for the sections and the tape, whoever commits meanwhile.
+    const bool own = !m_inTransaction && m_db->exec("BEGIN");
+    const auto ended = qScopeGuard([this, own] {
+        if (own)
+            m_db->exec("COMMIT");
+    });
+    const qint64 version = m_db->dataVersion();
+    const auto failed = [this] { return m_db->isDamaged() ? Read::Refused : Read::Failed; };
+    // The whole file would take a read of every tape; the tapes are read
+    // through queries, which fail on a damaged page.
+    {
+        SqliteStatement check(*m_db, "PRAGMA quick_check(state)");
+        if (check.step() != SqliteStatement::Row)
+            return failed();
+        if (check.text(0) != QLatin1String("ok"))
+            return Read::Refused;
+    }
+    std::array<QByteArray, kSectionCount> saved = m_saved;
+    std::optional<RegisterState> changed;
     SqliteStatement read(*m_db, "SELECT section, data FROM state ORDER BY section");
-    while (read.step() == SqliteStatement::Row) {
+    SqliteStatement::StepResult step = SqliteStatement::Failed;
+    while ((step = read.step()) == SqliteStatement::Row) {
         const qint64 section = read.integer(0);
         if (section < 0 || section >= kSectionCount)
-            return false;
+            return Read::Refused;
         const QByteArray data = read.blob(1);
-        if (data == m_saved[size_t(section)])
+        if (data == saved[size_t(section)])
             continue;
-        RegisterState changed = state;
-        if (!readSection(data, int(section), changed))
-            return false;
-        state = std::move(changed);
-        m_saved[size_t(section)] = data;
+        if (!changed)
+            changed = state;
+        if (!readSection(data, int(section), *changed))
+            return Read::Refused;
+        saved[size_t(section)] = data;
     }
-    // Positions run from 1 without gaps, so the last is the count.
-    SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
-    if (last.step() != SqliteStatement::Row)
-        return false;
-    m_storedTapeCount = size_t(last.integer(0));
+    if (step != SqliteStatement::Done)
+        return failed();
+    if (changed && !isAcceptable(*changed))
+        return Read::Refused;
+    // Each of these is one look-up at an end of the table; counting the rows
+    // would read the whole tape.
+    SqliteStatement last(*m_db, "SELECT max(position) FROM control_tape");
+    SqliteStatement first(*m_db, "SELECT min(position) FROM control_tape");
+    if (last.step() != SqliteStatement::Row || first.step() != SqliteStatement::Row)
+        return failed();
+    const qint64 count = last.integer(0);
+    // Positions start at 1; anything else is not a tape this code wrote.
+    if (count > 0 && first.integer(0) != 1)
+        return Read::Refused;
+    if (changed)
+        state = std::move(*changed);
+    m_saved = std::move(saved);
+    m_storedTapeCount = size_t(count);
     state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
-    return true;
+    m_dataVersion = version;
+    return Read::Taken;
+}
+
+bool RegisterStorage::storedAsRead()
+{
+    SqliteStatement read(*m_db, "SELECT section, data FROM state");
+    SqliteStatement::StepResult step = SqliteStatement::Failed;
+    while ((step = read.step()) == SqliteStatement::Row) {
+        const qint64 section = read.integer(0);
+        if (section < 0 || section >= kSectionCount || read.blob(1) != m_saved[size_t(section)])
+            return false;
+    }
+    SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
+    return step == SqliteStatement::Done && last.step() == SqliteStatement::Row
+        && size_t(last.integer(0)) == m_storedTapeCount;
 }
 
 void RegisterStorage::restore(RegisterState &state) const
@@ -602,17 +806,44 @@ void RegisterStorage::setBaseline(const RegisterState &state)
 
 bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString *error, bool durable)
 {
+    if (m_holds > 0 && !m_holdError.isEmpty()) {
+        *error = m_holdError;
+        return false;
+    }
+    if (noteDamage()) {
+        *error = damagedText();
+        return false;
+    }
     std::array<QByteArray, kSectionCount> data;
     for (int section = 0; section < kSectionCount; ++section)
         data[size_t(section)] = sectionData(section, state);
     const TapeLog &tape = state.tape;
     const bool unsynced = !durable && !m_inTransaction && m_db->exec("PRAGMA synchronous=NORMAL");
     const auto synced = qScopeGuard([this, unsynced] {
-        if (unsynced)
+        if (unsynced && m_db)
             m_db->exec("PRAGMA synchronous=FULL");
     });
-    if (!m_inTransaction && !m_db->exec("BEGIN IMMEDIATE", error))
-        return false;
+    if (!m_inTransaction) {
+        if (!m_db->exec("BEGIN IMMEDIATE", error)) {
+            if (noteDamage())
+                *error = damagedText();
+            return false;
+        }
+        // Unheld: what another program stored since the state was read is
+        // never written over.
+        if (m_db->dataVersion() != m_dataVersion && !storedAsRead()) {
+            m_db->exec("ROLLBACK");
+            if (noteDamage() || refresh(state) == Read::Refused) {
+                if (m_db)
+                    setAsideAsDamaged();
+                *error = damagedText();
+                return false;
+            }
+            *error = QStringLiteral("другая программа изменила состояние устройства, операция не выполнена; "
+                                    "повторите её");
+            return false;
+        }
+    }
     bool ok = true;
     for (int section = 0; section < kSectionCount && ok; ++section) {
         if (data[size_t(section)] == m_saved[size_t(section)])
@@ -651,6 +882,10 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
     if (!committed)
         m_db->exec("ROLLBACK");
     m_inTransaction = false;
+    if (noteDamage()) {
+        *error = damagedText();
+        return false;
+    }
     if (committed) {
         m_saved = std::move(data);
         m_storedTapeCount = size_t(position);
@@ -660,8 +895,10 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         // Held on for the rest of the call; what came in between is taken in,
         // as nothing here is left unsaved.
         m_inTransaction = m_db->exec("BEGIN IMMEDIATE");
-        if (m_inTransaction && m_db->dataVersion() != m_dataVersion)
-            refresh(state);
+        if (m_inTransaction)
+            takeIn(state);
+        else if (!noteDamage())
+            m_holdError = m_db->lastError();
     }
     return committed;
 }
@@ -678,61 +915,51 @@ bool RegisterStorage::importPaper(QString *error)
     return m_paperFile.isEmpty() || PaperTape::importText(*m_db, PaperTape::Roll::Register, m_paperFile, error);
 }
 
-bool RegisterStorage::readSections(RegisterState &state)
-{
-    // The whole file would take a read of every tape at every start; the
-    // tapes are read through queries, which fail on a damaged page.
-    if (!m_db->passesIntegrityCheck("state"))
-        return false;
-    SqliteStatement read(*m_db, "SELECT section, data FROM state ORDER BY section");
-    SqliteStatement::StepResult step = SqliteStatement::Failed;
-    while ((step = read.step()) == SqliteStatement::Row) {
-        const qint64 section = read.integer(0);
-        if (section < 0 || section >= kSectionCount || !readSection(read.blob(1), int(section), state))
-            return false;
-    }
-    if (step != SqliteStatement::Done || !isAcceptable(state))
-        return false;
-    for (int section = 0; section < kSectionCount; ++section)
-        m_saved[size_t(section)] = sectionData(section, state);
-    // Each of these is one look-up at an end of the table; counting the rows
-    // would read the whole tape at every start.
-    SqliteStatement last(*m_db, "SELECT max(position) FROM control_tape");
-    SqliteStatement first(*m_db, "SELECT min(position) FROM control_tape");
-    if (last.step() != SqliteStatement::Row || first.step() != SqliteStatement::Row)
-        return false;
-    const qint64 count = last.integer(0);
-    // Positions start at 1; anything else is not a tape this code wrote.
-    if (count > 0 && first.integer(0) != 1)
-        return false;
-    m_storedTapeCount = size_t(count);
-    state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
-    m_dataVersion = m_db->dataVersion();
-    return true;
-}
-
 RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
 {
     setBaseline(state);
+    m_damage.reset();
     LoadResult result;
     QString error;
+    setAsideOrphanedJournal();
+    finishImport();
     if (!QFile::exists(m_filePath)) {
         // Only the paper of an earlier build: it moves into a new database.
         if (!m_paperFile.isEmpty() && QFile::exists(m_paperFile) && openFile(&error))
             importPaper(&error);
         return result;
     }
-    if (!SqliteDatabase::looksLikeDatabase(m_filePath))
+    if (!SqliteDatabase::looksLikeDatabase(m_filePath) && hasJournal(m_filePath)) {
+        // A database whose header is damaged: aside with its journal
+        // before SQLite, failing on it, drops the journal.
+        result.status = LoadStatus::SetAside;
+        result.setAsidePath = setAside();
+        return result;
+    }
+    if (!SqliteDatabase::looksLikeDatabase(m_filePath)) {
         result = import(state);
-    else {
+    } else {
         RegisterState loaded = state;
-        if ((open(m_filePath, &error) || openReadOnly()) && readSections(loaded)) {
+        const bool opened = open(m_filePath, &error);
+        if (!opened && m_openBusy) {
+            result.status = LoadStatus::Busy;
+            result.error = saveError(error);
+            return result;
+        }
+        const Read read = opened || (!m_openDamaged && openReadOnly()) ? refresh(loaded) : Read::Refused;
+        if (read == Read::Taken) {
             state = std::move(loaded);
             result.status = LoadStatus::Loaded;
+        } else if (read == Read::Failed && m_db->lastFailureIsBusy()) {
+            result.status = LoadStatus::Busy;
+            result.error = saveError(m_db->lastError());
+            closeDatabase();
+            return result;
         } else {
             result.status = LoadStatus::SetAside;
             result.setAsidePath = setAside();
             setBaseline(state);
+            m_storedTapeCount = 0;
         }
     }
     if (m_db)
@@ -740,43 +967,93 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
     return result;
 }
 
+void RegisterStorage::setAsideOrphanedJournal()
+{
+    if (QFile::exists(m_filePath) || !hasJournal(m_filePath))
+        return;
+    // The newest file set aside without its journal is the one it belongs to.
+    const QFileInfo target(m_filePath);
+    QDir folder = target.absoluteDir();
+    QStringList aside = folder.entryList({target.fileName() + QStringLiteral(".damaged-*")}, QDir::Files,
+                                         QDir::Name | QDir::Reversed);
+    aside.removeIf([](const QString &name) {
+        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
+    });
+    QString owner = aside.isEmpty() ? QString() : folder.filePath(aside.first());
+    if (owner.isEmpty() || hasJournal(owner))
+        owner = m_filePath + QStringLiteral(".damaged-") + timeSuffix();
+    for (const QLatin1String &suffix : kJournalSuffixes)
+        if (QFile::exists(m_filePath + suffix))
+            QFile::rename(m_filePath + suffix, owner + suffix);
+}
+
+void RegisterStorage::finishImport()
+{
+    const QString building = m_filePath + QStringLiteral(".importing");
+    if (!QFile::exists(building))
+        return;
+    // With the earlier format's file still in place, the import starts again.
+    if (QFile::exists(m_filePath) && !SqliteDatabase::looksLikeDatabase(m_filePath))
+        return;
+    if (QFile::exists(m_filePath) || !isWholeImport(building, kSectionCount) || hasJournal(building)
+        || !QFile::rename(building, m_filePath))
+        removeDatabase(building);
+}
+
 RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
 {
     LoadResult result;
     // Built beside the old file and put in its place only when complete and
-    // closed: a crash on the way leaves the old file to import again.
+    // closed: a kill before the old file is renamed leaves it to import
+    // again, and one after it leaves the whole import for the next start to
+    // put in place.
     const QString building = m_filePath + QStringLiteral(".importing");
+    QString error;
     bool built = false;
     {
-        QFile file(m_filePath);
+        // Its tape reads from the database being built: gone with it before the renames.
         RegisterState imported = state;
+        QFile file(m_filePath);
         if (!file.open(QIODevice::ReadOnly) || !deserialize(file.readAll(), imported)) {
             file.close();
             result.status = LoadStatus::SetAside;
-            result.setAsidePath = setDamagedFileAside(m_filePath);
+            result.setAsidePath = setAside();
             return result;
         }
         removeDatabase(building);
-        QString error;
         m_saved = {};
         m_storedTapeCount = 0;
         built = open(building, &error) && write(imported, {}, &error);
         closeDatabase();
     }
-    result.importedPath = m_filePath + QStringLiteral(".imported-") + timeSuffix();
-    if (!built || !QFile::rename(m_filePath, result.importedPath)) {
-        removeDatabase(building);
+    const QString importedPath = m_filePath + QStringLiteral(".imported-") + timeSuffix();
+    const auto unavailable = [&](const QString &reason) {
         setBaseline(state);
-        result.status = LoadStatus::SetAside;
-        result.importedPath.clear();
+        result.status = LoadStatus::Unavailable;
+        result.error = saveError(QStringLiteral("состояние прежнего формата не перенесено: %1").arg(reason));
         return result;
+    };
+    if (!built || hasJournal(building)) {
+        removeDatabase(building);
+        return unavailable(built ? QStringLiteral("ошибка записи базы данных") : error);
     }
-    QFile::rename(building, m_filePath);
-    QString error;
-    if (!open(m_filePath, &error) || !readSections(state)) {
+    if (!QFile::rename(m_filePath, importedPath)) {
+        removeDatabase(building);
+        return unavailable(QStringLiteral("файл не удаётся переименовать"));
+    }
+    if (!QFile::rename(building, m_filePath)) {
+        // The old file goes back; failing that, the next start puts the import in place.
+        if (QFile::rename(importedPath, m_filePath))
+            removeDatabase(building);
+        return unavailable(QStringLiteral("новый файл не удаётся поставить на место"));
+    }
+    result.importedPath = importedPath;
+    setBaseline(state);
+    if (!open(m_filePath, &error) || refresh(state) != Read::Taken) {
         result.status = LoadStatus::SetAside;
         result.setAsidePath = setAside();
         setBaseline(state);
+        m_storedTapeCount = 0;
         return result;
     }
     result.status = LoadStatus::Imported;
@@ -786,11 +1063,14 @@ RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
 QString RegisterStorage::setAside()
 {
     closeDatabase();
+    // The database first: journal files left behind by a kill here find it
+    // at the next start, while a database left without its journal would be
+    // read without what the journal holds.
     const QString aside = setDamagedFileAside(m_filePath);
     if (!aside.isEmpty()) {
-        for (const char *suffix : {"-wal", "-shm"})
-            if (QFile::exists(m_filePath + QLatin1String(suffix)))
-                QFile::rename(m_filePath + QLatin1String(suffix), aside + QLatin1String(suffix));
+        for (const QLatin1String &suffix : kJournalSuffixes)
+            if (QFile::exists(m_filePath + suffix))
+                QFile::rename(m_filePath + suffix, aside + suffix);
     }
     return aside;
 }

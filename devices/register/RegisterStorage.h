@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace device {
@@ -19,20 +20,26 @@ class SqliteStatement;
 // the settings and counters as a few rows, the control tape and the paper as
 // append-only tables. One save is one transaction, so a crash leaves the state
 // before the operation or after it. A database that fails its checks is
-// renamed aside, never overwritten; a state file of the earlier format found
-// there, and a paper text file, are imported once and kept beside it under
-// another name. Several processes share one database: an operation holds it
-// from before it reads the state until its save, and first takes in what the
-// others changed.
+// renamed aside with its journal files, never overwritten, and so is one
+// found damaged later, on any read or write; a state file of the earlier
+// format found there, and a paper text file, are imported once and kept
+// beside it under another name. Several processes share one database: an
+// operation holds it from before it reads the state until its save, and
+// first takes in what the others changed; a save never writes over a state
+// it did not read.
 class RegisterStorage
 {
 public:
-    enum class LoadStatus { Loaded, Missing, Imported, SetAside };
+    // Busy: another program held the database past the wait; nothing was
+    // read, and the next hold takes the state in. Unavailable: the stored
+    // state could not be read or imported and stays as it is; error says why.
+    enum class LoadStatus { Loaded, Missing, Imported, SetAside, Busy, Unavailable };
     struct LoadResult
     {
         LoadStatus status = LoadStatus::Missing;
         QString setAsidePath; // where a damaged file went
         QString importedPath; // where an imported state file of the earlier format went
+        QString error;        // in Russian, naming the file
     };
 
     // paperFile: the paper text file of earlier builds, imported once.
@@ -63,11 +70,27 @@ public:
     void setBaseline(const RegisterState &state);
 
     // Holds the database for this process until the matching release(),
-    // after taking into state what other processes stored. Holds nest.
-    void hold(RegisterState &state);
+    // after taking into state what other processes stored. Holds nest. False
+    // when it could not (another program held it past the wait, the file is
+    // damaged): every save then fails with holdError(), which names the
+    // file, until the release.
+    bool hold(RegisterState &state);
     void release();
-    // Takes into state what other processes stored; cheap when nothing changed.
-    void sync(RegisterState &state);
+    QString holdError() const;
+    // Takes into state what other processes stored; cheap when nothing
+    // changed. False when what it found was damaged (see takeDamage()).
+    bool sync(RegisterState &state);
+    // How long a hold or a save waits for another program's operation.
+    void setBusyTimeout(int milliseconds);
+
+    // A hold, a sync, a save or a read of a tape that met a damaged database
+    // or a stored state that load() would refuse sets the database aside
+    // as load() does; the caller, holding nothing it can trust, starts
+    // afresh. Returns that once.
+    std::optional<LoadResult> takeDamage();
+    // Sets the database aside as damaged, for damage met by another reader
+    // of it (the paper's).
+    void setAsideAsDamaged();
 
     // The single-file format of earlier builds, read for the import.
     static QByteArray serialize(const RegisterState &state);
@@ -76,21 +99,38 @@ public:
 
 private:
     static constexpr int kSectionCount = 7;
+    enum class Read { Taken, Refused, Failed };
 
     bool open(const QString &path, QString *error);
+    bool makeSchema(QString *error);
     bool openReadOnly();
     void prepareStatements();
     void closeDatabase();
     // Opens the database, making it and its folder where missing.
     bool openFile(QString *error);
-    bool readSections(RegisterState &state);
-    // Takes in the sections and the tape length another process changed.
-    bool refresh(RegisterState &state);
+    // Takes in the sections and the tape length as stored, checked as a
+    // whole before anything is taken: Refused for what load() would set aside.
+    Read refresh(RegisterState &state);
+    // In the held transaction: takes in what another program stored since;
+    // false when the hold is lost (holdError() says why).
+    bool takeIn(RegisterState &state);
+    // Lets go of a file that another program set aside or removed.
+    bool dropMovedFile();
+    // True when what is stored is what was last read or written here.
+    bool storedAsRead();
     bool write(RegisterState &state, const Printed &paper, QString *error, bool durable = true);
     bool writePaper(const Printed &paper, QString *error);
     bool importPaper(QString *error);
     LoadResult import(RegisterState &state);
+    // An import that was built but not yet put in place when the process
+    // was killed is put in place; one half built is removed.
+    void finishImport();
+    // Journal files left without their database by a kill while it was set
+    // aside go after it.
+    void setAsideOrphanedJournal();
     QString setAside();
+    // After damage was met: sets the database aside and keeps the report.
+    bool noteDamage();
     QString saveError(const QString &reason) const;
 
     QString m_filePath;
@@ -103,6 +143,11 @@ private:
     qint64 m_dataVersion = -1;
     int m_holds = 0;
     bool m_inTransaction = false;
+    QString m_holdError;
+    int m_busyTimeoutMs;
+    bool m_openBusy = false;
+    bool m_openDamaged = false;
+    std::optional<LoadResult> m_damage;
 };
 
 } // namespace device

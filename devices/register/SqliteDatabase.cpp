@@ -2,7 +2,9 @@
 
 #include "SqliteStatement.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -14,17 +16,43 @@ SqliteDatabase::~SqliteDatabase()
     close();
 }
 
-bool SqliteDatabase::open(const QString &path, QString *error)
+bool SqliteDatabase::open(const QString &path, QString *error, int busyTimeoutMs)
 {
     close();
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    m_lastFailure = SQLITE_OK;
+    m_damaged = false;
+    const int opened
+        = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) {
+        note(opened);
         *error = lastError();
         close();
         return false;
     }
-    sqlite3_busy_timeout(m_db, 5000);
-    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", error)) {
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    // Turning a new file to WAL takes the file's lock; SQLite does not wait
+    // for it there, so a file another process is making is waited for here.
+    // A mode that did not change is a failure, not a file to use as it is.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        SqliteStatement mode(*this, "PRAGMA journal_mode=WAL");
+        const SqliteStatement::StepResult step = mode.step();
+        if (step == SqliteStatement::Row && mode.text(0) == QLatin1String("wal"))
+            break;
+        // A mode left as it was is another connection's lock too.
+        const bool busy = step == SqliteStatement::Row || lastFailureIsBusy();
+        if (!busy || waited.elapsed() >= busyTimeoutMs) {
+            if (step != SqliteStatement::Failed)
+                note(SQLITE_BUSY);
+            mode.reset();
+            *error = lastError();
+            close();
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    if (!exec("PRAGMA synchronous=FULL", error)) {
         close();
         return false;
     }
@@ -34,10 +62,14 @@ bool SqliteDatabase::open(const QString &path, QString *error)
 bool SqliteDatabase::openReadOnly(const QString &path, QString *error)
 {
     close();
+    m_lastFailure = SQLITE_OK;
+    m_damaged = false;
     // Immutable: no lock or journal files are made beside it, which a
     // read-only folder would refuse.
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
-    if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    const int opened = sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (opened != SQLITE_OK) {
+        note(opened);
         *error = lastError();
         close();
         return false;
@@ -64,8 +96,10 @@ sqlite3 *SqliteDatabase::handle() const
 
 bool SqliteDatabase::exec(const char *sql, QString *error)
 {
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+    const int result = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK)
         return true;
+    note(result);
     if (error)
         *error = lastError();
     return false;
@@ -77,12 +111,37 @@ bool SqliteDatabase::passesIntegrityCheck(const char *table)
     return check.step() == SqliteStatement::Row && check.text(0) == QLatin1String("ok");
 }
 
+void SqliteDatabase::note(int resultCode) const
+{
+    const int primary = resultCode & 0xff;
+    if (primary == SQLITE_OK || primary == SQLITE_ROW || primary == SQLITE_DONE)
+        return;
+    m_lastFailure = primary;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        m_damaged = true;
+}
+
+int SqliteDatabase::lastFailure() const
+{
+    return m_lastFailure;
+}
+
+bool SqliteDatabase::lastFailureIsBusy() const
+{
+    return m_lastFailure == SQLITE_BUSY || m_lastFailure == SQLITE_LOCKED;
+}
+
+bool SqliteDatabase::isDamaged() const
+{
+    return m_damaged;
+}
+
 QString SqliteDatabase::lastError() const
 {
-    if (!m_db)
+    if (!m_db && m_lastFailure == SQLITE_OK)
         return QStringLiteral("нет памяти для базы данных");
     // SQLite's own texts are English; the user reads what went wrong in Russian.
-    const int code = sqlite3_errcode(m_db);
+    const int code = m_lastFailure != SQLITE_OK ? m_lastFailure : sqlite3_errcode(m_db) & 0xff;
     switch (code) {
     case SQLITE_FULL: return QStringLiteral("на диске нет места");
     case SQLITE_READONLY: return QStringLiteral("файл или папка доступны только для чтения");
@@ -95,6 +154,7 @@ QString SqliteDatabase::lastError() const
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return QStringLiteral("файл повреждён");
     case SQLITE_NOMEM: return QStringLiteral("не хватает памяти");
+    case SQLITE_CONSTRAINT: return QStringLiteral("записи в файле не согласуются с состоянием устройства");
     default: return QStringLiteral("ошибка базы данных (код %1)").arg(code);
     }
 }
@@ -103,6 +163,12 @@ qint64 SqliteDatabase::dataVersion()
 {
     SqliteStatement version(*this, "PRAGMA data_version");
     return version.step() == SqliteStatement::Row ? version.integer(0) : -1;
+}
+
+bool SqliteDatabase::hasMoved() const
+{
+    int moved = 0;
+    return m_db && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 bool SqliteDatabase::looksLikeDatabase(const QString &path)

@@ -12,13 +12,17 @@ namespace device {
 class SqliteDatabase
 {
 public:
+    // How long a write waits for another connection's transaction by default:
+    // long enough for another program's operation on the same device.
+    static constexpr int kBusyTimeoutMs = 15000;
+
     SqliteDatabase() = default;
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
 
     // Opens or creates the file. On failure returns false with the reason in *error.
-    bool open(const QString &path, QString *error);
+    bool open(const QString &path, QString *error, int busyTimeoutMs = kBusyTimeoutMs);
     // Opens a file that cannot be written (a read-only folder or disk) for
     // reading only; every write then fails as read-only.
     bool openReadOnly(const QString &path, QString *error);
@@ -32,14 +36,29 @@ public:
     bool passesIntegrityCheck(const char *table);
     // What went wrong last, in Russian.
     QString lastError() const;
+    // The primary SQLite result code of the last failure.
+    int lastFailure() const;
+    // True for a failure that another connection's transaction caused.
+    bool lastFailureIsBusy() const;
+    // True once any statement met a damaged file (SQLITE_CORRUPT or
+    // SQLITE_NOTADB), whatever it did next: a damaged page is never read as
+    // if it were empty.
+    bool isDamaged() const;
+    // Takes in the result of a call on this database; statements report theirs here.
+    void note(int resultCode) const;
     // Changes whenever another connection commits to the file.
     qint64 dataVersion();
+    // True when the file at the path opened is no longer this one: renamed
+    // aside or removed by another program.
+    bool hasMoved() const;
 
     // True for a file that starts as every SQLite database does, or is empty.
     static bool looksLikeDatabase(const QString &path);
 
 private:
     sqlite3 *m_db = nullptr;
+    mutable int m_lastFailure = 0;
+    mutable bool m_damaged = false;
 };
 
 } // namespace device

@@ -7,9 +7,14 @@
 namespace device {
 
 SqliteStatement::SqliteStatement(const SqliteDatabase &database, const char *sql)
+    : m_database(database)
 {
-    if (sqlite3_prepare_v2(database.handle(), sql, -1, &m_statement, nullptr) != SQLITE_OK)
+    const int prepared = sqlite3_prepare_v2(database.handle(), sql, -1, &m_statement, nullptr);
+    if (prepared != SQLITE_OK) {
+        m_database.note(prepared);
+        sqlite3_finalize(m_statement);
         m_statement = nullptr;
+    }
 }
 
 SqliteStatement::~SqliteStatement()
@@ -47,10 +52,11 @@ SqliteStatement::StepResult SqliteStatement::step()
 {
     if (!m_statement)
         return Failed;
-    switch (sqlite3_step(m_statement)) {
+    const int result = sqlite3_step(m_statement);
+    switch (result) {
     case SQLITE_ROW: return Row;
     case SQLITE_DONE: return Done;
-    default: return Failed;
+    default: m_database.note(result); return Failed;
     }
 }
 
@@ -63,6 +69,8 @@ bool SqliteStatement::run()
 
 void SqliteStatement::reset()
 {
+    if (!m_statement)
+        return;
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
 }

@@ -10,6 +10,7 @@ namespace device {
 class SqliteDatabase;
 
 // A prepared statement, reset and used again for each row it writes or reads.
+// Its failures, a damaged file among them, are told to its database.
 class SqliteStatement
 {
 public:
@@ -38,6 +39,7 @@ public:
     QString text(int column) const;
 
 private:
+    const SqliteDatabase &m_database;
     sqlite3_stmt *m_statement = nullptr;
 };
 

@@ -6,7 +6,7 @@ namespace device {
 
 size_t TapeLog::size() const
 {
-    return m_storedCount + m_unstored.size();
+    return m_readFailed ? 0 : m_storedCount + m_unstored.size();
 }
 
 bool TapeLog::empty() const
@@ -16,15 +16,26 @@ bool TapeLog::empty() const
 
 TapeRecord TapeLog::operator[](size_t position) const
 {
+    if (position >= size() || (position < m_storedCount && !readBlockOf(position)))
+        return {};
     if (position >= m_storedCount)
-        return m_unstored.at(position - m_storedCount);
-    if (position < m_blockStart || position >= m_blockStart + m_block.size()) {
-        m_blockStart = position / kBlockSize * kBlockSize;
-        m_block = m_source->readTape(m_blockStart, std::min(kBlockSize, m_storedCount - m_blockStart));
-    }
-    if (position - m_blockStart >= m_block.size())
-        return {}; // the storage could not be read
+        return m_unstored[position - m_storedCount];
     return m_block[position - m_blockStart];
+}
+
+bool TapeLog::readBlockOf(size_t position) const
+{
+    if (m_readFailed || position >= m_storedCount)
+        return !m_readFailed;
+    if (position >= m_blockStart && position < m_blockStart + m_block.size())
+        return true;
+    m_blockStart = position / kBlockSize * kBlockSize;
+    m_block.clear();
+    if (m_source->readTape(m_blockStart, std::min(kBlockSize, m_storedCount - m_blockStart), m_block))
+        return true;
+    m_readFailed = true;
+    m_block.clear();
+    return false;
 }
 
 TapeRecord TapeLog::back() const
@@ -47,8 +58,14 @@ void TapeLog::push_back(const TapeRecord &record)
     m_unstored.push_back(record);
 }
 
+bool TapeLog::readFailed() const
+{
+    return m_readFailed;
+}
+
 void TapeLog::clear()
 {
+    m_readFailed = false;
     m_storedCount = 0;
     m_unstored.clear();
     m_unstored.shrink_to_fit();
@@ -69,6 +86,7 @@ const std::vector<TapeRecord> &TapeLog::unstored() const
 void TapeLog::setStored(std::shared_ptr<const TapeSource> source, size_t count)
 {
     m_source = std::move(source);
+    m_readFailed = false;
     m_storedCount = count;
     m_unstored.clear();
     m_block.clear();

@@ -3,6 +3,7 @@
 #include "RegisterTypes.h"
 #include "TapeSource.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -11,7 +12,10 @@ namespace device {
 
 // The control tape as the register sees it: the records already stored,
 // read on demand a block at a time, then the records of the operation under
-// way. However long the tape, only one block of it is held in memory.
+// way. However long the tape, only one block of it is held in memory. A
+// stored block that cannot be read ends the tape where it stands: from then
+// on the tape reads as empty (and a loop over it stops) until it is stored
+// anew, so no reader takes a blank for a record it could not read.
 class TapeLog
 {
 public:
@@ -41,8 +45,14 @@ public:
             ++m_position;
             return before;
         }
-        bool operator==(const const_iterator &other) const { return m_position == other.m_position; }
-        bool operator!=(const const_iterator &other) const { return m_position != other.m_position; }
+        // Compared within the tape as it is now, the record's block read
+        // first, so a loop stops before a record that cannot be read.
+        bool operator==(const const_iterator &other) const
+        {
+            m_log->readBlockOf(m_position);
+            return std::min(m_position, m_log->size()) == std::min(other.m_position, other.m_log->size());
+        }
+        bool operator!=(const const_iterator &other) const { return !(*this == other); }
 
     private:
         const TapeLog *m_log;
@@ -52,6 +62,7 @@ public:
     size_t size() const;
     bool empty() const;
     // A copy: the block it was read from may be replaced by the next read.
+    // Past the end (after a failed read) a record of no type.
     TapeRecord operator[](size_t position) const;
     TapeRecord back() const;
     const_iterator begin() const;
@@ -59,6 +70,9 @@ public:
 
     void push_back(const TapeRecord &record);
     void clear();
+
+    // True once a stored block could not be read.
+    bool readFailed() const;
 
     // For the storage: the stored part and what is still to be stored.
     size_t storedCount() const;
@@ -68,11 +82,15 @@ public:
 private:
     static constexpr size_t kBlockSize = 4096;
 
+    // Reads the stored block of the position unless it is held; false when it cannot be read.
+    bool readBlockOf(size_t position) const;
+
     std::shared_ptr<const TapeSource> m_source;
     size_t m_storedCount = 0;
     std::vector<TapeRecord> m_unstored;
     mutable size_t m_blockStart = 0;
     mutable std::vector<TapeRecord> m_block;
+    mutable bool m_readFailed = false;
 };
 
 } // namespace device

@@ -12,7 +12,8 @@ class TapeSource
 public:
     virtual ~TapeSource() = default;
     // The records at positions first .. first + count - 1, counted from 0.
-    virtual std::vector<TapeRecord> readTape(size_t first, size_t count) const = 0;
+    // False when they cannot be read: then records holds nothing.
+    virtual bool readTape(size_t first, size_t count, std::vector<TapeRecord> &records) const = 0;
 };
 
 } // namespace device

@@ -1,11 +1,22 @@
 // Sells the given number of one-line checks on the register whose state
 // file is given, each check one transaction that holds the device, and
-// prints the number of every check it closed.
+// prints the number of every check it closed; what failed goes to the
+// error output.
 #include "CashRegister.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+
+namespace {
+
+int failed(const char *step, const device::Outcome &outcome)
+{
+    std::fprintf(stderr, "%s: %s\n", step, qPrintable(outcome.text()));
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,25 +24,28 @@ int main(int argc, char *argv[])
     if (argc != 3)
         return 2;
     device::CashRegister reg(QString::fromLocal8Bit(argv[1]), {});
-    if (!reg.load().ok())
-        return 1;
+    if (const device::Outcome loaded = reg.load(); !loaded.ok())
+        return failed("load", loaded);
     reg.hold();
-    const bool ready = reg.setMode(1, QStringLiteral("30")).ok();
+    const device::Outcome ready = reg.setMode(1, QStringLiteral("30"));
     reg.release();
-    if (!ready)
-        return 1;
+    if (!ready.ok())
+        return failed("mode", ready);
     const int sales = QString::fromLocal8Bit(argv[2]).toInt();
     for (int i = 0; i < sales; ++i) {
         reg.beginGroup();
-        if (!reg.registration({1, 1, 1, 0, {}}).ok() || !reg.closeCheck(0, false).ok()) {
+        device::Outcome sold = reg.registration({1, 1, 1, 0, {}});
+        if (sold.ok())
+            sold = reg.closeCheck(0, false);
+        if (!sold.ok()) {
             reg.rollbackGroup();
-            return 1;
+            return failed("sale", sold);
         }
         // Read before the group lets go of the device: after it, another
         // process's check may already be the last.
         const int number = reg.checkNumber();
-        if (!reg.commitGroup().ok())
-            return 1;
+        if (const device::Outcome committed = reg.commitGroup(); !committed.ok())
+            return failed("commit", committed);
         std::printf("%d\n", number);
         std::fflush(stdout);
     }

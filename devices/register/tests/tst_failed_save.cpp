@@ -1,19 +1,39 @@
 // An operation whose save fails (a full disk, a read-only folder) changes
 // nothing, in memory or on disk, prints nothing, and says in Russian what
-// failed and where.
+// failed and where; a status read that shuts the drawer does not fail.
+//
+// The operation runs in a child process. A small file system of the test's
+// own is filled or remounted read-only where mounting is allowed; without
+// mount rights a full disk is a limit on the size of the child's files,
+// and a read-only folder one the child, run as another user, may not write.
 #include "CashRegister.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
-
 #include <unistd.h>
 
 using namespace device;
+
+namespace {
+
+const QStringList kOtherUser{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                             QStringLiteral("--clear-groups")};
+
+// The register as the child prints it.
+QString stateLine(const CashRegister &reg)
+{
+    const QByteArray paper = QCryptographicHash::hash(reg.paperTape().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QString::asprintf("%.2f %d %d %zu %.2f %d %d %s", reg.checkTotal(), int(reg.checkState()), reg.checkNumber(),
+                             reg.controlTape().size(), reg.cash(), reg.mode(), int(reg.drawerOpened()),
+                             paper.constData());
+}
+
+} // namespace
 
 class FailedSaveTest : public QObject
 {
@@ -24,13 +44,11 @@ private slots:
     void cleanup();
     void failedOperationChangesNothing_data();
     void failedOperationChangesNothing();
-    void failedGroupChangesNothing();
 
 private:
     // A small file system of the test's own; false where it cannot be made.
     bool mountSmallFileSystem();
     void makeReadOnly();
-    void fillDisk();
 
     QTemporaryDir m_dir;
     QString m_folder;
@@ -56,10 +74,11 @@ bool FailedSaveTest::mountSmallFileSystem()
 {
     if (geteuid() != 0)
         return false;
-    m_mounted = QProcess::execute(QStringLiteral("mount"),
-                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                   QStringLiteral("size=2m"), QStringLiteral("tmpfs"), m_folder})
-        == 0;
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=2m"),
+                 QStringLiteral("tmpfs"), m_folder});
+    m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
     return m_mounted;
 }
 
@@ -71,113 +90,120 @@ void FailedSaveTest::makeReadOnly()
             0);
         return;
     }
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     for (const QString &name : QDir(m_folder).entryList(QDir::Files))
-        QVERIFY(QFile::setPermissions(m_folder + QLatin1Char('/') + name, QFile::ReadOwner));
-    QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
-}
-
-void FailedSaveTest::fillDisk()
-{
-    QFile filler(m_folder + QStringLiteral("/filler"));
-    QVERIFY(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) { }
+        QVERIFY(QFile::setPermissions(m_folder + QLatin1Char('/') + name, readable));
+    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(m_folder, readable | enterable));
+    // The other user reaches the folder through the test's own.
+    QVERIFY(QFile::setPermissions(m_dir.path(), readable | enterable | QFile::WriteOwner));
 }
 
 void FailedSaveTest::failedOperationChangesNothing_data()
 {
     QTest::addColumn<bool>("diskFull");
-    QTest::addColumn<QString>("reason");
-    QTest::addColumn<int>("operation");
-    const QStringList operations{QStringLiteral("sale"),     QStringLiteral("close"), QStringLiteral("print line"),
-                                 QStringLiteral("X report"), QStringLiteral("feed"),  QStringLiteral("barcode")};
-    for (int i = 0; i < operations.size(); ++i) {
-        QTest::addRow("read-only, %s", qPrintable(operations[i])) << false << QStringLiteral("только для чтения") << i;
-        QTest::addRow("disk full, %s", qPrintable(operations[i])) << true << QStringLiteral("нет места") << i;
+    QTest::addColumn<bool>("mounted");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("testRun");
+    QTest::addColumn<bool>("printing");
+    const auto add = [](const char *row, bool diskFull, const QString &operation, bool testRun, bool printing) {
+        QTest::addRow("%s, %s", diskFull ? "full file system" : "read-only file system", row)
+            << diskFull << true << operation << testRun << printing;
+        QTest::addRow("%s, %s", diskFull ? "file size limit" : "folder of another user", row)
+            << diskFull << false << operation << testRun << printing;
+    };
+    for (const char *operation : {"sale", "close", "print line", "X report", "feed", "barcode", "mode"}) {
+        const bool printing = QByteArray(operation) != "mode";
+        add(operation, false, QString::fromLatin1(operation), false, printing);
+        add(operation, true, QString::fromLatin1(operation), false, printing);
     }
+    // A test run saves only its paper; the copy it works on goes back all the same.
+    add("test run, sale", false, QStringLiteral("sale"), true, true);
+    add("test run, sale", true, QStringLiteral("sale"), true, true);
+    add("check of 40 lines at once", true, QStringLiteral("group"), false, true);
+    add("status shuts the drawer", false, QStringLiteral("shut drawer"), false, false);
+    add("status shuts the drawer", true, QStringLiteral("shut drawer"), false, false);
 }
 
 void FailedSaveTest::failedOperationChangesNothing()
 {
     QFETCH(bool, diskFull);
-    QFETCH(QString, reason);
-    QFETCH(int, operation);
-    const bool mounted = mountSmallFileSystem();
-    if (diskFull && !mounted)
-        QSKIP("a small file system cannot be made here (needs mount rights)");
-    if (!diskFull && !mounted && geteuid() == 0)
-        QSKIP("the superuser writes into read-only folders, and no file system can be mounted here");
+    QFETCH(bool, mounted);
+    QFETCH(QString, operation);
+    QFETCH(bool, testRun);
+    QFETCH(bool, printing);
+    if (mounted && !mountSmallFileSystem())
+        QSKIP("a small file system cannot be mounted here");
+    QString program = QStringLiteral(SAVE_CHILD);
+    QStringList arguments;
+    QString limit = QStringLiteral("none");
+    if (diskFull) {
+        limit = mounted ? QStringLiteral("fill") : QStringLiteral("fsize");
+    } else if (!mounted && geteuid() == 0) {
+        // The superuser writes into read-only folders: the child runs as another user.
+        if (QProcess::execute(QStringLiteral("setpriv"), kOtherUser + QStringList{QStringLiteral("true")}) != 0)
+            QSKIP("the superuser writes into read-only folders, and no process can be run as another user "
+                  "here (setpriv)");
+        arguments = kOtherUser + QStringList{program};
+        program = QStringLiteral("setpriv");
+    }
     const QString state = m_folder + QStringLiteral("/r.state");
     {
         CashRegister reg(state, {});
         QVERIFY(reg.load().ok());
-        // The X report is read in its own mode; everything else prints into an open check.
-        if (operation == 3) {
+        if (operation == QLatin1String("X report") || operation == QLatin1String("mode")) {
             QVERIFY(reg.setMode(2, QStringLiteral("30")).ok());
         } else {
             QVERIFY(reg.setMode(1, QStringLiteral("30")).ok());
-            QVERIFY(reg.registration({3, 1, 1, 0, QStringLiteral("ЧАЙ")}).ok());
+            if (operation != QLatin1String("group"))
+                QVERIFY(reg.registration({3, 1, 1, 0, QStringLiteral("ЧАЙ")}).ok());
+            if (operation == QLatin1String("shut drawer"))
+                QVERIFY(reg.closeCheck(0, false).ok() && reg.drawerOpened());
         }
     }
     // A folder that turns read-only under an open file still takes writes;
     // the register meets it when it starts.
     if (!diskFull)
         makeReadOnly();
-    CashRegister reg(state, {});
-    const Outcome loaded = reg.load();
-    QVERIFY2(loaded.ok(), qPrintable(loaded.text()));
-    const double total = reg.checkTotal();
-    const CheckKind check = reg.checkState();
-    const int checkNumber = reg.checkNumber();
-    const size_t tape = reg.controlTape().size();
-    const QString paper = reg.paperTape();
-    if (diskFull)
-        fillDisk();
 
-    const std::function<Outcome()> operations[] = {
-        [&] {
-            return reg.registration({2, 1, 1, 0, QStringLiteral("САХАР")});
-        },
-        [&] { return reg.closeCheck(0, false); },
-        [&] { return reg.printLine(QStringLiteral("СТРОКА")); },
-        [&] { return reg.report(2, {}); },
-        [&] { return reg.feed(3); },
-        [&] { return reg.printBarcode(QStringLiteral("460123456789"), true); },
-    };
-    const Outcome outcome = operations[operation]();
-    QCOMPARE(outcome.code, code::StateNotSaved);
-    QVERIFY2(outcome.text().contains(reason), qPrintable(outcome.text()));
-    QVERIFY2(outcome.text().contains(QStringLiteral("r.state")), qPrintable(outcome.text()));
-    QCOMPARE(reg.checkTotal(), total);
-    QCOMPARE(reg.checkState(), check);
-    QCOMPARE(reg.checkNumber(), checkNumber);
-    QCOMPARE(reg.controlTape().size(), tape);
-    QCOMPARE(reg.paperTape(), paper);
-    QCOMPARE(reg.cash(), 0.0);
-}
+    QProcess child;
+    child.start(program,
+                arguments << state << operation << (testRun ? QStringLiteral("test") : QStringLiteral("real"))
+                          << limit);
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(child.exitCode() == 0, qPrintable(output + QString::fromUtf8(child.readAllStandardError())));
+    QMap<QString, QString> printed;
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        printed.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    const QString text = printed.value(QStringLiteral("text"));
+    QString after = printed.value(QStringLiteral("after"));
+    const QString before = printed.value(QStringLiteral("before"));
+    QVERIFY(!before.isEmpty());
+    if (operation == QLatin1String("shut drawer")) {
+        QCOMPARE(printed.value(QStringLiteral("code")).toInt(), code::Ok);
+        QCOMPARE(after.section(QLatin1Char(' '), 6, 6), QStringLiteral("0"));
+        after = after.section(QLatin1Char(' '), 0, 5) + QStringLiteral(" 1 ") + after.section(QLatin1Char(' '), 7);
+    } else {
+        QCOMPARE(printed.value(QStringLiteral("code")).toInt(), code::StateNotSaved);
+        // A file past its size limit is a write the system refused.
+        const QString reason = !diskFull ? QStringLiteral("только для чтения")
+            : mounted                    ? QStringLiteral("нет места")
+                                         : QStringLiteral("ошибка чтения или записи диска");
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("r.state")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("напечатанный документ")) == printing, qPrintable(text));
+    }
+    QCOMPARE(after, before);
+    QCOMPARE(printed.value(QStringLiteral("group")), QStringLiteral("0"));
 
-void FailedSaveTest::failedGroupChangesNothing()
-{
-    if (!mountSmallFileSystem())
-        QSKIP("a small file system cannot be made here (needs mount rights)");
-    const QString state = m_folder + QStringLiteral("/r.state");
-    CashRegister reg(state, {});
-    QVERIFY(reg.load().ok());
-    QVERIFY(reg.setMode(1, QStringLiteral("30")).ok());
-    const QString paper = reg.paperTape();
-    reg.beginGroup();
-    for (int line = 0; line < 40; ++line)
-        QVERIFY(reg.registration({1, 1, 1, 0, QStringLiteral("ТОВАР")}).ok());
-    QVERIFY(reg.closeCheck(0, false).ok());
-    fillDisk();
-    const Outcome outcome = reg.commitGroup();
-    QCOMPARE(outcome.code, code::StateNotSaved);
-    QVERIFY2(outcome.text().contains(QStringLiteral("нет места")), qPrintable(outcome.text()));
-    QCOMPARE(reg.cash(), 0.0);
-    QCOMPARE(reg.checkState(), CheckKind::None);
-    QCOMPARE(reg.checkNumber(), 0);
-    QCOMPARE(reg.paperTape(), paper);
-    QVERIFY(!reg.groupOpen());
+    // Nor on disk.
+    QFile::remove(m_folder + QStringLiteral("/filler"));
+    CashRegister stored(state, {});
+    QVERIFY(stored.load().ok());
+    if (testRun)
+        stored.setTestMode(true);
+    QCOMPARE(stateLine(stored), before);
 }
 
 QTEST_GUILESS_MAIN(FailedSaveTest)

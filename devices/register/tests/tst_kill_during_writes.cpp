@@ -1,11 +1,15 @@
 // A register killed at any moment of its writes keeps every sale it
-// confirmed, and its counters and control tape agree. The suite runs a few
+// confirmed, its counters, control tape and paper agree, and the next start
+// leaves nothing beside the database and its journal. The suite runs a few
 // rounds; for many, run (from the build folder):
 //   ZELTA_KILL_ROUNDS=1000 bin/register_kill_during_writes
 #include "CashRegister.h"
+#include "PaperTape.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 
+#include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -77,6 +81,34 @@ void KillDuringWritesTest::confirmedSalesSurviveKills()
         QCOMPARE(closed, reg.cash());
         QCOMPARE(reg.checkState(), open > 0 ? CheckKind::Sale : CheckKind::None);
         confirmed = reg.cash();
+
+        // Each check's receipt is printed once, and closed on the paper
+        // exactly when it is closed on the tape.
+        QMap<int, int> closedOnTape;
+        for (const TapeRecord &r : reg.controlTape())
+            if (r.type == tx::SaleClosed)
+                ++closedOnTape[r.checkNumber];
+        QMap<int, int> headers, closedOnPaper;
+        int check = 0;
+        const PaperTape roll(state);
+        for (const QString &line : roll.lines(0, roll.lineCount())) {
+            if (line.startsWith(QStringLiteral("ЧЕК ")) && line.endsWith(QStringLiteral("ПРОДАЖА"))) {
+                check = line.section(QLatin1Char(' '), 1, 1).toInt();
+                ++headers[check];
+            } else if (line.startsWith(QStringLiteral("ИТОГ"))) {
+                ++closedOnPaper[check];
+            }
+        }
+        QCOMPARE(closedOnPaper, closedOnTape);
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+            QVERIFY2(
+                it.value() == 1,
+                qPrintable(
+                    QStringLiteral("round %1: check %2 printed %3 times").arg(round).arg(it.key()).arg(it.value())));
+        QCOMPARE(headers.size(), reg.checkNumber());
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            QStringList({QStringLiteral("r.state"), QStringLiteral("r.state-shm"), QStringLiteral("r.state-wal")}));
     }
 }
 

@@ -2,6 +2,8 @@
 // the automation interface (clock, goods codes, test mode, settings resets).
 #include "CashRegister.h"
 #include "RegisterFixture.h"
+#include "RegisterStorage.h"
+#include "SettingsTables.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +43,9 @@ private slots:
     void subModeFollowsWhatTheRegisterDoes();
     void supportedModesPerModel_data();
     void supportedModesPerModel();
+    void checkTotalNeverGoesBelowZero_data();
+    void checkTotalNeverGoesBelowZero();
+    void checkOfANegativeTotalDoesNotClose();
 };
 
 void ModelTest::shiftLongerThanADayMustBeClosed()
@@ -370,6 +375,84 @@ void ModelTest::supportedModesPerModel()
     QCOMPARE(f.reg.metrics().modes, modes);
     for (const int mask : {0x8000, 0x4000, 0x2000, 0x1000, 0x800})
         QCOMPARE(f.reg.supportsModes(mask), (modes & mask) != 0);
+}
+
+void ModelTest::checkTotalNeverGoesBelowZero_data()
+{
+    using Kind = CashRegister::Adjustment;
+    QTest::addColumn<Command>("adjustments");
+    QTest::addColumn<Command>("operation");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<double>("total");
+    // Two lines of 10 each, then the adjustments, then the operation.
+    const Command checkDiscount15 = [](CashRegister &r) { return r.adjust(Kind::Discount, false, 15, true); };
+    const Command checkDiscount10 = [](CashRegister &r) { return r.adjust(Kind::Discount, false, 10, true); };
+    const Command storno10 = [](CashRegister &r) { return r.storno({10, 1, 1, 0, {}}); };
+    QTest::newRow("storno past a check discount") << checkDiscount15 << storno10 << code::BadParameter << 5.0;
+    QTest::newRow("storno down to zero") << checkDiscount10 << storno10 << code::Ok << 0.0;
+    QTest::newRow("line discount past a check discount")
+        << checkDiscount15 << Command([](CashRegister &r) { return r.adjust(Kind::Discount, false, 6, false); })
+        << code::BadParameter << 5.0;
+    QTest::newRow("line discount down to zero")
+        << checkDiscount15 << Command([](CashRegister &r) { return r.adjust(Kind::Discount, false, 5, false); })
+        << code::Ok << 0.0;
+    QTest::newRow("line charge taken back under a check discount") << Command([](CashRegister &r) {
+        const Outcome charged = r.adjust(Kind::Charge, false, 10, false);
+        return charged.ok() ? r.adjust(Kind::Discount, false, 25, true) : charged;
+    }) << Command([](CashRegister &r) { return r.resetAdjustments(false); })
+                                                                   << code::BadParameter << 5.0;
+}
+
+void ModelTest::checkTotalNeverGoesBelowZero()
+{
+    QFETCH(Command, adjustments);
+    QFETCH(Command, operation);
+    QFETCH(int, code);
+    QFETCH(double, total);
+    Fixture f;
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({10, 1, 1, 0, {}}).ok());
+    QVERIFY(f.reg.registration({10, 1, 1, 0, {}}).ok());
+    QVERIFY(adjustments(f.reg).ok());
+    const size_t tape = f.reg.controlTape().size();
+    const Outcome outcome = operation(f.reg);
+    QCOMPARE(outcome.code, code);
+    if (!outcome.ok()) {
+        QVERIFY2(outcome.text().contains(QStringLiteral("меньше нуля")), qPrintable(outcome.text()));
+        QCOMPARE(f.reg.controlTape().size(), tape);
+        // Again: a refused storno leaves the check as it was, so it is refused every time.
+        QCOMPARE(operation(f.reg).code, code);
+    }
+    QCOMPARE(f.reg.checkTotal(), total);
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    QCOMPARE(f.reg.cash(), total);
+    QCOMPARE(f.reg.grandTotal(), total);
+}
+
+void ModelTest::checkOfANegativeTotalDoesNotClose()
+{
+    // As an earlier build could leave it: two lines of 10 under a discount of 25.
+    Fixture f;
+    RegisterState state;
+    settings::applyDefaults(state);
+    state.mode = 1;
+    state.operatorNumber = kSystemAdministrator;
+    state.sessionOpen = true;
+    state.sessionOpenedAt = f.clock;
+    state.documentNumber = 1;
+    state.check.kind = CheckKind::Sale;
+    state.check.lines = {{1, 0, 10, 1, 10, 0}, {1, 0, 10, 1, 10, 0}};
+    state.check.adjustment = -25;
+    QString error;
+    QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
+    QVERIFY(f.reg.load().ok());
+    QCOMPARE(f.reg.checkTotal(), -5.0);
+    const Outcome closed = f.reg.closeCheck(0, false);
+    QCOMPARE(closed.code, code::BadParameter);
+    QVERIFY2(closed.text().contains(QStringLiteral("меньше нуля")), qPrintable(closed.text()));
+    QCOMPARE(f.reg.cash(), 0.0);
+    QCOMPARE(f.reg.checkState(), CheckKind::Sale);
+    QVERIFY(f.reg.cancelCheck().ok());
 }
 
 QTEST_GUILESS_MAIN(ModelTest)

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace device;
 
@@ -142,6 +143,79 @@ QByteArray payloadOf(const QByteArray &data)
     return payload;
 }
 
+// A register in the middle of a shift with a long tape and a long paper
+// roll, stored and closed, so every page is in the database file itself.
+void storeLongShift(const QString &path)
+{
+    RegisterState state;
+    settings::applyDefaults(state);
+    state.mode = 1;
+    state.operatorNumber = kSystemAdministrator;
+    state.sessionOpen = true;
+    state.sessionOpenedAt = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
+    RegisterStorage::Printed paper;
+    for (int i = 0; i < 4500; ++i) {
+        TapeRecord r;
+        r.type = quint8(i % 3 == 0 ? tx::Sale : i % 3 == 1 ? tx::Payment : tx::SaleClosed);
+        r.checkNumber = i / 3 + 1;
+        r.summ = 1;
+        r.year = 2024;
+        state.tape.push_back(r);
+        paper.registerRoll.push_back({QStringLiteral("СТРОКА %1").arg(i)});
+    }
+    state.documentNumber = 1500;
+    RegisterStorage storage(path);
+    QString error;
+    if (!storage.save(state, paper, &error))
+        qFatal("the long shift cannot be stored: %s", qPrintable(error));
+}
+
+// Garbage over one page of a table: the middle or the last of its leaves
+// where SQLite tells its pages, else its root, which spoils every read.
+void damageTablePage(const QString &path, const char *table, bool last)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        qFatal("no database to damage");
+    qint64 page = 0;
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", -1,
+                           &query, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
+        std::vector<qint64> leaves;
+        while (sqlite3_step(query) == SQLITE_ROW)
+            leaves.push_back(sqlite3_column_int64(query, 0));
+        if (leaves.size() > 2)
+            page = last ? leaves.back() : leaves[leaves.size() / 2];
+    }
+    sqlite3_finalize(query);
+    if (page == 0) {
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &query, nullptr);
+        sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
+        if (sqlite3_step(query) == SQLITE_ROW)
+            page = sqlite3_column_int64(query, 0);
+        sqlite3_finalize(query);
+    }
+    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &query, nullptr);
+    const qint64 pageSize = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : 0;
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    QFile file(path);
+    if (page == 0 || pageSize == 0 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize)
+        || file.write(QByteArray(pageSize, char(0x5A))) != pageSize)
+        qFatal("the page cannot be damaged");
+}
+
+QStringList filesIn(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// What the register keeps of itself in its folder, and nothing else.
+const QStringList kDatabaseFiles{QStringLiteral("r.state"), QStringLiteral("r.state-shm"),
+                                 QStringLiteral("r.state-wal")};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
@@ -180,6 +254,15 @@ private slots:
     void longCheckLoadsAgain();
     void missingTapeRowMovesNoOtherRecord();
     void savingLeavesNoFileOfAKilledWriter();
+    void damagedPageIsReportedWhereItIsMet_data();
+    void damagedPageIsReportedWhereItIsMet();
+    void unacceptableChangeFromOutsideIsSetAside_data();
+    void unacceptableChangeFromOutsideIsSetAside();
+    void outsideChangeOfAnOpenCheckIsNotTakenIn();
+    void interruptedImportIsFinished_data();
+    void interruptedImportIsFinished();
+    void damagedHeaderIsSetAsideWithItsJournal();
+    void journalLeftBySetAsideFollowsItsDatabase();
 };
 
 void StoredStateTest::stateRoundTripsThroughStorage_data()
@@ -709,6 +792,242 @@ void StoredStateTest::savingLeavesNoFileOfAKilledWriter()
     QCOMPARE(saved.readAll(), QByteArray("whole"));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("list.json.saving-*")}),
              QStringList{QFileInfo(running).fileName()} + QStringList{QStringLiteral("list.json.saving-x1")});
+}
+
+void StoredStateTest::damagedPageIsReportedWhereItIsMet_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<bool>("lastPage");
+    QTest::addColumn<int>("reader");
+    // Reader 0 reads the control tape, 1 the paper, 2 nothing: the sale meets the page.
+    QTest::newRow("control tape read back") << QByteArray("control_tape") << false << 0;
+    QTest::newRow("paper read back") << QByteArray("paper") << false << 1;
+    QTest::newRow("paper printed on") << QByteArray("paper") << true << 2;
+}
+
+void StoredStateTest::damagedPageIsReportedWhereItIsMet()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(bool, lastPage);
+    QFETCH(int, reader);
+    Fixture f;
+    storeLongShift(f.statePath());
+    damageTablePage(f.statePath(), table.constData(), lastPage);
+    const qint64 damagedSize = QFileInfo(f.statePath()).size();
+    // The start reads the state and the ends of the tape, not the whole file.
+    QVERIFY(f.reg.load().ok());
+    QCOMPARE(f.reg.controlTape().size(), size_t(4500));
+
+    if (reader == 0) {
+        size_t read = 0, blank = 0;
+        for (const TapeRecord &r : f.reg.controlTape()) {
+            ++read;
+            blank += r.type == 0 ? 1 : 0;
+        }
+        QCOMPARE(blank, size_t(0));
+        QVERIFY(read < 4500);
+    } else if (reader == 1) {
+        const QString paper = f.reg.paperTape();
+        QVERIFY(paper.count(QLatin1Char('\n')) < 4500);
+        QVERIFY(!paper.contains(QStringLiteral("\n\n")));
+    }
+    const Outcome sale = f.reg.registration({1, 1, 1, 0, {}});
+    QCOMPARE(sale.code, code::StateFileDamaged);
+    const QStringList aside = setAside(f.dir);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(sale.text().contains(f.statePath()) && sale.text().contains(aside.first()), qPrintable(sale.text()));
+    QCOMPARE(QFileInfo(f.dir.filePath(aside.first())).size(), damagedSize);
+    for (const QString &name : kDatabaseFiles)
+        QVERIFY2(!QFile::exists(f.dir.filePath(name)), qPrintable(name));
+    QCOMPARE(f.reg.lastError(), code::StateFileDamaged);
+
+    // Nothing of the damaged file is kept: the register goes on afresh.
+    QCOMPARE(f.reg.controlTape().size(), size_t(0));
+    QCOMPARE(f.reg.mode(), 0);
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({1, 1, 1, 0, {}}).ok());
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    CashRegister again(f.statePath(), {});
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.cash(), 1.0);
+    QCOMPARE(again.controlTape().size(), size_t(3));
+}
+
+void StoredStateTest::unacceptableChangeFromOutsideIsSetAside_data()
+{
+    unacceptableValuesAreSetAside_data();
+}
+
+void StoredStateTest::unacceptableChangeFromOutsideIsSetAside()
+{
+    QFETCH(Damage, damage);
+    Fixture f;
+    RegisterState sample = sampleState();
+    QString error;
+    QVERIFY2(RegisterStorage(f.statePath()).save(sample, {}, &error), qPrintable(error));
+    QVERIFY(f.reg.load().ok());
+    QCOMPARE(f.reg.checkState(), CheckKind::Return);
+    {
+        RegisterStorage other(f.statePath());
+        RegisterState changed;
+        QCOMPARE(other.load(changed).status, RegisterStorage::LoadStatus::Loaded);
+        ::damage(changed, damage);
+        QVERIFY2(other.save(changed, {}, &error), qPrintable(error));
+    }
+    f.reg.hold();
+    // Taken in, the state is refused as a start refuses it, and none of it is kept.
+    QCOMPARE(f.reg.checkState(), CheckKind::None);
+    QCOMPARE(f.reg.session(), 0);
+    const Outcome outcome = f.reg.closeCheck(0, false);
+    f.reg.release();
+    QCOMPARE(outcome.code, code::StateFileDamaged);
+    QVERIFY2(outcome.text().contains(f.statePath()), qPrintable(outcome.text()));
+    QCOMPARE(setAside(f.dir).size(), 1);
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({2, 1, 16, 0, {}}).ok());
+    QVERIFY(f.reg.closeCheck(0, false).ok());
+    QCOMPARE(f.reg.cash(), 2.0);
+}
+
+void StoredStateTest::outsideChangeOfAnOpenCheckIsNotTakenIn()
+{
+    Fixture f;
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({5, 1, 2, 0, {}}).ok());
+    {
+        RegisterStorage other(f.statePath());
+        RegisterState changed;
+        settings::applyDefaults(changed);
+        QCOMPARE(other.load(changed).status, RegisterStorage::LoadStatus::Loaded);
+        changed.check.lines[0].department = 100000000;
+        QString error;
+        QVERIFY2(other.save(changed, {}, &error), qPrintable(error));
+    }
+    f.reg.sync();
+    QCOMPARE(f.reg.checkState(), CheckKind::None);
+    const Outcome closed = f.reg.closeCheck(0, false);
+    QCOMPARE(closed.code, code::StateFileDamaged);
+    QCOMPARE(f.reg.cash(), 0.0);
+    QCOMPARE(setAside(f.dir).size(), 1);
+}
+
+void StoredStateTest::interruptedImportIsFinished_data()
+{
+    QTest::addColumn<bool>("oldFileInPlace");
+    QTest::addColumn<bool>("oldFileImported");
+    QTest::addColumn<QString>("building");
+    QTest::addColumn<double>("cash");
+    // The import builds the database beside the old file, renames the old
+    // file, then puts the database in its place; a kill between any two.
+    QTest::newRow("killed while building") << true << false << QStringLiteral("half") << 165.18;
+    QTest::newRow("killed before the old file moved") << true << false << QStringLiteral("whole") << 165.18;
+    QTest::newRow("killed between the renames") << false << true << QStringLiteral("whole") << 165.18;
+    QTest::newRow("half built, nothing else") << false << false << QStringLiteral("half") << 0.0;
+}
+
+void StoredStateTest::interruptedImportIsFinished()
+{
+    QFETCH(bool, oldFileInPlace);
+    QFETCH(bool, oldFileImported);
+    QFETCH(QString, building);
+    QFETCH(double, cash);
+    const QByteArray sample = savedSample();
+    Fixture f;
+    const QString importing = f.statePath() + QStringLiteral(".importing");
+    if (building == QLatin1String("whole")) {
+        Fixture scratch;
+        QFile old(scratch.statePath());
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(sample) == sample.size());
+        old.close();
+        {
+            CashRegister importer(scratch.statePath(), {});
+            QVERIFY(importer.load().ok());
+        }
+        QVERIFY(QFile::copy(scratch.statePath(), importing));
+    } else {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(importing).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE state(section INTEGER PRIMARY KEY, data BLOB NOT NULL)", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString old
+        = oldFileInPlace ? f.statePath() : f.statePath() + QStringLiteral(".imported-20240301-090000-000");
+    if (oldFileInPlace || oldFileImported) {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(sample) == sample.size());
+    }
+
+    const Outcome loaded = f.reg.load();
+    QVERIFY2(loaded.ok(), qPrintable(loaded.text()));
+    QCOMPARE(f.reg.cash(), cash);
+    // Nothing half built stays: the database, the journal and the old file imported.
+    const QStringList imported = QDir(f.dir.path()).entryList({QStringLiteral("r.state.imported-*")});
+    QCOMPARE(imported.size(), oldFileInPlace || oldFileImported ? 1 : 0);
+    QStringList expected = imported.isEmpty() ? QStringList() : kDatabaseFiles + imported;
+    expected.sort();
+    QCOMPARE(filesIn(f.dir), expected);
+    CashRegister again(f.statePath(), {});
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.cash(), cash);
+}
+
+void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
+{
+    // As a crash leaves it: the sales only in the journal, the header damaged.
+    Fixture f;
+    {
+        Fixture writer;
+        QVERIFY(writer.reg.setMode(1, QStringLiteral("30")).ok());
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(writer.reg.registration({1, 1, 1, 0, {}}).ok());
+            QVERIFY(writer.reg.closeCheck(0, false).ok());
+        }
+        QVERIFY(QFile::copy(writer.statePath(), f.statePath()));
+        QVERIFY(QFile::copy(writer.statePath() + QStringLiteral("-wal"), f.statePath() + QStringLiteral("-wal")));
+    }
+    QFile file(f.statePath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.write(QByteArray(100, char(0x5A))) == 100);
+    file.seek(0);
+    const QByteArray damaged = file.readAll();
+    file.close();
+    QFile journal(f.statePath() + QStringLiteral("-wal"));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QByteArray sales = journal.readAll();
+    journal.close();
+    QVERIFY(sales.size() > 20 * 4096);
+
+    QCOMPARE(f.reg.load().code, code::StateFileDamaged);
+    const QStringList aside = setAside(f.dir);
+    QCOMPARE(aside.size(), 1);
+    for (const auto &[suffix, data] : {std::pair(QString(), damaged), std::pair(QStringLiteral("-wal"), sales)}) {
+        QFile kept(f.dir.filePath(aside.first() + suffix));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == data);
+    }
+    QCOMPARE(filesIn(f.dir), QStringList(aside.first()) << aside.first() + QStringLiteral("-wal"));
+}
+
+void StoredStateTest::journalLeftBySetAsideFollowsItsDatabase()
+{
+    // Killed between renaming the database aside and its journal.
+    Fixture f;
+    const QString aside = f.statePath() + QStringLiteral(".damaged-20240301-090000-000");
+    for (const QString &name : {aside, f.statePath() + QStringLiteral("-wal")}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    }
+    QVERIFY(f.reg.load().ok());
+    QVERIFY(!QFile::exists(f.statePath() + QStringLiteral("-wal")));
+    QFile journal(aside + QStringLiteral("-wal"));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    QCOMPARE(journal.readAll(), QByteArray("kept"));
+    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    CashRegister again(f.statePath(), {});
+    QVERIFY(again.load().ok());
+    QCOMPARE(again.mode(), 1);
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)

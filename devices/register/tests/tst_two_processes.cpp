@@ -1,11 +1,17 @@
 // Two processes selling on one device at once: every confirmed sale is
-// kept, the cash counts them all, and no check number is given twice.
+// kept, the cash counts them all, and no check number is given twice; one
+// that cannot get the device waits for the other's operation, or fails and
+// changes nothing.
 #include "CashRegister.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
 
 using namespace device;
 
@@ -16,6 +22,8 @@ class TwoProcessesTest : public QObject
 private slots:
     void salesOfBothAreKept();
     void statusShowsTheOtherProcessesSales();
+    void busyDeviceChangesNothing();
+    void holdWaitsForAnotherProgramsOperation();
 };
 
 void TwoProcessesTest::salesOfBothAreKept()
@@ -28,8 +36,8 @@ void TwoProcessesTest::salesOfBothAreKept()
     second.start(QStringLiteral(SALE_BATCH), {state, QString::number(kSales)});
     QVERIFY(first.waitForFinished(120000));
     QVERIFY(second.waitForFinished(120000));
-    QCOMPARE(first.exitCode(), 0);
-    QCOMPARE(second.exitCode(), 0);
+    for (QProcess *child : {&first, &second})
+        QVERIFY2(child->exitCode() == 0, child->readAllStandardError().constData());
 
     QSet<int> numbers;
     int confirmed = 0;
@@ -78,6 +86,92 @@ void TwoProcessesTest::statusShowsTheOtherProcessesSales()
     CashRegister reader(state, {});
     QVERIFY(reader.load().ok());
     QCOMPARE(reader.cash(), 5.0);
+}
+
+void TwoProcessesTest::busyDeviceChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("r.state"));
+    CashRegister other(state, {});
+    QVERIFY(other.load().ok());
+    QVERIFY(other.setMode(1, QStringLiteral("30")).ok());
+    CashRegister reg(state, {});
+    QVERIFY(reg.load().ok());
+    reg.setBusyTimeout(200);
+
+    // The other program's operation holds the device past the wait.
+    other.hold();
+    QVERIFY(other.cashIncome(100).ok());
+    reg.hold();
+    const Outcome refused = reg.setMode(2, QStringLiteral("30"));
+    QCOMPARE(refused.code, code::StateNotSaved);
+    QVERIFY2(refused.text().contains(QStringLiteral("занято")) && refused.text().contains(state),
+             qPrintable(refused.text()));
+    QCOMPARE(reg.mode(), 1);
+    QCOMPARE(reg.registration({1, 1, 1, 0, {}}).code, code::StateNotSaved);
+    QCOMPARE(reg.checkState(), CheckKind::None);
+    // A test run's copy stays as it was too.
+    reg.setTestMode(true);
+    QCOMPARE(reg.setMode(2, QStringLiteral("30")).code, code::StateNotSaved);
+    QCOMPARE(reg.mode(), 1);
+    reg.setTestMode(false);
+    reg.release();
+    other.release();
+
+    reg.hold();
+    QCOMPARE(reg.cash(), 100.0);
+    QVERIFY(reg.setMode(2, QStringLiteral("30")).ok());
+    reg.release();
+
+    // Unheld, the other's save meets a state it did not read: it is
+    // refused, what was stored is taken in, and the next try goes ahead.
+    const Outcome stale = other.openDrawer();
+    QCOMPARE(stale.code, code::StateNotSaved);
+    QVERIFY2(stale.text().contains(QStringLiteral("другая программа")), qPrintable(stale.text()));
+    QCOMPARE(other.mode(), 2);
+    QVERIFY(other.openDrawer().ok());
+    CashRegister reader(state, {});
+    QVERIFY(reader.load().ok());
+    QCOMPARE(reader.cash(), 100.0);
+    QCOMPARE(reader.mode(), 2);
+    QVERIFY(reader.drawerOpened());
+}
+
+void TwoProcessesTest::holdWaitsForAnotherProgramsOperation()
+{
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("r.state"));
+    {
+        CashRegister first(state, {});
+        QVERIFY(first.load().ok());
+        QVERIFY(first.setMode(1, QStringLiteral("30")).ok());
+    }
+    CashRegister reg(state, {});
+    QVERIFY(reg.load().ok());
+    QSemaphore held;
+    std::thread seller([&state, &held] {
+        CashRegister other(state, {});
+        other.load();
+        other.hold();
+        other.cashIncome(100);
+        held.release();
+        QThread::msleep(1500);
+        other.release();
+    });
+    held.acquire();
+    QElapsedTimer waited;
+    waited.start();
+    reg.hold();
+    const Outcome mode = reg.setMode(2, QStringLiteral("30"));
+    reg.release();
+    seller.join();
+    QVERIFY(waited.elapsed() >= 1000);
+    QVERIFY2(mode.ok(), qPrintable(mode.text()));
+    QCOMPARE(reg.cash(), 100.0);
+    CashRegister reader(state, {});
+    QVERIFY(reader.load().ok());
+    QCOMPARE(reader.cash(), 100.0);
+    QCOMPARE(reader.mode(), 2);
 }
 
 QTEST_GUILESS_MAIN(TwoProcessesTest)
