@@ -1354,8 +1354,13 @@ Outcome CashRegister::setTime(int hour, int minute, int second)
         return Outcome::badParam(Param::Minute);
     if (second < 0 || second > 59)
         return Outcome::badParam(Param::Second);
+    // From the current second, not the current instant: the offset is whole
+    // seconds, and one taken from mid-second would set the clock a second
+    // early.
     const QDateTime current = now();
-    st().clockOffsetSeconds += current.secsTo(QDateTime(current.date(), QTime(hour, minute, second)));
+    const QTime shown = current.time();
+    const QDateTime wholeSecond(current.date(), QTime(shown.hour(), shown.minute(), shown.second()));
+    st().clockOffsetSeconds += wholeSecond.secsTo(QDateTime(current.date(), QTime(hour, minute, second)));
     return commit();
 }
 

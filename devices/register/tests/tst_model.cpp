@@ -109,6 +109,11 @@ void ModelTest::dateBeforeLastFiscalRecordIsRefused()
     QCOMPARE(f.reg.setDate(29, 2, 2024).code, code::DateBeforeLastRecord);
     QVERIFY(f.reg.setDate(2, 3, 2024).ok());
     QCOMPARE(f.reg.now().date(), QDate(2024, 3, 2));
+
+    // Set in the middle of a second, the time reads back as set.
+    f.clock = f.clock.addMSecs(600);
+    QVERIFY(f.reg.setTime(10, 0, 0).ok());
+    QCOMPARE(f.reg.now().time().toString(QStringLiteral("HH:mm:ss")), QStringLiteral("10:00:00"));
 }
 
 void ModelTest::testModeWritesNothing()
