@@ -22,14 +22,10 @@ Outcome RecordReader::begin(const device::CashRegister &source, const Query &que
         reader.m_end = tape.size();
         if (query.type == report::ControlTapeCheck || query.type == report::ControlTapeCheckDump) {
             reader.m_checkNumber = query.checkNumber;
-            for (std::size_t i = 0; i < tape.size(); ++i) {
-                const device::TapeRecord record = tape[i];
-                if (record.checkNumber != query.checkNumber)
-                    continue;
-                reader.m_checkPositions.push_back(i);
-                if (query.cache)
-                    reader.m_check.push_back(record);
-            }
+            reader.m_checkPositions = tape.positionsOfCheck(query.checkNumber);
+            if (query.cache)
+                for (const std::size_t at : reader.m_checkPositions)
+                    reader.m_check.push_back(tape[at]);
             reader.m_scanned = tape.size();
             reader.m_end = reader.m_checkPositions.size();
             if (reader.m_end == 0)

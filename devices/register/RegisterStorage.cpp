@@ -412,6 +412,20 @@ public:
         return false;
     }
 
+    bool positionsOfCheck(int checkNumber, std::vector<size_t> &positions) const override
+    {
+        SqliteStatement read(*m_db, "SELECT position FROM control_tape WHERE check_number = ?1 ORDER BY position");
+        read.bind(1, qint64(checkNumber));
+        positions.clear();
+        SqliteStatement::StepResult step = SqliteStatement::Failed;
+        while ((step = read.step()) == SqliteStatement::Row)
+            positions.push_back(size_t(read.integer(0) - 1));
+        if (step == SqliteStatement::Done)
+            return true;
+        positions.clear();
+        return false;
+    }
+
 private:
     std::shared_ptr<SqliteDatabase> m_db;
 };

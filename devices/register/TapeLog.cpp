@@ -83,6 +83,25 @@ const std::vector<TapeRecord> &TapeLog::unstored() const
     return m_unstored;
 }
 
+std::vector<size_t> TapeLog::positionsOfCheck(int checkNumber) const
+{
+    std::vector<size_t> positions;
+    if (m_readFailed)
+        return positions;
+    if (m_source && m_storedCount > 0 && !m_source->positionsOfCheck(checkNumber, positions)) {
+        m_readFailed = true;
+        return {};
+    }
+    // A stored tape may be longer than the count this log was given.
+    positions.erase(std::remove_if(positions.begin(), positions.end(),
+                                   [this](size_t position) { return position >= m_storedCount; }),
+                    positions.end());
+    for (size_t i = 0; i < m_unstored.size(); ++i)
+        if (m_unstored[i].checkNumber == checkNumber)
+            positions.push_back(m_storedCount + i);
+    return positions;
+}
+
 void TapeLog::setStored(std::shared_ptr<const TapeSource> source, size_t count)
 {
     m_source = std::move(source);

@@ -71,6 +71,9 @@ public:
     void push_back(const TapeRecord &record);
     void clear();
 
+    // The positions, in order, of the records of one check number: looked
+    // up in the stored part, not read through it.
+    std::vector<size_t> positionsOfCheck(int checkNumber) const;
     // True once a stored block could not be read.
     bool readFailed() const;
 
