@@ -4,11 +4,11 @@
 // it answers 120 and says what failed and where.
 
 #include "FrModel.h"
+#include "SmallFileSystem.h"
 #include "SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,8 +67,6 @@ private slots:
     void refusedPrintingFailsTheCall();
 
 private:
-    // A small file system of the test's own; false where it cannot be made.
-    bool mountSmallFileSystem();
     void makeReadOnly();
     void fillDisk();
     // A shift with one check closed; for a check to close, a second one open.
@@ -77,41 +75,26 @@ private:
 
     QTemporaryDir m_dir;
     QString m_folder;
-    bool m_mounted = false;
+    SmallFileSystem m_fileSystem;
 };
 
 void FailedSaveTest::init()
 {
     m_folder = m_dir.filePath(QStringLiteral("mirel"));
     QVERIFY(QDir().mkpath(m_folder));
-    m_mounted = false;
 }
 
 void FailedSaveTest::cleanup()
 {
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (m_mounted)
-        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    m_fileSystem.unmount();
     QDir(m_folder).removeRecursively();
-}
-
-bool FailedSaveTest::mountSmallFileSystem()
-{
-    if (geteuid() != 0)
-        return false;
-    m_mounted = QProcess::execute(QStringLiteral("mount"),
-                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                   QStringLiteral("size=2m"), QStringLiteral("tmpfs"), m_folder})
-        == 0;
-    return m_mounted;
 }
 
 void FailedSaveTest::makeReadOnly()
 {
-    if (m_mounted) {
-        QCOMPARE(
-            QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder}),
-            0);
+    if (m_fileSystem.mounted()) {
+        QVERIFY(m_fileSystem.remountReadOnly());
         return;
     }
     for (const QString &name : QDir(m_folder).entryList(QDir::Files))
@@ -184,7 +167,7 @@ void FailedSaveTest::failedCallChangesNothing()
     QFETCH(bool, diskFull);
     QFETCH(QString, reason);
     QFETCH(int, call);
-    const bool mounted = mountSmallFileSystem();
+    const bool mounted = m_fileSystem.mount(m_folder);
     if (diskFull && !mounted)
         QSKIP("a small file system cannot be made here (needs mount rights)");
     if (!diskFull && !mounted && geteuid() == 0)

@@ -7,6 +7,7 @@
 // mount rights a full disk is a limit on the size of the child's files,
 // and a read-only folder one the child, run as another user, may not write.
 #include "CashRegister.h"
+#include "SmallFileSystem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,48 +47,30 @@ private slots:
     void failedOperationChangesNothing();
 
 private:
-    // A small file system of the test's own; false where it cannot be made.
-    bool mountSmallFileSystem();
     void makeReadOnly();
 
     QTemporaryDir m_dir;
     QString m_folder;
-    bool m_mounted = false;
+    SmallFileSystem m_fileSystem;
 };
 
 void FailedSaveTest::init()
 {
     m_folder = m_dir.filePath(QStringLiteral("device"));
     QVERIFY(QDir().mkpath(m_folder));
-    m_mounted = false;
 }
 
 void FailedSaveTest::cleanup()
 {
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (m_mounted)
-        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    m_fileSystem.unmount();
     QDir(m_folder).removeRecursively();
-}
-
-bool FailedSaveTest::mountSmallFileSystem()
-{
-    if (geteuid() != 0)
-        return false;
-    QProcess mount;
-    mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=2m"),
-                 QStringLiteral("tmpfs"), m_folder});
-    m_mounted = mount.waitForFinished() && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-    return m_mounted;
 }
 
 void FailedSaveTest::makeReadOnly()
 {
-    if (m_mounted) {
-        QCOMPARE(
-            QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_folder}),
-            0);
+    if (m_fileSystem.mounted()) {
+        QVERIFY(m_fileSystem.remountReadOnly());
         return;
     }
     const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -132,7 +115,7 @@ void FailedSaveTest::failedOperationChangesNothing()
     QFETCH(QString, operation);
     QFETCH(bool, testRun);
     QFETCH(bool, printing);
-    if (mounted && !mountSmallFileSystem())
+    if (mounted && !m_fileSystem.mount(m_folder))
         QSKIP("a small file system cannot be mounted here");
     QString program = QStringLiteral(SAVE_CHILD);
     QStringList arguments;
