@@ -2,17 +2,24 @@
 // a tape that refuses its lines) changes nothing: not the register, not the
 // registrar's own modes and settings, not its tape, in memory or on disk;
 // it answers 120 and says what failed and where.
+//
+// A call on a full disk or in a read-only folder runs in a child process.
+// A small file system of the test's own is filled or remounted read-only
+// where mounting is allowed; without mount rights a full disk is a limit on
+// the size of the child's files, and a read-only folder one the child, run
+// as another user, may not write.
 
 #include "FrModel.h"
+#include "FrStateLine.h"
 #include "SmallFileSystem.h"
 #include "SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <functional>
 
 #include <unistd.h>
 
@@ -23,34 +30,10 @@ namespace {
 constexpr qint32 SystemAdministrator = 30;
 constexpr qint32 Cashier = 1;
 
-enum Call { Sale, CloseCheck, DailyReport, Settings, FactoryReset };
+const QStringList kOtherUser{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                             QStringLiteral("--clear-groups")};
 
-// What a failed call must leave as it was.
-struct Seen
-{
-    int mode = 0;
-    int advancedMode = 0;
-    int session = 0;
-    bool enabled = true;
-    int port = 0;
-    QString tape;
-
-    explicit Seen(const FrModel &model)
-        : mode(model.mode())
-        , advancedMode(model.advancedMode())
-        , session(model.sessionNumber())
-        , enabled(model.settings().enabled)
-        , port(model.settings().portNumber)
-        , tape(model.tapeText())
-    {
-    }
-
-    bool operator==(const Seen &o) const
-    {
-        return mode == o.mode && advancedMode == o.advancedMode && session == o.session && enabled == o.enabled
-            && port == o.port && tape == o.tape;
-    }
-};
+enum Call { Sale, CloseCheck, DailyReport };
 
 } // namespace
 
@@ -68,9 +51,8 @@ private slots:
 
 private:
     void makeReadOnly();
-    void fillDisk();
     // A shift with one check closed; for a check to close, a second one open.
-    void prepare(FrModel &model, int call);
+    void prepare(FrModel &model, bool secondCheck);
     int run(FrModel &model, int call);
 
     QTemporaryDir m_dir;
@@ -97,27 +79,23 @@ void FailedSaveTest::makeReadOnly()
         QVERIFY(m_fileSystem.remountReadOnly());
         return;
     }
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     for (const QString &name : QDir(m_folder).entryList(QDir::Files))
-        QVERIFY(QFile::setPermissions(m_folder + QLatin1Char('/') + name, QFile::ReadOwner));
-    QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(m_folder + QLatin1Char('/') + name, readable));
+    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(m_folder, readable | enterable));
+    // The other user reaches the folder through the test's own.
+    QVERIFY(QFile::setPermissions(m_dir.path(), readable | enterable | QFile::WriteOwner));
 }
 
-void FailedSaveTest::fillDisk()
-{
-    QFile filler(m_folder + QStringLiteral("/filler"));
-    QVERIFY(filler.open(QIODevice::WriteOnly));
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) { }
-}
-
-void FailedSaveTest::prepare(FrModel &model, int call)
+void FailedSaveTest::prepare(FrModel &model, bool secondCheck)
 {
     QCOMPARE(model.connect(), code::Ok);
     QCOMPARE(model.sale(Cashier, {1, 10, 1, {0, 0, 0, 0}, QStringLiteral("ЧАЙ")}), code::Ok);
     Payment payment;
     payment.sums[0] = 10;
     QCOMPARE(model.closeCheck(Cashier, payment), code::Ok);
-    if (call == CloseCheck)
+    if (secondCheck)
         QCOMPARE(model.sale(Cashier, {1, 5, 1, {0, 0, 0, 0}, QStringLiteral("САХАР")}), code::Ok);
 }
 
@@ -130,72 +108,81 @@ int FailedSaveTest::run(FrModel &model, int call)
         payment.sums[0] = 5;
         return model.closeCheck(Cashier, payment);
     }
-    case DailyReport: return model.dailyReportWithCleaning(SystemAdministrator);
-    case FactoryReset: {
-        QString kept;
-        return model.panelFactoryReset(&kept);
-    }
-    default: {
-        // Switched off on another port, with a paper break to come.
-        DeviceSettings settings = model.settings();
-        settings.enabled = false;
-        settings.portNumber = 9;
-        settings.paperBreakOnNextDocument = true;
-        return model.applySettings(settings);
-    }
+    default: return model.dailyReportWithCleaning(SystemAdministrator);
     }
 }
 
 void FailedSaveTest::failedCallChangesNothing_data()
 {
     QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<bool>("mounted");
+    QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<int>("call");
-    const char *names[] = {"sale", "close check", "daily report", "settings", "factory reset"};
-    for (int call = Sale; call <= FactoryReset; ++call) {
+    for (const char *name : {"sale", "close check", "daily report", "settings", "factory reset"}) {
+        const QString call = QString::fromLatin1(name);
         // The reset's copy of the old state is refused first: its folder cannot be made.
-        QTest::addRow("read-only, %s", names[call])
-            << false
-            << (call == FactoryReset ? QStringLiteral("не удалось создать папку") : QStringLiteral("только для чтения"))
-            << call;
-        QTest::addRow("disk full, %s", names[call]) << true << QStringLiteral("нет места") << call;
+        const QString readOnly = call == QLatin1String("factory reset") ? QStringLiteral("не удалось создать папку")
+                                                                        : QStringLiteral("только для чтения");
+        QTest::addRow("read-only file system, %s", name) << false << true << call << readOnly;
+        QTest::addRow("folder of another user, %s", name) << false << false << call << readOnly;
+        QTest::addRow("full file system, %s", name) << true << true << call << QStringLiteral("нет места");
+        // A file past its size limit is a write the system refused.
+        QTest::addRow("file size limit, %s", name)
+            << true << false << call << QStringLiteral("ошибка чтения или записи диска");
     }
 }
 
 void FailedSaveTest::failedCallChangesNothing()
 {
     QFETCH(bool, diskFull);
+    QFETCH(bool, mounted);
+    QFETCH(QString, call);
     QFETCH(QString, reason);
-    QFETCH(int, call);
-    const bool mounted = m_fileSystem.mount(m_folder);
-    if (diskFull && !mounted)
-        QSKIP("a small file system cannot be made here (needs mount rights)");
-    if (!diskFull && !mounted && geteuid() == 0)
-        QSKIP("the superuser writes into read-only folders, and no file system can be mounted here");
-    auto model = std::make_unique<FrModel>(m_folder);
-    prepare(*model, call);
-    if (!diskFull) {
-        // The registrar meets the read-only folder when it starts.
-        model.reset();
-        makeReadOnly();
-        model = std::make_unique<FrModel>(m_folder);
-        QCOMPARE(model->connect(), code::Ok);
+    if (mounted && !m_fileSystem.mount(m_folder))
+        QSKIP("a small file system cannot be mounted here");
+    QString program = QStringLiteral(SAVE_CHILD);
+    QStringList arguments;
+    QString limit = QStringLiteral("none");
+    if (diskFull) {
+        limit = mounted ? QStringLiteral("fill") : QStringLiteral("fsize");
+    } else if (!mounted && geteuid() == 0) {
+        // The superuser writes into read-only folders: the child runs as another user.
+        if (QProcess::execute(QStringLiteral("setpriv"), kOtherUser + QStringList{QStringLiteral("true")}) != 0)
+            QSKIP("the superuser writes into read-only folders, and no process can be run as another user "
+                  "here (setpriv)");
+        arguments = kOtherUser + QStringList{program};
+        program = QStringLiteral("setpriv");
     }
-    const Seen before(*model);
-    if (diskFull)
-        fillDisk();
+    {
+        FrModel model(m_folder);
+        prepare(model, call == QLatin1String("close check"));
+    }
+    // The registrar meets the read-only folder when it starts.
+    if (!diskFull)
+        makeReadOnly();
 
-    QCOMPARE(run(*model, call), code::StateNotSaved);
-    const QString description = model->resultDescription(code::StateNotSaved);
+    QProcess child;
+    child.start(program, arguments << m_folder << call << limit);
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(child.exitCode() == 0, qPrintable(output + QString::fromUtf8(child.readAllStandardError())));
+    QMap<QString, QString> printed;
+    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        printed.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    const QString before = printed.value(QStringLiteral("before"));
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(printed.value(QStringLiteral("code")).toInt(), code::StateNotSaved);
+    const QString description = printed.value(QStringLiteral("text"));
     QVERIFY2(description.startsWith(resultCodeDescription(code::StateNotSaved)), qPrintable(description));
     QVERIFY2(description.contains(reason), qPrintable(description));
     QVERIFY2(description.contains(QDir::toNativeSeparators(m_folder)), qPrintable(description));
-    QVERIFY(Seen(*model) == before);
+    QCOMPARE(printed.value(QStringLiteral("after")), before);
+    QCOMPARE(printed.value(QStringLiteral("beep")).toInt(), code::Ok);
+
+    // Nor on disk.
     QCOMPARE(QDir(m_folder).entryList({QStringLiteral("reset-*")}, QDir::Dirs), QStringList());
-    // Still switched on and connected as before.
-    QCOMPARE(model->beep(), code::Ok);
-    model.reset();
-    QVERIFY(Seen(FrModel(m_folder)) == before);
+    QFile::remove(m_folder + QStringLiteral("/filler"));
+    QCOMPARE(frStateLine(FrModel(m_folder)), before);
 }
 
 void FailedSaveTest::refusedPrintingFailsTheCall_data()
@@ -210,8 +197,8 @@ void FailedSaveTest::refusedPrintingFailsTheCall()
 {
     QFETCH(int, call);
     FrModel model(m_folder);
-    prepare(model, call);
-    const Seen before(model);
+    prepare(model, call == CloseCheck);
+    const QString before = frStateLine(model);
     {
         device::SqliteDatabase db;
         QString error;
@@ -223,8 +210,8 @@ void FailedSaveTest::refusedPrintingFailsTheCall()
     QCOMPARE(run(model, call), code::StateNotSaved);
     const QString description = model.resultDescription(code::StateNotSaved);
     QVERIFY2(description.contains(QDir::toNativeSeparators(model.registerStatePath())), qPrintable(description));
-    QVERIFY(Seen(model) == before);
-    QVERIFY(Seen(FrModel(m_folder)) == before);
+    QCOMPARE(frStateLine(model), before);
+    QCOMPARE(frStateLine(FrModel(m_folder)), before);
 }
 
 QTEST_GUILESS_MAIN(FailedSaveTest)
