@@ -55,41 +55,40 @@ Q_ALWAYS_INLINE quint64 foldedFour(const char16_t *units)
     return foldedAscii(word);
 }
 
-// The hash of the folded name: its length with its first and last four
-// units, which tell the members of one object apart; names that share them
-// are told apart by the comparison.
-Q_ALWAYS_INLINE size_t foldedHash(QStringView name)
+} // namespace
+
+// The first and last four units tell the members of one object apart; the
+// rest of a longer name is compared four units at a time.
+Q_ALWAYS_INLINE DispatchObject::FoldedKey DispatchObject::foldedKey(QStringView name)
 {
     const char16_t *units = name.utf16();
     const qsizetype size = name.size();
     if (size < 4)
-        return size_t((foldedShort(units, size) ^ quint64(size)) * 0x9E3779B97F4A7C15ULL);
-    const quint64 first = foldedFour(units) * 0x9E3779B97F4A7C15ULL;
-    const quint64 last = (foldedFour(units + size - 4) ^ quint64(size)) * 0xC2B2AE3D27D4EB4FULL;
-    const quint64 hash = first ^ last;
+        return {foldedShort(units, size), 0};
+    return {foldedFour(units), foldedFour(units + size - 4)};
+}
+
+Q_ALWAYS_INLINE size_t DispatchObject::hashOf(const FoldedKey &key, qsizetype size)
+{
+    const quint64 hash = key.first * 0x9E3779B97F4A7C15ULL ^ (key.last ^ quint64(size)) * 0xC2B2AE3D27D4EB4FULL;
     return size_t(hash ^ (hash >> 32));
 }
 
-// Whether name folds to foldedName, a name already folded, four units at a
-// time; the last four may overlap the ones before.
-bool equalFolded(QStringView name, QStringView foldedName)
+namespace {
+
+// Whether the units of name between its first and last four fold to those
+// of foldedName, a name already folded and as long.
+bool middleFoldsAlike(QStringView name, QStringView foldedName)
 {
-    const qsizetype size = name.size();
-    if (size != foldedName.size())
-        return false;
     const char16_t *units = name.utf16();
     const char16_t *expected = foldedName.utf16();
-    if (size < 4)
-        return foldedShort(units, size) == foldedShort(expected, size);
-    for (qsizetype i = 0;; i += 4) {
-        const qsizetype at = std::min(i, size - 4);
+    for (qsizetype i = 4; i < name.size() - 4; i += 4) {
         quint64 word;
-        std::memcpy(&word, expected + at, sizeof word);
-        if (foldedFour(units + at) != word)
+        std::memcpy(&word, expected + i, sizeof word);
+        if (foldedFour(units + i) != word)
             return false;
-        if (at == size - 4)
-            return true;
     }
+    return true;
 }
 
 QString foldedName(const QString &name)
@@ -104,12 +103,12 @@ QString foldedName(const QString &name)
 void DispatchObject::insertSlot(MemberId id)
 {
     const QStringView name = m_members[size_t(id)].foldedName;
-    const size_t hash = foldedHash(name);
+    const FoldedKey key = foldedKey(name);
     const size_t mask = m_slots.size() - 1;
-    size_t index = hash & mask;
+    size_t index = hashOf(key, name.size()) & mask;
     while (m_slots[index].id != UnknownMember)
         index = (index + 1) & mask;
-    m_slots[index] = {hash, name, id};
+    m_slots[index] = {key, name, id};
 }
 
 void DispatchObject::addMember(Member member)
@@ -150,10 +149,11 @@ void DispatchObject::addIntProperty(const QString &name, int &field, int lowest,
         field = number;
         valueAccepted(name);
     };
-    if (access == Access::ReadWrite)
+    if (access == Access::ReadWrite) {
         addProperty(
             name, [&field] { return field; }, std::move(setter));
-    else
+        readsField(Member::Field::Int, &field);
+    } else
         addWriteOnlyProperty(name, QMetaType::fromType<int>(), std::move(setter));
 }
 
@@ -170,6 +170,7 @@ void DispatchObject::addRealProperty(const QString &name, double &field, double 
             field = number;
             valueAccepted(name);
         });
+    readsField(Member::Field::Real, &field);
 }
 
 void DispatchObject::addTextProperty(const QString &name, QString &field, int maxLength, Characters characters)
@@ -197,6 +198,7 @@ void DispatchObject::addFlagProperty(const QString &name, bool &field)
             field = toBool(value);
             valueAccepted(name);
         });
+    readsField(Member::Field::Flag, &field);
 }
 
 void DispatchObject::addDateTimeProperty(const QString &name, QDateTime &field)
@@ -209,6 +211,12 @@ void DispatchObject::addDateTimeProperty(const QString &name, QDateTime &field)
         });
 }
 
+void DispatchObject::readsField(Member::Field kind, const void *field)
+{
+    m_members.back().fieldKind = kind;
+    m_members.back().field = field;
+}
+
 void DispatchObject::valueAccepted(const QString &) { }
 
 void DispatchObject::valueRefused(const QString &) { }
@@ -217,11 +225,13 @@ MemberId DispatchObject::memberId(const QString &name) const
 {
     if (m_slots.empty())
         return UnknownMember;
-    const size_t hash = foldedHash(name);
+    const FoldedKey key = foldedKey(name);
+    const qsizetype size = name.size();
     const size_t mask = m_slots.size() - 1;
-    for (size_t index = hash & mask; m_slots[index].id != UnknownMember; index = (index + 1) & mask) {
+    for (size_t index = hashOf(key, size) & mask; m_slots[index].id != UnknownMember; index = (index + 1) & mask) {
         const Slot &slot = m_slots[index];
-        if (slot.foldedHash == hash && equalFolded(name, slot.name))
+        if (slot.key.first == key.first && slot.key.last == key.last && slot.name.size() == size
+            && (size <= 8 || middleFoldsAlike(name, slot.name)))
             return slot.id;
     }
     return UnknownMember;
@@ -235,6 +245,12 @@ void DispatchObject::raiseUnknownMember(MemberId id)
 QVariant DispatchObject::propertyById(MemberId id)
 {
     const Member &m = member(id);
+    switch (m.fieldKind) {
+    case Member::Field::Int: return *static_cast<const int *>(m.field);
+    case Member::Field::Real: return *static_cast<const double *>(m.field);
+    case Member::Field::Flag: return *static_cast<const bool *>(m.field);
+    case Member::Field::None: break;
+    }
     if (m.method)
         return m.method();
     if (!m.getter)

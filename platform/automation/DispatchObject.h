@@ -100,7 +100,11 @@ private:
         QMetaType type;
         // The name folded unit by unit, as look-ups compare it.
         QString foldedName = {};
+        // A typed property's field, read without the getter's indirection.
+        enum class Field { None, Int, Real, Flag } fieldKind = Field::None;
+        const void *field = nullptr;
     };
+    void readsField(Member::Field kind, const void *field);
     template <typename Read>
     static QMetaType returnType()
     {
@@ -115,6 +119,15 @@ private:
         }
     }
     void addMember(Member member);
+    // A name's first and last four units, folded: with its length, the
+    // whole of a name of up to eight units.
+    struct FoldedKey
+    {
+        quint64 first = 0;
+        quint64 last = 0;
+    };
+    static FoldedKey foldedKey(QStringView name);
+    static size_t hashOf(const FoldedKey &key, qsizetype size);
     // Inline, as every access by id passes here.
     const Member &member(MemberId id) const
     {
@@ -133,7 +146,7 @@ private:
     // grows (a moved QString keeps its data), so a look-up reads no member.
     struct Slot
     {
-        size_t foldedHash = 0;
+        FoldedKey key = {};
         QStringView name;
         MemberId id = UnknownMember;
     };
