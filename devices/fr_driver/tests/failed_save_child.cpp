@@ -7,16 +7,13 @@
 // line each.
 #include "FrModel.h"
 #include "FrStateLine.h"
+#include "WriteLimit.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
-
-#include <sys/resource.h>
 
 using namespace frdriver;
 
@@ -24,15 +21,6 @@ namespace {
 
 constexpr qint32 SystemAdministrator = 30;
 constexpr qint32 Cashier = 1;
-
-void fillDisk(const QString &folder)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    if (!filler.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) { }
-}
 
 } // namespace
 
@@ -51,15 +39,8 @@ int main(int argc, char *argv[])
     }
     std::printf("before=%s\n", qPrintable(frStateLine(model)));
     std::fflush(stdout);
-    if (limit == "fsize") {
-        // Past the limit a write fails with EFBIG instead of killing the process.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{1, 1};
-        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
-            return 4;
-    } else if (limit == "fill") {
-        fillDisk(folder);
-    }
+    if (!applyWriteLimit(limit, folder))
+        return 4;
     const std::map<QString, std::function<int()>> calls{
         {QStringLiteral("sale"),
          [&] {

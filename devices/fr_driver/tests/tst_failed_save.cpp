@@ -9,19 +9,14 @@
 // the size of the child's files, and a read-only folder one the child, run
 // as another user, may not write.
 
+#include "FailingFolder.h"
 #include "FrModel.h"
 #include "FrStateLine.h"
-#include "SmallFileSystem.h"
 #include "SqliteDatabase.h"
 
 #include <QDir>
-#include <QFile>
-#include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace frdriver;
 
@@ -29,9 +24,6 @@ namespace {
 
 constexpr qint32 SystemAdministrator = 30;
 constexpr qint32 Cashier = 1;
-
-const QStringList kOtherUser{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                             QStringLiteral("--clear-groups")};
 
 enum Call { Sale, CloseCheck, DailyReport };
 
@@ -42,51 +34,16 @@ class FailedSaveTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void failedCallChangesNothing_data();
     void failedCallChangesNothing();
     void refusedPrintingFailsTheCall_data();
     void refusedPrintingFailsTheCall();
 
 private:
-    void makeReadOnly();
     // A shift with one check closed; for a check to close, a second one open.
     void prepare(FrModel &model, bool secondCheck);
     int run(FrModel &model, int call);
-
-    QTemporaryDir m_dir;
-    QString m_folder;
-    SmallFileSystem m_fileSystem;
 };
-
-void FailedSaveTest::init()
-{
-    m_folder = m_dir.filePath(QStringLiteral("mirel"));
-    QVERIFY(QDir().mkpath(m_folder));
-}
-
-void FailedSaveTest::cleanup()
-{
-    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_fileSystem.unmount();
-    QDir(m_folder).removeRecursively();
-}
-
-void FailedSaveTest::makeReadOnly()
-{
-    if (m_fileSystem.mounted()) {
-        QVERIFY(m_fileSystem.remountReadOnly());
-        return;
-    }
-    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-    for (const QString &name : QDir(m_folder).entryList(QDir::Files))
-        QVERIFY(QFile::setPermissions(m_folder + QLatin1Char('/') + name, readable));
-    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    QVERIFY(QFile::setPermissions(m_folder, readable | enterable));
-    // The other user reaches the folder through the test's own.
-    QVERIFY(QFile::setPermissions(m_dir.path(), readable | enterable | QFile::WriteOwner));
-}
 
 void FailedSaveTest::prepare(FrModel &model, bool secondCheck)
 {
@@ -138,51 +95,34 @@ void FailedSaveTest::failedCallChangesNothing()
     QFETCH(bool, mounted);
     QFETCH(QString, call);
     QFETCH(QString, reason);
-    if (mounted && !m_fileSystem.mount(m_folder))
-        QSKIP("a small file system cannot be mounted here");
-    QString program = QStringLiteral(SAVE_CHILD);
-    QStringList arguments;
-    QString limit = QStringLiteral("none");
-    if (diskFull) {
-        limit = mounted ? QStringLiteral("fill") : QStringLiteral("fsize");
-    } else if (!mounted && geteuid() == 0) {
-        // The superuser writes into read-only folders: the child runs as another user.
-        if (QProcess::execute(QStringLiteral("setpriv"), kOtherUser + QStringList{QStringLiteral("true")}) != 0)
-            QSKIP("the superuser writes into read-only folders, and no process can be run as another user "
-                  "here (setpriv)");
-        arguments = kOtherUser + QStringList{program};
-        program = QStringLiteral("setpriv");
-    }
+    FailingFolder folder(QStringLiteral("mirel"));
+    const QString notHere
+        = folder.prepare(diskFull ? FailingFolder::Failure::DiskFull : FailingFolder::Failure::ReadOnly,
+                         mounted ? FailingFolder::Means::MountedFileSystem : FailingFolder::Means::ChildProcess);
+    if (!notHere.isEmpty())
+        QSKIP(qPrintable(notHere));
     {
-        FrModel model(m_folder);
+        FrModel model(folder.path());
         prepare(model, call == QLatin1String("close check"));
     }
-    // The registrar meets the read-only folder when it starts.
-    if (!diskFull)
-        makeReadOnly();
 
-    QProcess child;
-    child.start(program, arguments << m_folder << call << limit);
-    QVERIFY(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    QVERIFY2(child.exitCode() == 0, qPrintable(output + QString::fromUtf8(child.readAllStandardError())));
-    QMap<QString, QString> printed;
-    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        printed.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    const FailingFolder::ChildResult child = folder.runChild(QStringLiteral(SAVE_CHILD), {folder.path(), call});
+    QVERIFY2(child.ok, qPrintable(child.output));
+    const QMap<QString, QString> &printed = child.printed;
     const QString before = printed.value(QStringLiteral("before"));
     QVERIFY(!before.isEmpty());
     QCOMPARE(printed.value(QStringLiteral("code")).toInt(), code::StateNotSaved);
     const QString description = printed.value(QStringLiteral("text"));
     QVERIFY2(description.startsWith(resultCodeDescription(code::StateNotSaved)), qPrintable(description));
     QVERIFY2(description.contains(reason), qPrintable(description));
-    QVERIFY2(description.contains(QDir::toNativeSeparators(m_folder)), qPrintable(description));
+    QVERIFY2(description.contains(QDir::toNativeSeparators(folder.path())), qPrintable(description));
     QCOMPARE(printed.value(QStringLiteral("after")), before);
     QCOMPARE(printed.value(QStringLiteral("beep")).toInt(), code::Ok);
 
     // Nor on disk.
-    QCOMPARE(QDir(m_folder).entryList({QStringLiteral("reset-*")}, QDir::Dirs), QStringList());
-    QFile::remove(m_folder + QStringLiteral("/filler"));
-    QCOMPARE(frStateLine(FrModel(m_folder)), before);
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("reset-*")}, QDir::Dirs), QStringList());
+    folder.removeFiller();
+    QCOMPARE(frStateLine(FrModel(folder.path())), before);
 }
 
 void FailedSaveTest::refusedPrintingFailsTheCall_data()
@@ -196,7 +136,10 @@ void FailedSaveTest::refusedPrintingFailsTheCall_data()
 void FailedSaveTest::refusedPrintingFailsTheCall()
 {
     QFETCH(int, call);
-    FrModel model(m_folder);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mirel"));
+    QVERIFY(QDir().mkpath(folder));
+    FrModel model(folder);
     prepare(model, call == CloseCheck);
     const QString before = frStateLine(model);
     {
@@ -211,7 +154,7 @@ void FailedSaveTest::refusedPrintingFailsTheCall()
     const QString description = model.resultDescription(code::StateNotSaved);
     QVERIFY2(description.contains(QDir::toNativeSeparators(model.registerStatePath())), qPrintable(description));
     QCOMPARE(frStateLine(model), before);
-    QCOMPARE(frStateLine(FrModel(m_folder)), before);
+    QCOMPARE(frStateLine(FrModel(folder)), before);
 }
 
 QTEST_GUILESS_MAIN(FailedSaveTest)

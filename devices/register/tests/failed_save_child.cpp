@@ -6,17 +6,14 @@
 // register as it was before the operation, the outcome, and the register
 // after it, a "key=value" line each.
 #include "CashRegister.h"
+#include "WriteLimit.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
-
-#include <sys/resource.h>
 
 using namespace device;
 
@@ -27,15 +24,6 @@ void printState(const char *when, const CashRegister &reg)
     const QByteArray paper = QCryptographicHash::hash(reg.paperTape().toUtf8(), QCryptographicHash::Sha1).toHex();
     std::printf("%s=%.2f %d %d %zu %.2f %d %d %s\n", when, reg.checkTotal(), int(reg.checkState()), reg.checkNumber(),
                 reg.controlTape().size(), reg.cash(), reg.mode(), int(reg.drawerOpened()), paper.constData());
-}
-
-void fillDisk(const QString &folder)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    if (!filler.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) { }
 }
 
 } // namespace
@@ -66,15 +54,8 @@ int main(int argc, char *argv[])
         if (!reg.closeCheck(0, false).ok())
             return 3;
     }
-    if (limit == "fsize") {
-        // Past the limit a write fails with EFBIG instead of killing the process.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{1, 1};
-        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
-            return 4;
-    } else if (limit == "fill") {
-        fillDisk(state.section(QLatin1Char('/'), 0, -2));
-    }
+    if (!applyWriteLimit(limit, state.section(QLatin1Char('/'), 0, -2)))
+        return 4;
     const std::map<QString, std::function<Outcome()>> operations{
         {QStringLiteral("sale"),
          [&] {

@@ -7,23 +7,14 @@
 // mount rights a full disk is a limit on the size of the child's files,
 // and a read-only folder one the child, run as another user, may not write.
 #include "CashRegister.h"
-#include "SmallFileSystem.h"
+#include "FailingFolder.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <unistd.h>
 
 using namespace device;
 
 namespace {
-
-const QStringList kOtherUser{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                             QStringLiteral("--clear-groups")};
 
 // The register as the child prints it.
 QString stateLine(const CashRegister &reg)
@@ -41,46 +32,9 @@ class FailedSaveTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void failedOperationChangesNothing_data();
     void failedOperationChangesNothing();
-
-private:
-    void makeReadOnly();
-
-    QTemporaryDir m_dir;
-    QString m_folder;
-    SmallFileSystem m_fileSystem;
 };
-
-void FailedSaveTest::init()
-{
-    m_folder = m_dir.filePath(QStringLiteral("device"));
-    QVERIFY(QDir().mkpath(m_folder));
-}
-
-void FailedSaveTest::cleanup()
-{
-    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_fileSystem.unmount();
-    QDir(m_folder).removeRecursively();
-}
-
-void FailedSaveTest::makeReadOnly()
-{
-    if (m_fileSystem.mounted()) {
-        QVERIFY(m_fileSystem.remountReadOnly());
-        return;
-    }
-    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-    for (const QString &name : QDir(m_folder).entryList(QDir::Files))
-        QVERIFY(QFile::setPermissions(m_folder + QLatin1Char('/') + name, readable));
-    const QFile::Permissions enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    QVERIFY(QFile::setPermissions(m_folder, readable | enterable));
-    // The other user reaches the folder through the test's own.
-    QVERIFY(QFile::setPermissions(m_dir.path(), readable | enterable | QFile::WriteOwner));
-}
 
 void FailedSaveTest::failedOperationChangesNothing_data()
 {
@@ -115,22 +69,13 @@ void FailedSaveTest::failedOperationChangesNothing()
     QFETCH(QString, operation);
     QFETCH(bool, testRun);
     QFETCH(bool, printing);
-    if (mounted && !m_fileSystem.mount(m_folder))
-        QSKIP("a small file system cannot be mounted here");
-    QString program = QStringLiteral(SAVE_CHILD);
-    QStringList arguments;
-    QString limit = QStringLiteral("none");
-    if (diskFull) {
-        limit = mounted ? QStringLiteral("fill") : QStringLiteral("fsize");
-    } else if (!mounted && geteuid() == 0) {
-        // The superuser writes into read-only folders: the child runs as another user.
-        if (QProcess::execute(QStringLiteral("setpriv"), kOtherUser + QStringList{QStringLiteral("true")}) != 0)
-            QSKIP("the superuser writes into read-only folders, and no process can be run as another user "
-                  "here (setpriv)");
-        arguments = kOtherUser + QStringList{program};
-        program = QStringLiteral("setpriv");
-    }
-    const QString state = m_folder + QStringLiteral("/r.state");
+    FailingFolder folder(QStringLiteral("device"));
+    const QString notHere
+        = folder.prepare(diskFull ? FailingFolder::Failure::DiskFull : FailingFolder::Failure::ReadOnly,
+                         mounted ? FailingFolder::Means::MountedFileSystem : FailingFolder::Means::ChildProcess);
+    if (!notHere.isEmpty())
+        QSKIP(qPrintable(notHere));
+    const QString state = folder.path() + QStringLiteral("/r.state");
     {
         CashRegister reg(state, {});
         QVERIFY(reg.load().ok());
@@ -144,21 +89,11 @@ void FailedSaveTest::failedOperationChangesNothing()
                 QVERIFY(reg.closeCheck(0, false).ok() && reg.drawerOpened());
         }
     }
-    // A folder that turns read-only under an open file still takes writes;
-    // the register meets it when it starts.
-    if (!diskFull)
-        makeReadOnly();
 
-    QProcess child;
-    child.start(program,
-                arguments << state << operation << (testRun ? QStringLiteral("test") : QStringLiteral("real"))
-                          << limit);
-    QVERIFY(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    QVERIFY2(child.exitCode() == 0, qPrintable(output + QString::fromUtf8(child.readAllStandardError())));
-    QMap<QString, QString> printed;
-    for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        printed.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    const FailingFolder::ChildResult child = folder.runChild(
+        QStringLiteral(SAVE_CHILD), {state, operation, testRun ? QStringLiteral("test") : QStringLiteral("real")});
+    QVERIFY2(child.ok, qPrintable(child.output));
+    const QMap<QString, QString> &printed = child.printed;
     const QString text = printed.value(QStringLiteral("text"));
     QString after = printed.value(QStringLiteral("after"));
     const QString before = printed.value(QStringLiteral("before"));
@@ -181,7 +116,7 @@ void FailedSaveTest::failedOperationChangesNothing()
     QCOMPARE(printed.value(QStringLiteral("group")), QStringLiteral("0"));
 
     // Nor on disk.
-    QFile::remove(m_folder + QStringLiteral("/filler"));
+    folder.removeFiller();
     CashRegister stored(state, {});
     QVERIFY(stored.load().ok());
     if (testRun)
