@@ -4,13 +4,12 @@
 // runs a few rounds; for many, run (from the build folder):
 //   ZELTA_KILL_ROUNDS=500 bin/fr_driver_kill_during_calls
 #include "CashRegister.h"
+#include "KilledChild.h"
 #include "PaperTape.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 class KillDuringCallsTest : public QObject
@@ -30,22 +29,12 @@ void KillDuringCallsTest::registerAndTapeAgreeAfterKills()
     QRandomGenerator random = QRandomGenerator::securelySeeded();
     int confirmed = 0;
     for (int round = 0; round < rounds; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(SALE_LOOP), {dir.path()});
-        QVERIFY(child.waitForStarted());
         // Some rounds die at once, some after a few checks, at any moment of one.
-        const int checks = int(random.bounded(6));
-        QByteArray output;
-        while (output.count('\n') < checks && child.state() == QProcess::Running) {
-            child.waitForReadyRead(1000);
-            output += child.readAllStandardOutput();
-        }
-        QThread::usleep(random.bounded(3000));
-        QCOMPARE(child.state(), QProcess::Running);
-        child.kill();
-        QVERIFY(child.waitForFinished());
-        output += child.readAllStandardOutput();
-        confirmed += int(output.count('\n'));
+        const KilledChild child = killAtRandom(QStringLiteral(SALE_LOOP), {dir.path()}, random);
+        QVERIFY(child.started);
+        QVERIFY(child.runningAtKill);
+        QVERIFY(child.endedByKill);
+        confirmed += int(child.output.count('\n'));
 
         device::CashRegister reg(state, {});
         QVERIFY(reg.load().ok());

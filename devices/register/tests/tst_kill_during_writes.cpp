@@ -4,16 +4,15 @@
 // rounds; for many, run (from the build folder):
 //   ZELTA_KILL_ROUNDS=1000 bin/register_kill_during_writes
 #include "CashRegister.h"
+#include "KilledChild.h"
 #include "PaperTape.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 
 #include <QDir>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 using namespace device;
@@ -36,22 +35,12 @@ void KillDuringWritesTest::confirmedSalesSurviveKills()
     QRandomGenerator random = QRandomGenerator::securelySeeded();
     double confirmed = 0;
     for (int round = 0; round < rounds; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(SALE_LOOP), {state, paper});
-        QVERIFY(child.waitForStarted());
         // Some rounds die at once, some after a few sales, at any moment of one.
-        const int sales = int(random.bounded(6));
-        QByteArray output;
-        while (output.count('\n') < sales && child.state() == QProcess::Running) {
-            child.waitForReadyRead(1000);
-            output += child.readAllStandardOutput();
-        }
-        QThread::usleep(random.bounded(3000));
-        QCOMPARE(child.state(), QProcess::Running);
-        child.kill();
-        QVERIFY(child.waitForFinished());
-        output += child.readAllStandardOutput();
-        for (const QByteArray &line : output.split('\n'))
+        const KilledChild child = killAtRandom(QStringLiteral(SALE_LOOP), {state, paper}, random);
+        QVERIFY(child.started);
+        QVERIFY(child.runningAtKill);
+        QVERIFY(child.endedByKill);
+        for (const QByteArray &line : child.output.split('\n'))
             if (!line.isEmpty())
                 confirmed = line.toDouble();
 
