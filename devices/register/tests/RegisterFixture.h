@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CashRegister.h"
+#include "SettingsTables.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -14,4 +15,19 @@ struct RegisterFixture
                              [this] { return clock; }};
 
     QString statePath() const { return dir.filePath(QStringLiteral("r.state")); }
+
+    // A stored state with a sale check open in mode 1 and no lines yet, for a
+    // test to fill in and save as an earlier build or the running register could.
+    device::RegisterState openSaleCheck() const
+    {
+        device::RegisterState state;
+        device::settings::applyDefaults(state);
+        state.mode = 1;
+        state.operatorNumber = device::kSystemAdministrator;
+        state.sessionOpen = true;
+        state.sessionOpenedAt = clock;
+        state.documentNumber = 1;
+        state.check.kind = device::CheckKind::Sale;
+        return state;
+    }
 };

@@ -438,14 +438,7 @@ void ModelTest::checkOfANegativeTotalDoesNotClose()
 {
     // As an earlier build could leave it: two lines of 10 under a discount of 25.
     Fixture f;
-    RegisterState state;
-    settings::applyDefaults(state);
-    state.mode = 1;
-    state.operatorNumber = kSystemAdministrator;
-    state.sessionOpen = true;
-    state.sessionOpenedAt = f.clock;
-    state.documentNumber = 1;
-    state.check.kind = CheckKind::Sale;
+    RegisterState state = f.openSaleCheck();
     state.check.lines = {{1, 0, 10, 1, 10, 0}, {1, 0, 10, 1, 10, 0}};
     state.check.adjustment = -25;
     QString error;

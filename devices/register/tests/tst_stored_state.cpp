@@ -709,14 +709,7 @@ void StoredStateTest::longCheckLoadsAgain()
     QFETCH(bool, inDatabase);
     // A check of 100 001 lines of a kopeck each, as the register takes them.
     Fixture f;
-    RegisterState state;
-    settings::applyDefaults(state);
-    state.mode = 1;
-    state.operatorNumber = kSystemAdministrator;
-    state.sessionOpen = true;
-    state.sessionOpenedAt = f.clock;
-    state.documentNumber = 1;
-    state.check.kind = CheckKind::Sale;
+    RegisterState state = f.openSaleCheck();
     for (int i = 0; i < 100001; ++i)
         state.check.lines.push_back({i % kSectionCount + 1, 0, 0.01, 1, 0.01, 0});
     if (inDatabase) {
