@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace kkm {
 
 using device::Outcome;
@@ -206,6 +208,7 @@ bool fromJson(const QJsonValue &value, DeviceSettings &d)
 
 LogicalDevices::LogicalDevices(const QString &folder)
     : m_folder(folder)
+    , m_listPath(QFile::encodeName(listFile(folder)))
     , m_devices{defaultDevice(1)}
 {
 }
@@ -328,10 +331,34 @@ void LogicalDevices::followHardware() const
     }
 }
 
+bool LogicalDevices::FileStamp::operator==(const FileStamp &other) const
+{
+    return exists == other.exists && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs
+        && changedNs == other.changedNs;
+}
+
+LogicalDevices::FileStamp LogicalDevices::listFileStamp() const
+{
+    struct stat status;
+    if (::stat(m_listPath.constData(), &status) != 0)
+        return {};
+    const auto nanoseconds = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    return {true, quint64(status.st_ino), qint64(status.st_size), nanoseconds(status.st_mtim),
+            nanoseconds(status.st_ctim)};
+}
+
 void LogicalDevices::refresh() const
 {
+    // Read at every access of the driver: a look at the file's identity
+    // costs one system call, a read of it three.
+    const FileStamp stamp = listFileStamp();
+    if (stamp.exists && stamp == m_readStamp)
+        return;
     QByteArray data;
-    if (!readListFile(listFile(m_folder), data) || data == m_data)
+    if (!readListFile(listFile(m_folder), data))
+        return;
+    m_readStamp = stamp;
+    if (data == m_data)
         return;
     // A damaged list is kept as it is: the next change or start sets it aside.
     m_data = data;

@@ -97,11 +97,27 @@ private:
     // Hands the registers made so far their devices' hardware.
     void followHardware() const;
 
+    // Which file the list's path named when it was last read: a list is
+    // replaced whole, under a new file, so one found the same by these is
+    // not read again.
+    struct FileStamp
+    {
+        bool exists = false;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp &other) const;
+    };
+    FileStamp listFileStamp() const;
+
     QString m_folder;
+    QByteArray m_listPath;
     // The list as last read or written, and what its file held then.
     mutable std::vector<DeviceSettings> m_devices;
     mutable int m_current = 0;
     mutable QByteArray m_data;
+    mutable FileStamp m_readStamp;
     std::map<int, std::unique_ptr<device::CashRegister>> m_registers;
     std::map<int, device::Outcome> m_loadOutcomes;
 };
