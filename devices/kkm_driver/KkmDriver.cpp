@@ -656,7 +656,12 @@ int KkmDriver::beginReport()
     query.routeNumber = m_in.routeNumber;
     query.rateType = m_in.rateType;
     query.cache = m_in.cacheReport;
-    const Outcome outcome = m_reader.begin(reg(), query);
+    CashRegister &device = reg();
+    Outcome outcome = m_reader.begin(device, query);
+    if (const Outcome read = device.tapeReadOutcome(); !read.ok()) {
+        m_reader.clear();
+        outcome = read;
+    }
     if (!outcome.ok())
         return report(outcome);
     if (m_in.showProgress) {
@@ -736,6 +741,9 @@ int KkmDriver::getRecord()
     const std::optional<RecordReader::Record> next = m_reader.next(m_in.routeNumber, m_in.rateType);
     if (!next) {
         stopProgress();
+        // A tape that stopped short is not the end of the report.
+        if (const Outcome read = reg().tapeReadOutcome(); !read.ok())
+            return report(read);
         return fail(code::EndOfReport, {});
     }
     const bool dump = m_reader.type() == report::ControlTapeDump || m_reader.type() == report::ControlTapeCheckDump;

@@ -66,7 +66,7 @@ Outcome CashRegister::load()
     case RegisterStorage::LoadStatus::Loaded:
     case RegisterStorage::LoadStatus::Imported: m_state = std::move(loaded); return Outcome::success();
     case RegisterStorage::LoadStatus::Missing: return Outcome::success();
-    case RegisterStorage::LoadStatus::Busy:
+    case RegisterStorage::LoadStatus::Unreadable:
         // Nothing is read and nothing saved over it: the next hold reads it.
         return {code::StateNotSaved, Param::None,
                 QStringLiteral("Не удалось прочитать состояние устройства: %1").arg(result.error)};
@@ -1526,6 +1526,19 @@ bool CashRegister::batchOpen() const
 const TapeLog &CashRegister::controlTape() const
 {
     return st().tape;
+}
+
+Outcome CashRegister::tapeReadOutcome()
+{
+    if (m_storage.noteDamage())
+        takeDamage();
+    if (m_damageReport)
+        return *std::exchange(m_damageReport, std::nullopt);
+    if (!st().tape.readFailed())
+        return Outcome::success();
+    st().tape.retryReads();
+    return {code::StateNotSaved, Param::None,
+            QStringLiteral("Не удалось прочитать контрольную ленту: %1").arg(m_storage.lastError())};
 }
 
 const std::map<int, PluRecord> &CashRegister::pluTable() const

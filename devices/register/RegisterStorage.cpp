@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
@@ -363,12 +364,49 @@ CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEG
 CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
 )";
 
-double finiteOrZero(double value)
+bool inRange(qint64 value, qint64 lowest, qint64 highest)
 {
-    return std::isfinite(value) ? value : 0.0;
+    return value >= lowest && value <= highest;
+}
+
+// A row of the control tape as this code writes it: every column of its
+// type and within what the register records, else the row is damaged.
+bool takeTapeRow(const SqliteStatement &row, TapeRecord &r)
+{
+    for (int column : {1, 2, 6, 7, 8, 9, 10, 11, 12, 13})
+        if (!row.isInteger(column))
+            return false;
+    for (int column : {3, 4, 5})
+        if (!row.isNumber(column))
+            return false;
+    const qint64 type = row.integer(1), checkNumber = row.integer(2), plu = row.integer(6), department = row.integer(7),
+                 operatorNumber = row.integer(8), year = row.integer(9), month = row.integer(10), day = row.integer(11),
+                 hour = row.integer(12), minute = row.integer(13);
+    if (!inRange(type, 0, 255) || !inRange(checkNumber, 0, limit::kDocumentNumber) || !inRange(plu, 0, kMaxPluNumber)
+        || !inRange(department, 0, kSectionCount) || !inRange(operatorNumber, 0, kSystemAdministrator)
+        || !inRange(year, 0, 9999) || !inRange(month, 0, 12) || !inRange(day, 0, 31) || !inRange(hour, 0, 23)
+        || !inRange(minute, 0, 59))
+        return false;
+    r.type = quint8(type);
+    r.checkNumber = qint32(checkNumber);
+    r.summ = row.real(3);
+    r.quantity = row.real(4);
+    r.percents = row.real(5);
+    r.pluNumber = qint32(plu);
+    r.department = quint8(department);
+    r.operatorNumber = quint8(operatorNumber);
+    r.year = quint16(year);
+    r.month = quint8(month);
+    r.day = quint8(day);
+    r.hour = quint8(hour);
+    r.minute = quint8(minute);
+    return isAcceptable(r);
 }
 
 // Reads the stored tape straight from the database, a block per query.
+// Rows come back by position within the range asked for, each once: a
+// damaged b-tree that answers otherwise, or a row this code could not have
+// written, is damage of the file, never a record.
 class StoredTape : public TapeSource
 {
 public:
@@ -388,23 +426,16 @@ public:
         // Each record goes to its own position, so a missing row leaves a blank
         // in its place and moves none of the others.
         records.assign(count, TapeRecord());
+        qint64 previous = qint64(first);
         SqliteStatement::StepResult step = SqliteStatement::Failed;
         while ((step = read.step()) == SqliteStatement::Row) {
-            TapeRecord &r = records[size_t(read.integer(0) - qint64(first) - 1)];
-            r.type = quint8(read.integer(1));
-            r.checkNumber = qint32(read.integer(2));
-            // A figure that is not a number counts as none.
-            r.summ = finiteOrZero(read.real(3));
-            r.quantity = finiteOrZero(read.real(4));
-            r.percents = finiteOrZero(read.real(5));
-            r.pluNumber = qint32(read.integer(6));
-            r.department = quint8(read.integer(7));
-            r.operatorNumber = quint8(read.integer(8));
-            r.year = quint16(read.integer(9));
-            r.month = quint8(read.integer(10));
-            r.day = quint8(read.integer(11));
-            r.hour = quint8(read.integer(12));
-            r.minute = quint8(read.integer(13));
+            const qint64 position = read.integer(0);
+            if (!read.isInteger(0) || position <= previous || position > qint64(first + count)
+                || !takeTapeRow(read, records[size_t(position - qint64(first) - 1)])) {
+                m_db->noteDamage();
+                break;
+            }
+            previous = position;
         }
         if (step == SqliteStatement::Done)
             return true;
@@ -417,9 +448,17 @@ public:
         SqliteStatement read(*m_db, "SELECT position FROM control_tape WHERE check_number = ?1 ORDER BY position");
         read.bind(1, qint64(checkNumber));
         positions.clear();
+        qint64 previous = 0;
         SqliteStatement::StepResult step = SqliteStatement::Failed;
-        while ((step = read.step()) == SqliteStatement::Row)
-            positions.push_back(size_t(read.integer(0) - 1));
+        while ((step = read.step()) == SqliteStatement::Row) {
+            const qint64 position = read.integer(0);
+            if (!read.isInteger(0) || position <= previous) {
+                m_db->noteDamage();
+                break;
+            }
+            positions.push_back(size_t(position - 1));
+            previous = position;
+        }
         if (step == SqliteStatement::Done)
             return true;
         positions.clear();
@@ -450,6 +489,28 @@ bool hasJournal(const QString &path)
 QString timeSuffix()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+// The check of a file tells a page it could not read as a row of its
+// answer, with SQLite's code: a disk error is no proof of damage. Returns
+// that code, or 0 for an answer that tells damage.
+int readFailureIn(const QString &verdict)
+{
+    static const QRegularExpression unreadPage(QStringLiteral("^unable to get the page\\. error code=(\\d+)$"));
+    const QRegularExpressionMatch match = unreadPage.match(verdict);
+    if (!match.hasMatch())
+        return 0;
+    const int failure = match.captured(1).toInt();
+    switch (failure & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_FULL: return failure;
+    default: return 0;
+    }
 }
 
 QString damagedText()
@@ -615,6 +676,11 @@ bool RegisterStorage::save(RegisterState &state, const Printed &paper, QString *
     return true;
 }
 
+QString RegisterStorage::lastError() const
+{
+    return saveError(m_db ? m_db->lastError() : QStringLiteral("файл не открыт"));
+}
+
 bool RegisterStorage::noteDamage()
 {
     if (!m_db || !m_db->isDamaged())
@@ -744,8 +810,14 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
         SqliteStatement check(*m_db, "PRAGMA quick_check(state)");
         if (check.step() != SqliteStatement::Row)
             return failed();
-        if (check.text(0) != QLatin1String("ok"))
+        const QString verdict = check.text(0);
+        if (verdict != QLatin1String("ok")) {
+            if (const int failure = readFailureIn(verdict)) {
+                m_db->note(failure);
+                return Read::Failed;
+            }
             return Read::Refused;
+        }
     }
     std::array<QByteArray, kSectionCount> saved = m_saved;
     std::optional<RegisterState> changed;
@@ -955,17 +1027,18 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
     } else {
         RegisterState loaded = state;
         const bool opened = open(m_filePath, &error);
-        if (!opened && m_openBusy) {
-            result.status = LoadStatus::Busy;
+        if (!opened && !m_openDamaged && (m_openBusy || !openReadOnly())) {
+            result.status = LoadStatus::Unreadable;
             result.error = saveError(error);
             return result;
         }
-        const Read read = opened || (!m_openDamaged && openReadOnly()) ? refresh(loaded) : Read::Refused;
+        const Read read = opened || m_db ? refresh(loaded) : Read::Refused;
         if (read == Read::Taken) {
             state = std::move(loaded);
             result.status = LoadStatus::Loaded;
-        } else if (read == Read::Failed && m_db->lastFailureIsBusy()) {
-            result.status = LoadStatus::Busy;
+        } else if (read == Read::Failed) {
+            // Not read is not damaged: the file stays for the next try.
+            result.status = LoadStatus::Unreadable;
             result.error = saveError(m_db->lastError());
             closeDatabase();
             return result;

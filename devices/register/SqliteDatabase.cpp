@@ -121,6 +121,11 @@ void SqliteDatabase::note(int resultCode) const
         m_damaged = true;
 }
 
+void SqliteDatabase::noteDamage() const
+{
+    note(SQLITE_CORRUPT);
+}
+
 int SqliteDatabase::lastFailure() const
 {
     return m_lastFailure;

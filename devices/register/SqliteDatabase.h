@@ -44,6 +44,8 @@ public:
     // SQLITE_NOTADB), whatever it did next: a damaged page is never read as
     // if it were empty.
     bool isDamaged() const;
+    // For damage found in what a statement read: a row this code could not have written.
+    void noteDamage() const;
     // Takes in the result of a call on this database; statements report theirs here.
     void note(int resultCode) const;
     // Changes whenever another connection commits to the file.

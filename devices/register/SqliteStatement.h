@@ -37,6 +37,9 @@ public:
     double real(int column) const;
     QByteArray blob(int column) const;
     QString text(int column) const;
+    // What the column holds: a whole number, or any number.
+    bool isInteger(int column) const;
+    bool isNumber(int column) const;
 
 private:
     const SqliteDatabase &m_database;

@@ -3,6 +3,7 @@
 // build must read back whole: a format change that broke it would set aside
 // the state of every register in use.
 #include "CashRegister.h"
+#include "DamagedDatabase.h"
 #include "RegisterFixture.h"
 #include "RegisterStorage.h"
 #include "SettingsTables.h"
@@ -174,37 +175,10 @@ void storeLongShift(const QString &path)
 // where SQLite tells its pages, else its root, which spoils every read.
 void damageTablePage(const QString &path, const char *table, bool last)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        qFatal("no database to damage");
-    qint64 page = 0;
-    sqlite3_stmt *query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", -1,
-                           &query, nullptr)
-        == SQLITE_OK) {
-        sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
-        std::vector<qint64> leaves;
-        while (sqlite3_step(query) == SQLITE_ROW)
-            leaves.push_back(sqlite3_column_int64(query, 0));
-        if (leaves.size() > 2)
-            page = last ? leaves.back() : leaves[leaves.size() / 2];
-    }
-    sqlite3_finalize(query);
-    if (page == 0) {
-        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &query, nullptr);
-        sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
-        if (sqlite3_step(query) == SQLITE_ROW)
-            page = sqlite3_column_int64(query, 0);
-        sqlite3_finalize(query);
-    }
-    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &query, nullptr);
-    const qint64 pageSize = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : 0;
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    QFile file(path);
-    if (page == 0 || pageSize == 0 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize)
-        || file.write(QByteArray(pageSize, char(0x5A))) != pageSize)
-        qFatal("the page cannot be damaged");
+    const damaged_database::Layout layout = damaged_database::layoutOf(path, table);
+    const std::vector<qint64> &leaves = layout.leaves;
+    const qint64 page = leaves.size() > 2 ? (last ? leaves.back() : leaves[leaves.size() / 2]) : layout.rootPage;
+    damaged_database::fillPage(path, layout, page, char(0x5A));
 }
 
 QStringList filesIn(const QTemporaryDir &dir)

@@ -1,0 +1,446 @@
+// The register over a database that a disk or another program spoiled, or
+// that a disk cannot read for a while: damage is reported where it is met
+// and sets the file aside; a read or write error fails the operation and
+// leaves a healthy file where it is.
+#include "CashRegister.h"
+#include "DamagedDatabase.h"
+#include "RegisterFixture.h"
+#include "RegisterStorage.h"
+#include "SettingsTables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+using namespace device;
+
+namespace {
+
+// A disk whose reads, writes and syncs of the databases fail with an I/O
+// error, always or at random, under the SQLite of this process.
+namespace flaky_disk {
+
+bool failAll = false;
+double failureChance = 0;
+QRandomGenerator random(25);
+sqlite3_vfs *real = nullptr;
+
+bool fails()
+{
+    return failAll || (failureChance > 0 && random.generateDouble() < failureChance);
+}
+
+struct File
+{
+    sqlite3_file base;
+    sqlite3_file *inner() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+};
+
+sqlite3_file *inner(sqlite3_file *file)
+{
+    return reinterpret_cast<File *>(file)->inner();
+}
+
+int close(sqlite3_file *f)
+{
+    return inner(f)->pMethods->xClose(inner(f));
+}
+
+int read(sqlite3_file *f, void *data, int amount, sqlite3_int64 offset)
+{
+    return fails() ? SQLITE_IOERR_READ : inner(f)->pMethods->xRead(inner(f), data, amount, offset);
+}
+
+int write(sqlite3_file *f, const void *data, int amount, sqlite3_int64 offset)
+{
+    return fails() ? SQLITE_IOERR_WRITE : inner(f)->pMethods->xWrite(inner(f), data, amount, offset);
+}
+
+int truncate(sqlite3_file *f, sqlite3_int64 size)
+{
+    return inner(f)->pMethods->xTruncate(inner(f), size);
+}
+
+int sync(sqlite3_file *f, int flags)
+{
+    return fails() ? SQLITE_IOERR_FSYNC : inner(f)->pMethods->xSync(inner(f), flags);
+}
+
+int fileSize(sqlite3_file *f, sqlite3_int64 *size)
+{
+    return inner(f)->pMethods->xFileSize(inner(f), size);
+}
+
+int lock(sqlite3_file *f, int level)
+{
+    return inner(f)->pMethods->xLock(inner(f), level);
+}
+
+int unlock(sqlite3_file *f, int level)
+{
+    return inner(f)->pMethods->xUnlock(inner(f), level);
+}
+
+int checkReservedLock(sqlite3_file *f, int *out)
+{
+    return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
+}
+
+int fileControl(sqlite3_file *f, int op, void *arg)
+{
+    return inner(f)->pMethods->xFileControl(inner(f), op, arg);
+}
+
+int sectorSize(sqlite3_file *f)
+{
+    return inner(f)->pMethods->xSectorSize(inner(f));
+}
+
+int deviceCharacteristics(sqlite3_file *f)
+{
+    return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+}
+
+int shmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
+{
+    return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, out);
+}
+
+int shmLock(sqlite3_file *f, int offset, int n, int flags)
+{
+    return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
+}
+
+void shmBarrier(sqlite3_file *f)
+{
+    inner(f)->pMethods->xShmBarrier(inner(f));
+}
+
+int shmUnmap(sqlite3_file *f, int deleteFlag)
+{
+    return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag);
+}
+
+int fetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
+{
+    *out = nullptr; // every page through read(), where it can fail
+    Q_UNUSED(f);
+    Q_UNUSED(offset);
+    Q_UNUSED(amount);
+    return SQLITE_OK;
+}
+
+int unfetch(sqlite3_file *f, sqlite3_int64 offset, void *page)
+{
+    Q_UNUSED(f);
+    Q_UNUSED(offset);
+    Q_UNUSED(page);
+    return SQLITE_OK;
+}
+
+const sqlite3_io_methods methods = {3,
+                                    close,
+                                    read,
+                                    write,
+                                    truncate,
+                                    sync,
+                                    fileSize,
+                                    lock,
+                                    unlock,
+                                    checkReservedLock,
+                                    fileControl,
+                                    sectorSize,
+                                    deviceCharacteristics,
+                                    shmMap,
+                                    shmLock,
+                                    shmBarrier,
+                                    shmUnmap,
+                                    fetch,
+                                    unfetch};
+
+int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    File *flaky = reinterpret_cast<File *>(file);
+    const int opened = real->xOpen(real, name, flaky->inner(), flags, outFlags);
+    flaky->base.pMethods = flaky->inner()->pMethods ? &methods : nullptr;
+    return opened;
+}
+
+// Made the default for every database this process opens.
+void install()
+{
+    static sqlite3_vfs vfs;
+    if (real)
+        return;
+    real = sqlite3_vfs_find(nullptr);
+    vfs = *real;
+    vfs.zName = "flaky";
+    vfs.szOsFile = int(sizeof(File)) + real->szOsFile;
+    vfs.xOpen = open;
+    sqlite3_vfs_register(&vfs, 1);
+}
+
+} // namespace flaky_disk
+
+// The files a damaged database went to.
+QStringList setAside(const QTemporaryDir &dir)
+{
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.damaged-*")});
+    files.removeIf([](const QString &name) {
+        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
+    });
+    return files;
+}
+
+bool integrityOk(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    const bool ok = sqlite3_step(check) == SQLITE_ROW
+        && QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return ok;
+}
+
+// A shift of checks of one sale each, at prices 1, 2, 3...: the drawer
+// holds their sum, the tape three records a check.
+void sellChecks(CashRegister &reg, int checks)
+{
+    QVERIFY(reg.setMode(1, QStringLiteral("30")).ok());
+    for (int price = 1; price <= checks; ++price) {
+        QVERIFY(reg.registration({double(price), 1, 1, 0, {}}).ok());
+        QVERIFY(reg.closeCheck(0, false).ok());
+    }
+}
+
+// Every record of the tape as read now: its sums, in order.
+std::vector<double> tapeSums(const TapeLog &tape)
+{
+    std::vector<double> sums;
+    for (const TapeRecord &r : tape)
+        sums.push_back(r.summ);
+    return sums;
+}
+
+enum class Spoil { KeyBelowRange, KeyRepeated, MonthPastYear, SumAsText, TypePastByte, CheckNumberHuge };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Spoil)
+
+class DamagedDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void unwrittenTapeRowIsDamage_data();
+    void unwrittenTapeRowIsDamage();
+    void damagedTapePageIsReportedByTheRead();
+    void readErrorLeavesTheFileInPlace_data();
+    void readErrorLeavesTheFileInPlace();
+    void randomDiskErrorsLoseNoConfirmedOperation();
+};
+
+void DamagedDatabaseTest::initTestCase()
+{
+    flaky_disk::install();
+}
+
+void DamagedDatabaseTest::cleanup()
+{
+    flaky_disk::failAll = false;
+    flaky_disk::failureChance = 0;
+}
+
+void DamagedDatabaseTest::unwrittenTapeRowIsDamage_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::newRow("key below the range read") << Spoil::KeyBelowRange;
+    QTest::newRow("key of another row") << Spoil::KeyRepeated;
+    QTest::newRow("thirteenth month") << Spoil::MonthPastYear;
+    QTest::newRow("sum as text") << Spoil::SumAsText;
+    QTest::newRow("type past a byte") << Spoil::TypePastByte;
+    QTest::newRow("check number past the counter") << Spoil::CheckNumberHuge;
+}
+
+void DamagedDatabaseTest::unwrittenTapeRowIsDamage()
+{
+    QFETCH(Spoil, spoil);
+    RegisterFixture f;
+    {
+        CashRegister writer(f.statePath(), {});
+        QVERIFY(writer.load().ok());
+        sellChecks(writer, 20);
+    }
+    const char *update = nullptr;
+    switch (spoil) {
+    case Spoil::KeyBelowRange:
+    case Spoil::KeyRepeated: {
+        // One leaf holds the short tape; its 31st row answers position 0 or
+        // 30, out of order, as a crafted or damaged b-tree can.
+        const damaged_database::Layout layout = damaged_database::layoutOf(f.statePath(), "control_tape");
+        QCOMPARE(layout.leaves.size(), size_t(1));
+        damaged_database::setCellKey(f.statePath(), layout, layout.leaves.front(), 30,
+                                     spoil == Spoil::KeyBelowRange ? 0 : 30);
+        break;
+    }
+    case Spoil::MonthPastYear: update = "UPDATE control_tape SET month = 13 WHERE position = 31"; break;
+    case Spoil::SumAsText: update = "UPDATE control_tape SET summ = 'много' WHERE position = 31"; break;
+    case Spoil::TypePastByte: update = "UPDATE control_tape SET type = 256 + 23 WHERE position = 31"; break;
+    case Spoil::CheckNumberHuge:
+        update = "UPDATE control_tape SET check_number = 1099511627776 WHERE position = 31";
+        break;
+    }
+    if (update) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(f.statePath()).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, update, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    QVERIFY(f.reg.load().ok());
+    QCOMPARE(f.reg.controlTape().size(), size_t(60));
+    // No record made up of the damaged row: the read stops before it.
+    QVERIFY(tapeSums(f.reg.controlTape()).empty());
+    const Outcome read = f.reg.tapeReadOutcome();
+    QCOMPARE(read.code, code::StateFileDamaged);
+    const QStringList aside = setAside(f.dir);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(read.text().contains(aside.first()), qPrintable(read.text()));
+    QVERIFY(!QFile::exists(f.statePath()));
+    QCOMPARE(f.reg.lastError(), code::StateFileDamaged);
+}
+
+void DamagedDatabaseTest::damagedTapePageIsReportedByTheRead()
+{
+    RegisterFixture f;
+    {
+        CashRegister writer(f.statePath(), {});
+        QVERIFY(writer.load().ok());
+        sellChecks(writer, 300);
+    }
+    const damaged_database::Layout layout = damaged_database::layoutOf(f.statePath(), "control_tape");
+    QVERIFY(layout.leaves.size() > 4);
+    damaged_database::fillPage(f.statePath(), layout, layout.leaves[layout.leaves.size() / 2], 0);
+
+    QVERIFY(f.reg.load().ok());
+    QCOMPARE(f.reg.controlTape().size(), size_t(900));
+    QVERIFY(tapeSums(f.reg.controlTape()).size() < 900);
+    const Outcome read = f.reg.tapeReadOutcome();
+    QCOMPARE(read.code, code::StateFileDamaged);
+    QCOMPARE(setAside(f.dir).size(), 1);
+    // Told once, where it was met; the register goes on afresh.
+    QVERIFY(f.reg.tapeReadOutcome().ok());
+    QCOMPARE(f.reg.controlTape().size(), size_t(0));
+}
+
+void DamagedDatabaseTest::readErrorLeavesTheFileInPlace_data()
+{
+    QTest::addColumn<int>("when");
+    // 0: the start reads nothing; 1: an operation cannot read or write;
+    // 2: the read of the control tape.
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("in an operation") << 1;
+    QTest::newRow("reading the tape") << 2;
+}
+
+void DamagedDatabaseTest::readErrorLeavesTheFileInPlace()
+{
+    QFETCH(int, when);
+    RegisterFixture f;
+    {
+        CashRegister writer(f.statePath(), {});
+        QVERIFY(writer.load().ok());
+        // Longer than the pages a start reads, so the tape's middle comes from the disk.
+        sellChecks(writer, 300);
+    }
+    flaky_disk::failAll = when == 0;
+    const Outcome loaded = f.reg.load();
+    if (when == 0) {
+        QCOMPARE(loaded.code, code::StateNotSaved);
+        QVERIFY2(loaded.text().contains(QStringLiteral("ошибка чтения или записи диска")), qPrintable(loaded.text()));
+        QVERIFY2(loaded.text().contains(f.statePath()), qPrintable(loaded.text()));
+    } else {
+        QVERIFY(loaded.ok());
+    }
+    flaky_disk::failAll = true;
+    if (when == 1) {
+        const Outcome sale = f.reg.registration({5, 1, 1, 0, {}});
+        QCOMPARE(sale.code, code::StateNotSaved);
+    } else if (when == 2) {
+        QVERIFY(tapeSums(f.reg.controlTape()).empty());
+        const Outcome read = f.reg.tapeReadOutcome();
+        QCOMPARE(read.code, code::StateNotSaved);
+        QVERIFY2(read.text().contains(QStringLiteral("ошибка чтения или записи диска")), qPrintable(read.text()));
+    }
+    flaky_disk::failAll = false;
+
+    QCOMPARE(setAside(f.dir), QStringList());
+    QVERIFY(QFile::exists(f.statePath()));
+    // The disk back, the same register goes on from what is stored, taken
+    // in as a driver does before each call.
+    f.reg.sync();
+    const Outcome again = f.reg.setMode(1, QStringLiteral("30"));
+    QVERIFY2(again.ok(), qPrintable(again.text()));
+    QCOMPARE(f.reg.cash(), 45150.0);
+    QCOMPARE(tapeSums(f.reg.controlTape()).size(), size_t(900));
+}
+
+void DamagedDatabaseTest::randomDiskErrorsLoseNoConfirmedOperation()
+{
+    // A few rounds in the suite; ZELTA_DAMAGE_ROUNDS for many.
+    const int rounds = qEnvironmentVariableIntValue("ZELTA_DAMAGE_ROUNDS") > 0
+        ? qEnvironmentVariableIntValue("ZELTA_DAMAGE_ROUNDS")
+        : 12;
+    for (int round = 0; round < rounds; ++round) {
+        RegisterFixture f;
+        {
+            CashRegister writer(f.statePath(), {});
+            QVERIFY(writer.load().ok());
+            sellChecks(writer, 2);
+        }
+        double confirmed = 3, tried = 3;
+        flaky_disk::failureChance = 0.005;
+        {
+            CashRegister reg(f.statePath(), {});
+            reg.load();
+            reg.setMode(1, QStringLiteral("30"));
+            for (int i = 0; i < 30; ++i) {
+                const double price = 1 + i % 7;
+                if (!reg.registration({price, 1, 1, 0, {}}).ok())
+                    continue;
+                tried += price;
+                if (reg.closeCheck(0, false).ok())
+                    confirmed += price;
+                else
+                    reg.cancelCheck();
+                tapeSums(reg.controlTape());
+            }
+        }
+        flaky_disk::failureChance = 0;
+        QVERIFY2(setAside(f.dir).isEmpty(), qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(integrityOk(f.statePath()));
+        CashRegister again(f.statePath(), {});
+        QVERIFY(again.load().ok());
+        // A commit whose sync failed may come back from the log; a confirmed one is never lost.
+        QVERIFY2(again.cash() >= confirmed && again.cash() <= tried,
+                 qPrintable(QStringLiteral("round %1: %2 in the drawer, %3 confirmed")
+                                .arg(round)
+                                .arg(again.cash())
+                                .arg(confirmed)));
+    }
+}
+
+QTEST_GUILESS_MAIN(DamagedDatabaseTest)
+#include "tst_damaged_database.moc"
