@@ -1,5 +1,6 @@
 // The KKM driver as the test bench sees it: driven late-bound by member
 // name, over its own data folder, with its windows replaced by a fake.
+#include "DamagedDatabase.h"
 #include "FakeDriverDialogs.h"
 #include "KkmDriver.h"
 #include "PaperTape.h"
@@ -174,6 +175,7 @@ private slots:
 
     void stateSurvivesReload();
     void damagedStateFileIsSetAside();
+    void damagedTapeIsToldByTheReadThatMeetsIt();
     void serverVersionNeedsEquipmentServer();
 };
 
@@ -1192,6 +1194,37 @@ void AutomationTest::damagedStateFileIsSetAside()
     QCOMPARE(third.call(QStringLiteral("Beep")), -21);
     QCOMPARE(third.call(QStringLiteral("Beep")), 0);
     QCOMPARE(QDir(dataFolder()).entryList({QStringLiteral("devices.json.damaged-*")}).size(), 1);
+}
+
+void AutomationTest::damagedTapeIsToldByTheReadThatMeetsIt()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(1), 0);
+        for (int i = 0; i < 300; ++i) {
+            QCOMPARE(kkm.sell(1.0, 1), 0);
+            QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+        }
+    }
+    const QString stateFile = dataFolder() + QStringLiteral("/device-1.state");
+    const damaged_database::Layout layout = damaged_database::layoutOf(stateFile, "control_tape");
+    QVERIFY(layout.leaves.size() > 4);
+    damaged_database::fillPage(stateFile, layout, layout.leaves[layout.leaves.size() / 2], 0);
+
+    Kkm kkm;
+    kkm.set(QStringLiteral("ReportType"), 12);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    int records = 0;
+    while (kkm.call(QStringLiteral("GetRecord")) == 0)
+        ++records;
+    QVERIFY(records < 900);
+    QCOMPARE(kkm.code(), -21);
+    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("device-1.state.damaged-*")});
+    QVERIFY(!aside.isEmpty());
+    QVERIFY2(kkm.description().contains(aside.first()), qPrintable(kkm.description()));
+    // Told once: the register goes on afresh.
+    QCOMPARE(kkm.readReport(12, {QStringLiteral("Summ")}).size(), 0);
+    QCOMPARE(kkm.lastRecordCode, -16);
 }
 
 void AutomationTest::serverVersionNeedsEquipmentServer()
