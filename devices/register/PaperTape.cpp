@@ -1,5 +1,6 @@
 #include "PaperTape.h"
 
+#include "RowCheck.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 
@@ -46,7 +47,7 @@ bool PaperTape::open(bool create) const
     QString error;
     const bool writable = db->open(m_filePath, &error)
         && db->exec(sql("CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL,"
-                        " text TEXT NOT NULL)",
+                        " text TEXT NOT NULL, crc INTEGER)",
                         m_roll)
                         .constData(),
                     &error)
@@ -55,6 +56,7 @@ bool PaperTape::open(bool create) const
     // register reads its state there.
     if (!writable && (create || db->lastFailureIsBusy() || db->isDamaged() || !db->openReadOnly(m_filePath, &error)))
         return false;
+    m_checked = db->userVersion() >= row_check::kCheckedVersion;
     m_db = std::move(db);
     return true;
 }
@@ -77,13 +79,15 @@ bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringL
     qint64 line = step == SqliteStatement::Row ? last.integer(0) : 0;
     qint64 document = step == SqliteStatement::Row ? last.integer(1) : 0;
     bool ok = step != SqliteStatement::Failed;
-    SqliteStatement insert(db, sql("INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)", roll).constData());
+    SqliteStatement insert(
+        db, sql("INSERT INTO paper(line, document, text, crc) VALUES(?1, ?2, ?3, ?4)", roll).constData());
     for (auto printed = documents.begin(); ok && printed != documents.end(); ++printed) {
         ++document;
         for (auto text = printed->begin(); ok && text != printed->end(); ++text) {
             insert.bind(1, ++line);
             insert.bind(2, document);
             insert.bind(3, *text);
+            insert.bind(4, row_check::ofPaperLine(line, document, *text));
             ok = insert.run();
         }
     }
@@ -124,6 +128,20 @@ bool PaperTape::importText(SqliteDatabase &db, Roll roll, const QString &textFil
     return true;
 }
 
+bool PaperTape::addRowChecks(SqliteDatabase &db, Roll roll)
+{
+    SqliteStatement rows(db, sql("SELECT line, document, text FROM paper", roll).constData());
+    SqliteStatement update(db, sql("UPDATE paper SET crc = ?2 WHERE line = ?1", roll).constData());
+    bool ok = true;
+    SqliteStatement::StepResult step = SqliteStatement::Failed;
+    while (ok && (step = rows.step()) == SqliteStatement::Row) {
+        update.bind(1, rows.integer(0));
+        update.bind(2, row_check::ofPaperLine(rows.integer(0), rows.integer(1), rows.text(2)));
+        ok = update.run();
+    }
+    return ok && step == SqliteStatement::Done;
+}
+
 bool PaperTape::importText(const QString &textFile, QString *error) const
 {
     return !QFile::exists(textFile) || (open(true) && importText(*m_db, m_roll, textFile, error));
@@ -148,12 +166,27 @@ QStringList PaperTape::lines(qint64 first, qint64 count) const
     if (first < 0 || count <= 0 || !open(false))
         return {};
     SqliteStatement read(
-        *m_db, sql("SELECT text FROM paper WHERE line > ?1 AND line <= ?2 ORDER BY line", m_roll).constData());
+        *m_db,
+        sql("SELECT line, document, text, crc FROM paper WHERE line > ?1 AND line <= ?2 ORDER BY line", m_roll)
+            .constData());
     read.bind(1, first);
     read.bind(2, first + count);
     QStringList lines;
-    while (read.step() == SqliteStatement::Row)
-        lines << read.text(0);
+    qint64 previous = first;
+    while (read.step() == SqliteStatement::Row) {
+        // A line out of place, not text, or not what was printed is damage:
+        // what was read stops before it.
+        const qint64 line = read.integer(0);
+        const QString text = read.text(2);
+        if (!read.isInteger(0) || line <= previous || line > first + count || !read.isInteger(1) || !read.isText(2)
+            || (m_checked
+                && (!read.isInteger(3) || read.integer(3) != row_check::ofPaperLine(line, read.integer(1), text)))) {
+            m_db->noteDamage();
+            break;
+        }
+        lines << text;
+        previous = line;
+    }
     return lines;
 }
 

@@ -57,6 +57,9 @@ public:
     // renamed "<file>.imported-<time>" never takes it in twice.
     static bool importText(SqliteDatabase &db, Roll roll, const QString &textFile, QString *error);
     bool importText(const QString &textFile, QString *error) const;
+    // Gives every line of a roll of earlier builds its check, in the
+    // caller's transaction.
+    static bool addRowChecks(SqliteDatabase &db, Roll roll);
 
 private:
     // False while the register has no database yet, unless create.
@@ -65,6 +68,7 @@ private:
     QString m_filePath;
     Roll m_roll;
     mutable std::unique_ptr<SqliteDatabase> m_db;
+    mutable bool m_checked = false; // the lines carry their checks
 };
 
 } // namespace device

@@ -1,6 +1,7 @@
 #include "RegisterStorage.h"
 
 #include "PaperTape.h"
+#include "RowCheck.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "StateFile.h"
@@ -352,15 +353,17 @@ bool readSection(const QByteArray &data, int section, RegisterState &st)
 }
 
 constexpr const char *kSchema = R"(
-CREATE TABLE IF NOT EXISTS state(section INTEGER PRIMARY KEY, data BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS state(section INTEGER PRIMARY KEY, data BLOB NOT NULL, crc INTEGER);
 CREATE TABLE IF NOT EXISTS control_tape(
     position INTEGER PRIMARY KEY, type INTEGER NOT NULL, check_number INTEGER NOT NULL, summ REAL NOT NULL,
     quantity REAL NOT NULL, percents REAL NOT NULL, plu INTEGER NOT NULL, department INTEGER NOT NULL,
     operator INTEGER NOT NULL, year INTEGER NOT NULL, month INTEGER NOT NULL, day INTEGER NOT NULL,
-    hour INTEGER NOT NULL, minute INTEGER NOT NULL);
+    hour INTEGER NOT NULL, minute INTEGER NOT NULL, crc INTEGER);
 CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
-CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
+    crc INTEGER);
+CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
+    crc INTEGER);
 CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
 )";
 
@@ -410,8 +413,11 @@ bool takeTapeRow(const SqliteStatement &row, TapeRecord &r)
 class StoredTape : public TapeSource
 {
 public:
-    explicit StoredTape(std::shared_ptr<SqliteDatabase> db)
+    // checked: the rows carry their checks (a database of earlier builds
+    // read where it cannot be given them has none).
+    StoredTape(std::shared_ptr<SqliteDatabase> db, bool checked)
         : m_db(std::move(db))
+        , m_checked(checked)
     {
     }
 
@@ -419,7 +425,7 @@ public:
     {
         SqliteStatement read(*m_db,
                              "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
-                             " operator, year, month, day, hour, minute FROM control_tape"
+                             " operator, year, month, day, hour, minute, crc FROM control_tape"
                              " WHERE position > ?1 AND position <= ?2 ORDER BY position");
         read.bind(1, qint64(first));
         read.bind(2, qint64(first + count));
@@ -431,7 +437,11 @@ public:
         while ((step = read.step()) == SqliteStatement::Row) {
             const qint64 position = read.integer(0);
             if (!read.isInteger(0) || position <= previous || position > qint64(first + count)
-                || !takeTapeRow(read, records[size_t(position - qint64(first) - 1)])) {
+                || !takeTapeRow(read, records[size_t(position - qint64(first) - 1)])
+                || (m_checked
+                    && (!read.isInteger(14)
+                        || read.integer(14)
+                            != row_check::ofTapeRow(position, records[size_t(position - qint64(first) - 1)])))) {
                 m_db->noteDamage();
                 break;
             }
@@ -467,6 +477,7 @@ public:
 
 private:
     std::shared_ptr<SqliteDatabase> m_db;
+    bool m_checked;
 };
 
 const QLatin1String kJournalSuffixes[] = {QLatin1String("-wal"), QLatin1String("-shm")};
@@ -588,16 +599,69 @@ bool RegisterStorage::makeSchema(QString *error)
     }
     const bool made = tables.integer(0) == 5;
     tables.reset();
-    if (made)
+    if (made && m_db->userVersion() >= row_check::kCheckedVersion)
         return true;
     // Made under the file's own lock: a process that opens the file while
     // another makes it waits here and finds it whole.
     if (!m_db->exec("BEGIN EXCLUSIVE", error))
         return false;
-    if (m_db->exec(kSchema, error) && m_db->exec("COMMIT", error))
+    if (m_db->exec(kSchema, error) && (m_db->userVersion() >= row_check::kCheckedVersion || addRowChecks(error))
+        && m_db->exec("COMMIT", error))
         return true;
     m_db->exec("ROLLBACK");
     return false;
+}
+
+bool RegisterStorage::addRowChecks(QString *error)
+{
+    // A database of earlier builds: every row is given its check once.
+    for (const char *table : {"state", "control_tape", "paper", "driver_paper"}) {
+        SqliteStatement column(*m_db, "SELECT count(*) FROM pragma_table_info(?1) WHERE name = 'crc'");
+        column.bind(1, QString::fromLatin1(table));
+        if (column.step() != SqliteStatement::Row) {
+            *error = m_db->lastError();
+            return false;
+        }
+        if (column.integer(0) == 0
+            && !m_db->exec((QByteArray("ALTER TABLE ") + table + " ADD COLUMN crc INTEGER").constData(), error))
+            return false;
+    }
+    bool ok = true;
+    {
+        SqliteStatement rows(*m_db, "SELECT section, data FROM state");
+        SqliteStatement update(*m_db, "UPDATE state SET crc = ?2 WHERE section = ?1");
+        while (ok && rows.step() == SqliteStatement::Row) {
+            update.bind(1, rows.integer(0));
+            update.bind(2, row_check::ofSection(rows.integer(0), rows.blob(1)));
+            ok = update.run();
+        }
+    }
+    {
+        SqliteStatement rows(*m_db,
+                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
+                             " operator, year, month, day, hour, minute FROM control_tape");
+        SqliteStatement update(*m_db, "UPDATE control_tape SET crc = ?2 WHERE position = ?1");
+        while (ok && rows.step() == SqliteStatement::Row) {
+            TapeRecord record;
+            if (!takeTapeRow(rows, record)) {
+                m_db->noteDamage();
+                ok = false;
+                break;
+            }
+            update.bind(1, rows.integer(0));
+            update.bind(2, row_check::ofTapeRow(rows.integer(0), record));
+            ok = update.run();
+        }
+    }
+    ok = ok && PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register)
+        && PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver)
+        && m_db->exec(
+            QByteArray("PRAGMA user_version = ").append(QByteArray::number(row_check::kCheckedVersion)).constData());
+    if (!ok || m_db->isDamaged()) {
+        *error = m_db->lastError();
+        return false;
+    }
+    return true;
 }
 
 bool RegisterStorage::openReadOnly()
@@ -617,14 +681,16 @@ bool RegisterStorage::openReadOnly()
 
 void RegisterStorage::prepareStatements()
 {
-    m_writeSection = std::make_unique<SqliteStatement>(*m_db,
-                                                       "INSERT INTO state(section, data) VALUES(?1, ?2)"
-                                                       " ON CONFLICT(section) DO UPDATE SET data = excluded.data");
+    m_rowsChecked = m_db->userVersion() >= row_check::kCheckedVersion;
+    m_writeSection = std::make_unique<SqliteStatement>(
+        *m_db,
+        "INSERT INTO state(section, data, crc) VALUES(?1, ?2, ?3)"
+        " ON CONFLICT(section) DO UPDATE SET data = excluded.data, crc = excluded.crc");
     m_appendTape = std::make_unique<SqliteStatement>(
         *m_db,
         "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents, plu, department,"
-        " operator, year, month, day, hour, minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
-        " ?13, ?14)");
+        " operator, year, month, day, hour, minute, crc) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
+        " ?12, ?13, ?14, ?15)");
 }
 
 void RegisterStorage::closeDatabase()
@@ -821,7 +887,7 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
     }
     std::array<QByteArray, kSectionCount> saved = m_saved;
     std::optional<RegisterState> changed;
-    SqliteStatement read(*m_db, "SELECT section, data FROM state ORDER BY section");
+    SqliteStatement read(*m_db, "SELECT section, data, crc FROM state ORDER BY section");
     SqliteStatement::StepResult step = SqliteStatement::Failed;
     while ((step = read.step()) == SqliteStatement::Row) {
         const qint64 section = read.integer(0);
@@ -830,6 +896,8 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
         const QByteArray data = read.blob(1);
         if (data == saved[size_t(section)])
             continue;
+        if (m_rowsChecked && (!read.isInteger(2) || read.integer(2) != row_check::ofSection(section, data)))
+            return Read::Refused;
         if (!changed)
             changed = state;
         if (!readSection(data, int(section), *changed))
@@ -854,7 +922,7 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
         state = std::move(*changed);
     m_saved = std::move(saved);
     m_storedTapeCount = size_t(count);
-    state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+    state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
     m_dataVersion = version;
     return Read::Taken;
 }
@@ -879,7 +947,7 @@ void RegisterStorage::restore(RegisterState &state) const
         if (!m_saved[size_t(section)].isEmpty())
             readSection(m_saved[size_t(section)], section, state);
     if (m_db)
-        state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+        state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
     else
         state.tape.clear();
 }
@@ -936,6 +1004,7 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
             continue;
         m_writeSection->bind(1, qint64(section));
         m_writeSection->bind(2, data[size_t(section)]);
+        m_writeSection->bind(3, row_check::ofSection(section, data[size_t(section)]));
         ok = m_writeSection->run();
     }
     // A tape that no longer holds everything stored was cleared.
@@ -958,6 +1027,7 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         m_appendTape->bind(12, qint64(r.day));
         m_appendTape->bind(13, qint64(r.hour));
         m_appendTape->bind(14, qint64(r.minute));
+        m_appendTape->bind(15, row_check::ofTapeRow(position, r));
         ok = m_appendTape->run();
     }
     if (!ok)
@@ -975,7 +1045,7 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
     if (committed) {
         m_saved = std::move(data);
         m_storedTapeCount = size_t(position);
-        state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+        state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
     }
     if (m_holds > 0) {
         // Held on for the rest of the call; what came in between is taken in,

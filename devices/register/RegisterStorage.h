@@ -110,6 +110,7 @@ private:
 
     bool open(const QString &path, QString *error);
     bool makeSchema(QString *error);
+    bool addRowChecks(QString *error);
     bool openReadOnly();
     void prepareStatements();
     void closeDatabase();
@@ -148,6 +149,7 @@ private:
     qint64 m_dataVersion = -1;
     int m_holds = 0;
     bool m_inTransaction = false;
+    bool m_rowsChecked = false;
     QString m_holdError;
     int m_busyTimeoutMs;
     bool m_openBusy = false;

@@ -164,6 +164,12 @@ QString SqliteDatabase::lastError() const
     }
 }
 
+int SqliteDatabase::userVersion()
+{
+    SqliteStatement version(*this, "PRAGMA user_version");
+    return version.step() == SqliteStatement::Row ? int(version.integer(0)) : 0;
+}
+
 qint64 SqliteDatabase::dataVersion()
 {
     SqliteStatement version(*this, "PRAGMA data_version");

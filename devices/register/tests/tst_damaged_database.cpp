@@ -230,11 +230,44 @@ std::vector<double> tapeSums(const TapeLog &tape)
     return sums;
 }
 
+void execute(const QString &path, const char *statement, const QByteArray &blob = {})
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        qFatal("no database");
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(db, statement, -1, &query, nullptr) != SQLITE_OK)
+        qFatal("%s: %s", statement, sqlite3_errmsg(db));
+    if (!blob.isNull())
+        sqlite3_bind_blob(query, 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(query) != SQLITE_DONE)
+        qFatal("%s: %s", statement, sqlite3_errmsg(db));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
+QByteArray coreSection(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT data FROM state WHERE section = 0", -1, &query, nullptr);
+    QByteArray data;
+    if (sqlite3_step(query) == SQLITE_ROW)
+        data = QByteArray(static_cast<const char *>(sqlite3_column_blob(query, 0)), sqlite3_column_bytes(query, 0));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return data;
+}
+
+enum class Flip { DrawerCash, TapeSum, PaperLine };
+
 enum class Spoil { KeyBelowRange, KeyRepeated, MonthPastYear, SumAsText, TypePastByte, CheckNumberHuge };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Spoil)
+Q_DECLARE_METATYPE(Flip)
 
 class DamagedDatabaseTest : public QObject
 {
@@ -250,6 +283,9 @@ private slots:
     void readErrorLeavesTheFileInPlace_data();
     void readErrorLeavesTheFileInPlace();
     void randomDiskErrorsLoseNoConfirmedOperation();
+    void valueChangedInPlaceIsDamage_data();
+    void valueChangedInPlaceIsDamage();
+    void databaseOfEarlierBuildsGetsItsChecks();
 };
 
 void DamagedDatabaseTest::initTestCase()
@@ -440,6 +476,85 @@ void DamagedDatabaseTest::randomDiskErrorsLoseNoConfirmedOperation()
                                 .arg(again.cash())
                                 .arg(confirmed)));
     }
+}
+
+void DamagedDatabaseTest::valueChangedInPlaceIsDamage_data()
+{
+    QTest::addColumn<Flip>("flip");
+    QTest::newRow("a bit of the drawer's cash") << Flip::DrawerCash;
+    QTest::newRow("a sum on the tape") << Flip::TapeSum;
+    QTest::newRow("a line of the paper") << Flip::PaperLine;
+}
+
+void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
+{
+    QFETCH(Flip, flip);
+    RegisterFixture f;
+    {
+        CashRegister writer(f.statePath(), {});
+        QVERIFY(writer.load().ok());
+        sellChecks(writer, 4);
+        QVERIFY(writer.registration({365, 1, 1, 0, {}}).ok());
+        QVERIFY(writer.closeCheck(0, false).ok());
+        QCOMPARE(writer.cash(), 375.0);
+    }
+    switch (flip) {
+    case Flip::DrawerCash: {
+        // The lowest bit of the exponent: 187.50 in the drawer, as a disk may flip it.
+        QByteArray core = coreSection(f.statePath());
+        QByteArray cash(8, 0);
+        QDataStream(&cash, QIODevice::WriteOnly) << 375.0;
+        const qsizetype at = core.indexOf(cash);
+        QVERIFY(at >= 0);
+        core[at + 1] = char(core[at + 1] ^ 0x10);
+        execute(f.statePath(), "UPDATE state SET data = ?1 WHERE section = 0", core);
+        break;
+    }
+    case Flip::TapeSum: execute(f.statePath(), "UPDATE control_tape SET summ = 182.5 WHERE summ = 365"); break;
+    case Flip::PaperLine: execute(f.statePath(), "UPDATE paper SET text = 'ИТОГ 0.00' WHERE line = 3"); break;
+    }
+
+    Outcome met = f.reg.load();
+    if (flip == Flip::TapeSum) {
+        QVERIFY(met.ok());
+        QVERIFY(tapeSums(f.reg.controlTape()).size() < 15);
+        met = f.reg.tapeReadOutcome();
+    } else if (flip == Flip::PaperLine) {
+        QVERIFY(met.ok());
+        QVERIFY(!f.reg.paperTape().contains(QStringLiteral("ИТОГ 0.00")));
+        met = f.reg.registration({1, 1, 1, 0, {}});
+    }
+    QCOMPARE(met.code, code::StateFileDamaged);
+    QCOMPARE(setAside(f.dir).size(), 1);
+    QVERIFY(f.reg.cash() != 187.5);
+}
+
+void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
+{
+    RegisterFixture f;
+    {
+        CashRegister writer(f.statePath(), {});
+        QVERIFY(writer.load().ok());
+        sellChecks(writer, 4);
+    }
+    // As an earlier build left it: no checks, schema version 0.
+    for (const char *drop :
+         {"ALTER TABLE state DROP COLUMN crc", "ALTER TABLE control_tape DROP COLUMN crc",
+          "ALTER TABLE paper DROP COLUMN crc", "ALTER TABLE driver_paper DROP COLUMN crc", "PRAGMA user_version = 0"})
+        execute(f.statePath(), drop);
+    {
+        CashRegister earlier(f.statePath(), {});
+        QVERIFY(earlier.load().ok());
+        QCOMPARE(earlier.cash(), 10.0);
+        QCOMPARE(tapeSums(earlier.controlTape()).size(), size_t(12));
+        QVERIFY(earlier.tapeReadOutcome().ok());
+    }
+    QVERIFY(setAside(f.dir).isEmpty());
+    // Checked from then on.
+    execute(f.statePath(), "UPDATE control_tape SET summ = 5 WHERE position = 1");
+    QVERIFY(f.reg.load().ok());
+    QVERIFY(tapeSums(f.reg.controlTape()).empty());
+    QCOMPARE(f.reg.tapeReadOutcome().code, code::StateFileDamaged);
 }
 
 QTEST_GUILESS_MAIN(DamagedDatabaseTest)
