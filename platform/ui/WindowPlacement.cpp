@@ -14,4 +14,28 @@ void centreOnScreen(QWidget *window)
     }
 }
 
+void placeBeside(QWidget *window, const QWidget *anchor)
+{
+    const QWidget *beside = anchor ? anchor->window() : nullptr;
+    const QScreen *screen = beside ? beside->screen() : window->screen();
+    if (!beside || !screen) {
+        centreOnScreen(window);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect next = beside->frameGeometry();
+    QRect frame = window->frameGeometry();
+    frame.moveTop(next.top());
+    if (next.right() + 1 + frame.width() <= area.right() + 1)
+        frame.moveLeft(next.right() + 1);
+    else if (next.left() - frame.width() >= area.left())
+        frame.moveRight(next.left() - 1);
+    else
+        frame.moveRight(area.right());
+    // Inside the screen, even where that overlaps the program a little.
+    frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - frame.height())));
+    window->move(frame.topLeft());
+}
+
 } // namespace ui
