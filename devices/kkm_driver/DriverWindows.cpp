@@ -78,8 +78,9 @@ void DriverWindows::showPaper(const QString &paperFile, qint64 applicationHandle
     // Shown once the program's own window is up: at a start the driver is
     // made before it.
     QTimer::singleShot(0, m_paper.data(), [paper = m_paper.data(), applicationHandle] {
-        ui::placeBeside(paper, dialogParent(applicationHandle));
+        // Shown first: its frame is known only then.
         paper->show();
+        ui::placeBeside(paper, dialogParent(applicationHandle));
     });
 }
 

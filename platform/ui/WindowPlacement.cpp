@@ -25,10 +25,19 @@ void placeBeside(QWidget *window, const QWidget *anchor)
     const QRect area = screen->availableGeometry();
     const QRect next = beside->frameGeometry();
     QRect frame = window->frameGeometry();
+    const int border = frame.width() - window->width();
+    const int roomRight = area.right() - next.right();
+    const int roomLeft = next.left() - area.left();
+    // Narrower where neither side has room for it, while it stays usable.
+    if (frame.width() > qMax(roomRight, roomLeft)
+        && qMax(roomRight, roomLeft) - border >= window->minimumSizeHint().width()) {
+        window->resize(qMax(roomRight, roomLeft) - border, window->height());
+        frame = window->frameGeometry();
+    }
     frame.moveTop(next.top());
-    if (next.right() + 1 + frame.width() <= area.right() + 1)
+    if (frame.width() <= roomRight)
         frame.moveLeft(next.right() + 1);
-    else if (next.left() - frame.width() >= area.left())
+    else if (frame.width() <= roomLeft)
         frame.moveRight(next.left() - 1);
     else
         frame.moveRight(area.right());
