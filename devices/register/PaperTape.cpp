@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace device {
 
 namespace {
@@ -128,6 +130,14 @@ bool PaperTape::importText(SqliteDatabase &db, Roll roll, const QString &textFil
     return true;
 }
 
+bool PaperTape::isPrinted(const SqliteStatement &row) const
+{
+    return row.isInteger(0) && row.isInteger(1) && row.isText(2)
+        && (!m_checked
+            || (row.isInteger(3)
+                && row.integer(3) == row_check::ofPaperLine(row.integer(0), row.integer(1), row.text(2))));
+}
+
 bool PaperTape::addRowChecks(SqliteDatabase &db, Roll roll)
 {
     SqliteStatement rows(db, sql("SELECT line, document, text FROM paper", roll).constData());
@@ -157,8 +167,17 @@ qint64 PaperTape::lineCount() const
 {
     if (!open(false))
         return 0;
-    SqliteStatement last(*m_db, sql("SELECT max(line) FROM paper", m_roll).constData());
-    return last.step() == SqliteStatement::Row ? last.integer(0) : 0;
+    // The last line read whole, its check included: a damaged key there
+    // would cut the roll or lengthen it.
+    SqliteStatement last(
+        *m_db, sql("SELECT line, document, text, crc FROM paper ORDER BY line DESC LIMIT 1", m_roll).constData());
+    if (last.step() != SqliteStatement::Row)
+        return 0;
+    if (!isPrinted(last) || last.integer(0) > m_db->fileBytes() / 8) {
+        m_db->noteDamage();
+        return 0;
+    }
+    return last.integer(0);
 }
 
 QStringList PaperTape::lines(qint64 first, qint64 count) const
@@ -169,24 +188,24 @@ QStringList PaperTape::lines(qint64 first, qint64 count) const
         *m_db,
         sql("SELECT line, document, text, crc FROM paper WHERE line > ?1 AND line <= ?2 ORDER BY line", m_roll)
             .constData());
+    const qint64 last = std::min(first + count, lineCount());
     read.bind(1, first);
-    read.bind(2, first + count);
+    read.bind(2, last);
     QStringList lines;
     qint64 previous = first;
-    while (read.step() == SqliteStatement::Row) {
-        // A line out of place, not text, or not what was printed is damage:
-        // what was read stops before it.
-        const qint64 line = read.integer(0);
-        const QString text = read.text(2);
-        if (!read.isInteger(0) || line <= previous || line > first + count || !read.isInteger(1) || !read.isText(2)
-            || (m_checked
-                && (!read.isInteger(3) || read.integer(3) != row_check::ofPaperLine(line, read.integer(1), text)))) {
+    SqliteStatement::StepResult step = SqliteStatement::Failed;
+    while ((step = read.step()) == SqliteStatement::Row) {
+        // Every line of the roll is there, in its place, as printed: else
+        // the file is damaged, and what was read stops before the damage.
+        if (read.integer(0) != previous + 1 || !isPrinted(read)) {
             m_db->noteDamage();
             break;
         }
-        lines << text;
-        previous = line;
+        lines << read.text(2);
+        ++previous;
     }
+    if (step == SqliteStatement::Done && previous < last)
+        m_db->noteDamage();
     return lines;
 }
 

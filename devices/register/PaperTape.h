@@ -9,6 +9,7 @@
 namespace device {
 
 class SqliteDatabase;
+class SqliteStatement;
 
 // The paper the register prints on, one document after another, as the
 // rows of its database: read a range of lines at a time, however long the
@@ -64,6 +65,8 @@ public:
 private:
     // False while the register has no database yet, unless create.
     bool open(bool create) const;
+    // A row (line, document, text, crc) as this code printed it.
+    bool isPrinted(const SqliteStatement &row) const;
 
     QString m_filePath;
     Roll m_roll;

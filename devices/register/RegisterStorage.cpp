@@ -429,28 +429,49 @@ public:
                              " WHERE position > ?1 AND position <= ?2 ORDER BY position");
         read.bind(1, qint64(first));
         read.bind(2, qint64(first + count));
-        // Each record goes to its own position, so a missing row leaves a blank
-        // in its place and moves none of the others.
+        // Every position of the tape holds its row: one missing is damage, as
+        // a damaged page is, and no other record moves into its place.
         records.assign(count, TapeRecord());
         qint64 previous = qint64(first);
         SqliteStatement::StepResult step = SqliteStatement::Failed;
         while ((step = read.step()) == SqliteStatement::Row) {
             const qint64 position = read.integer(0);
-            if (!read.isInteger(0) || position <= previous || position > qint64(first + count)
-                || !takeTapeRow(read, records[size_t(position - qint64(first) - 1)])
-                || (m_checked
-                    && (!read.isInteger(14)
-                        || read.integer(14)
-                            != row_check::ofTapeRow(position, records[size_t(position - qint64(first) - 1)])))) {
+            if (!read.isInteger(0) || position != previous + 1
+                || !isStored(read, records[size_t(position - qint64(first) - 1)])) {
                 m_db->noteDamage();
                 break;
             }
             previous = position;
         }
-        if (step == SqliteStatement::Done)
+        if (step == SqliteStatement::Done && previous == qint64(first + count))
             return true;
+        if (step == SqliteStatement::Done)
+            m_db->noteDamage();
         records.clear();
         return false;
+    }
+
+    // The position of the tape's last row, its row checked: the tape's
+    // length, 0 for none. A damaged key there would cut the tape or lengthen it.
+    bool lastPosition(qint64 &position) const
+    {
+        SqliteStatement read(*m_db,
+                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
+                             " operator, year, month, day, hour, minute, crc FROM control_tape"
+                             " ORDER BY position DESC LIMIT 1");
+        position = 0;
+        const SqliteStatement::StepResult step = read.step();
+        if (step == SqliteStatement::Done)
+            return true;
+        if (step == SqliteStatement::Failed)
+            return false;
+        TapeRecord record;
+        if (!isStored(read, record)) {
+            m_db->noteDamage();
+            return false;
+        }
+        position = read.integer(0);
+        return true;
     }
 
     bool positionsOfCheck(int checkNumber, std::vector<size_t> &positions) const override
@@ -476,6 +497,13 @@ public:
     }
 
 private:
+    // The row as this code wrote it, its check included (column 14).
+    bool isStored(const SqliteStatement &row, TapeRecord &record) const
+    {
+        return row.isInteger(0) && takeTapeRow(row, record)
+            && (!m_checked || (row.isInteger(14) && row.integer(14) == row_check::ofTapeRow(row.integer(0), record)));
+    }
+
     std::shared_ptr<SqliteDatabase> m_db;
     bool m_checked;
 };
@@ -910,13 +938,13 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
         return Read::Refused;
     // Each of these is one look-up at an end of the table; counting the rows
     // would read the whole tape.
-    SqliteStatement last(*m_db, "SELECT max(position) FROM control_tape");
+    qint64 count = 0;
     SqliteStatement first(*m_db, "SELECT min(position) FROM control_tape");
-    if (last.step() != SqliteStatement::Row || first.step() != SqliteStatement::Row)
+    if (!StoredTape(m_db, m_rowsChecked).lastPosition(count) || first.step() != SqliteStatement::Row)
         return failed();
-    const qint64 count = last.integer(0);
-    // Positions start at 1; anything else is not a tape this code wrote.
-    if (count > 0 && first.integer(0) != 1)
+    // Positions start at 1; anything else is not a tape this code wrote. A
+    // row takes more than 16 bytes, so a longer tape is not in the file.
+    if ((count > 0 && first.integer(0) != 1) || count > m_db->fileBytes() / 16)
         return Read::Refused;
     if (changed)
         state = std::move(*changed);

@@ -164,6 +164,12 @@ QString SqliteDatabase::lastError() const
     }
 }
 
+qint64 SqliteDatabase::fileBytes()
+{
+    SqliteStatement pages(*this, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
+    return pages.step() == SqliteStatement::Row ? pages.integer(0) : 0;
+}
+
 int SqliteDatabase::userVersion()
 {
     SqliteStatement version(*this, "PRAGMA user_version");

@@ -48,6 +48,8 @@ public:
     void noteDamage() const;
     // Takes in the result of a call on this database; statements report theirs here.
     void note(int resultCode) const;
+    // The size of the database in its pages, as SQLite counts them.
+    qint64 fileBytes();
     // What PRAGMA user_version holds: which build's schema the file has.
     int userVersion();
     // Changes whenever another connection commits to the file.

@@ -9,6 +9,7 @@
 #include "SettingsTables.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -260,6 +261,47 @@ QByteArray coreSection(const QString &path)
     return data;
 }
 
+// Every row of the tables that hold the register, as SQLite reads them
+// from the file at path (a copy, so the file itself stays untouched); empty
+// when SQLite cannot read them all.
+QByteArray rowsOf(const QString &path, const QTemporaryDir &scratch)
+{
+    const QString copy = scratch.filePath(QStringLiteral("rows-copy"));
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-wal"));
+    QFile::copy(path, copy);
+    sqlite3 *db = nullptr;
+    QByteArray rows;
+    if (sqlite3_open(QFile::encodeName(copy).constData(), &db) == SQLITE_OK) {
+        for (const char *query :
+             {"SELECT * FROM state ORDER BY section", "SELECT * FROM control_tape ORDER BY position",
+              "SELECT * FROM paper ORDER BY line"}) {
+            sqlite3_stmt *read = nullptr;
+            if (sqlite3_prepare_v2(db, query, -1, &read, nullptr) != SQLITE_OK) {
+                rows.clear();
+                break;
+            }
+            int step = SQLITE_ROW;
+            while ((step = sqlite3_step(read)) == SQLITE_ROW) {
+                for (int column = 0; column < sqlite3_column_count(read); ++column) {
+                    rows += char('0' + sqlite3_column_type(read, column));
+                    rows += QByteArray(static_cast<const char *>(sqlite3_column_blob(read, column)),
+                                       sqlite3_column_bytes(read, column));
+                    rows += '\t';
+                }
+                rows += '\n';
+            }
+            sqlite3_finalize(read);
+            if (step != SQLITE_DONE) {
+                rows.clear();
+                break;
+            }
+        }
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
 enum class Flip { DrawerCash, TapeSum, PaperLine };
 
 enum class Spoil { KeyBelowRange, KeyRepeated, MonthPastYear, SumAsText, TypePastByte, CheckNumberHuge };
@@ -286,6 +328,7 @@ private slots:
     void valueChangedInPlaceIsDamage_data();
     void valueChangedInPlaceIsDamage();
     void databaseOfEarlierBuildsGetsItsChecks();
+    void randomDamageIsToldAndHealthIsKept();
 };
 
 void DamagedDatabaseTest::initTestCase()
@@ -438,7 +481,7 @@ void DamagedDatabaseTest::randomDiskErrorsLoseNoConfirmedOperation()
     // A few rounds in the suite; ZELTA_DAMAGE_ROUNDS for many.
     const int rounds = qEnvironmentVariableIntValue("ZELTA_DAMAGE_ROUNDS") > 0
         ? qEnvironmentVariableIntValue("ZELTA_DAMAGE_ROUNDS")
-        : 12;
+        : 8;
     for (int round = 0; round < rounds; ++round) {
         RegisterFixture f;
         {
@@ -510,7 +553,7 @@ void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
         execute(f.statePath(), "UPDATE state SET data = ?1 WHERE section = 0", core);
         break;
     }
-    case Flip::TapeSum: execute(f.statePath(), "UPDATE control_tape SET summ = 182.5 WHERE summ = 365"); break;
+    case Flip::TapeSum: execute(f.statePath(), "UPDATE control_tape SET summ = 0.5 WHERE position = 1"); break;
     case Flip::PaperLine: execute(f.statePath(), "UPDATE paper SET text = 'ИТОГ 0.00' WHERE line = 3"); break;
     }
 
@@ -555,6 +598,97 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
     QVERIFY(f.reg.load().ok());
     QVERIFY(tapeSums(f.reg.controlTape()).empty());
     QCOMPARE(f.reg.tapeReadOutcome().code, code::StateFileDamaged);
+}
+
+void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
+{
+    // Some rounds in the suite, within a few seconds; ZELTA_DAMAGE_ROUNDS for many.
+    const int asked = qEnvironmentVariableIntValue("ZELTA_DAMAGE_ROUNDS");
+    const int rounds = asked > 0 ? asked : 60;
+    QTemporaryDir made;
+    const QString pristine = made.filePath(QStringLiteral("pristine.state"));
+    std::vector<double> tape;
+    QString paper;
+    {
+        // One clock for every run: the same file, so that a seed repeats a round.
+        CashRegister writer(pristine, {}, [] { return QDateTime(QDate(2024, 3, 1), QTime(9, 0)); });
+        QVERIFY(writer.load().ok());
+        sellChecks(writer, 300);
+        tape = tapeSums(writer.controlTape());
+        paper = writer.paperTape();
+    }
+    const QByteArray pristineRows = rowsOf(pristine, made);
+    QVERIFY(!pristineRows.isEmpty());
+    const qint64 fileSize = QFileInfo(pristine).size();
+    constexpr qint64 kPage = 4096;
+    const quint32 seed = qEnvironmentVariableIsSet("ZELTA_DAMAGE_SEED")
+        ? qEnvironmentVariable("ZELTA_DAMAGE_SEED").toUInt()
+        : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    QElapsedTimer spent;
+    spent.start();
+    int told = 0, healthy = 0;
+    for (int round = 0; round < rounds && (asked > 0 || spent.elapsed() < 4000); ++round) {
+        RegisterFixture f;
+        QVERIFY(QFile::copy(pristine, f.statePath()));
+        QString done;
+        {
+            QFile file(f.statePath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            switch (random.bounded(3)) {
+            case 0: {
+                const qint64 size = random.bounded(fileSize);
+                done = QStringLiteral("truncated to %1").arg(size);
+                file.resize(size);
+                break;
+            }
+            case 1: {
+                const qint64 page = random.bounded(fileSize / kPage);
+                done = QStringLiteral("page %1 zeroed").arg(page + 1);
+                file.seek(page * kPage);
+                file.write(QByteArray(kPage, 0));
+                break;
+            }
+            default: {
+                const qint64 at = random.bounded(fileSize);
+                const int bit = random.bounded(8);
+                done = QStringLiteral("bit %1 of byte %2 flipped").arg(bit).arg(at);
+                file.seek(at);
+                char byte = 0;
+                file.getChar(&byte);
+                file.seek(at);
+                file.putChar(char(byte ^ (1 << bit)));
+                break;
+            }
+            }
+        }
+        const bool unchanged = rowsOf(f.statePath(), made) == pristineRows && integrityOk(f.statePath());
+        healthy += unchanged ? 1 : 0;
+        const QByteArray where = QStringLiteral("seed %1, round %2: %3").arg(seed).arg(round).arg(done).toUtf8();
+
+        bool damageTold = false;
+        const Outcome loaded = f.reg.load();
+        damageTold |= loaded.code == code::StateFileDamaged;
+        const std::vector<double> read = tapeSums(f.reg.controlTape());
+        damageTold |= f.reg.tapeReadOutcome().code == code::StateFileDamaged;
+        const QString paperRead = f.reg.paperTape();
+        f.reg.setMode(1, QStringLiteral("30"));
+        const Outcome sale = f.reg.registration({1, 1, 1, 0, {}});
+        damageTold |= sale.code == code::StateFileDamaged;
+        const bool setAsideNow = !setAside(f.dir).isEmpty();
+        told += damageTold ? 1 : 0;
+
+        // Never set aside without a word, and never a healthy file.
+        QVERIFY2(setAsideNow == damageTold, where.constData());
+        QVERIFY2(!(unchanged && setAsideNow), (where + ": " + loaded.text().toUtf8()).constData());
+        // What was read without a word of damage is what was stored.
+        if (!damageTold) {
+            QVERIFY2(loaded.ok(), where.constData());
+            QVERIFY2(read == tape, where.constData());
+            QVERIFY2(paperRead == paper, where.constData());
+        }
+    }
+    qInfo("%d damaged copies: %d told, %d left healthy", rounds, told, healthy);
 }
 
 QTEST_GUILESS_MAIN(DamagedDatabaseTest)

@@ -226,7 +226,7 @@ private slots:
     void hugeCountIsRefusedBeforeReserving();
     void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
-    void missingTapeRowMovesNoOtherRecord();
+    void missingTapeRowIsDamageAndMovesNoOtherRecord();
     void savingLeavesNoFileOfAKilledWriter();
     void damagedPageIsReportedWhereItIsMet_data();
     void damagedPageIsReportedWhereItIsMet();
@@ -701,7 +701,7 @@ void StoredStateTest::longCheckLoadsAgain()
     QCOMPARE(f.reg.cash(), 1000.01);
 }
 
-void StoredStateTest::missingTapeRowMovesNoOtherRecord()
+void StoredStateTest::missingTapeRowIsDamageAndMovesNoOtherRecord()
 {
     Fixture f;
     {
@@ -723,11 +723,10 @@ void StoredStateTest::missingTapeRowMovesNoOtherRecord()
     QVERIFY(f.reg.load().ok());
     const TapeLog &tape = f.reg.controlTape();
     QCOMPARE(tape.size(), size_t(9));
-    QCOMPARE(tape[0].summ, 1.0);
-    QCOMPARE(tape[3].type, quint8(0));
-    QCOMPARE(tape[3].summ, 0.0);
-    QCOMPARE(tape[6].summ, 3.0);
-    QCOMPARE(tape[6].type, tape[0].type);
+    // The block with the gap is not read: no blank, and no record in another's place.
+    QCOMPARE(tape[6].summ, 0.0);
+    QCOMPARE(tape.size(), size_t(0));
+    QCOMPARE(f.reg.tapeReadOutcome().code, code::StateFileDamaged);
 }
 
 void StoredStateTest::savingLeavesNoFileOfAKilledWriter()
