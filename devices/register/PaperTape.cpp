@@ -4,6 +4,8 @@
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 
+#include "text/PrivateFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,7 @@ bool PaperTape::open(bool create) const
     if (m_db)
         return true;
     if (create)
-        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+        platform::makePrivateFolder(QFileInfo(m_filePath).absolutePath());
     else if (!QFile::exists(m_filePath) || !SqliteDatabase::looksLikeDatabase(m_filePath))
         return false;
     auto db = std::make_unique<SqliteDatabase>();
@@ -58,7 +60,8 @@ bool PaperTape::open(bool create) const
     // register reads its state there.
     if (!writable && (create || db->lastFailureIsBusy() || db->isDamaged() || !db->openReadOnly(m_filePath, &error)))
         return false;
-    m_checked = db->userVersion() >= row_check::kCheckedVersion;
+    m_checked
+        = row_check::tableOf(*db, m_roll == Roll::Register ? "paper" : "driver_paper") != row_check::Table::Unchecked;
     m_db = std::move(db);
     return true;
 }

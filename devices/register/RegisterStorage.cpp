@@ -7,6 +7,8 @@
 #include "StateFile.h"
 #include "StateLimits.h"
 
+#include "text/PrivateFiles.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
@@ -367,6 +369,9 @@ CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEG
 CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
 )";
 
+// The tables whose rows carry checks, in the order addRowChecks() takes them.
+constexpr const char *kCheckedTables[] = {"state", "control_tape", "paper", "driver_paper"};
+
 bool inRange(qint64 value, qint64 lowest, qint64 highest)
 {
     return value >= lowest && value <= highest;
@@ -627,35 +632,46 @@ bool RegisterStorage::makeSchema(QString *error)
     }
     const bool made = tables.integer(0) == 5;
     tables.reset();
-    if (made && m_db->userVersion() >= row_check::kCheckedVersion)
+    if (made && allTablesChecked())
         return true;
     // Made under the file's own lock: a process that opens the file while
     // another makes it waits here and finds it whole.
     if (!m_db->exec("BEGIN EXCLUSIVE", error))
         return false;
-    if (m_db->exec(kSchema, error) && (m_db->userVersion() >= row_check::kCheckedVersion || addRowChecks(error))
-        && m_db->exec("COMMIT", error))
+    if (m_db->exec(kSchema, error) && addRowChecks(error) && m_db->exec("COMMIT", error))
         return true;
     m_db->exec("ROLLBACK");
     return false;
 }
 
+bool RegisterStorage::allTablesChecked()
+{
+    for (const char *table : kCheckedTables)
+        if (row_check::tableOf(*m_db, table) != row_check::Table::Checked)
+            return false;
+    return true;
+}
+
 bool RegisterStorage::addRowChecks(QString *error)
 {
-    // A database of earlier builds: every row is given its check once.
-    for (const char *table : {"state", "control_tape", "paper", "driver_paper"}) {
-        SqliteStatement column(*m_db, "SELECT count(*) FROM pragma_table_info(?1) WHERE name = 'crc'");
-        column.bind(1, QString::fromLatin1(table));
-        if (column.step() != SqliteStatement::Row) {
+    // The tables of earlier builds: every row is given its check once. A
+    // table that is neither of now nor of then is damage.
+    std::array<bool, std::size(kCheckedTables)> earlier{};
+    for (size_t i = 0; i < std::size(kCheckedTables); ++i) {
+        const row_check::Table kind = row_check::tableOf(*m_db, kCheckedTables[i]);
+        if (kind == row_check::Table::Damaged) {
+            m_db->noteDamage();
             *error = m_db->lastError();
             return false;
         }
-        if (column.integer(0) == 0
-            && !m_db->exec((QByteArray("ALTER TABLE ") + table + " ADD COLUMN crc INTEGER").constData(), error))
+        earlier[i] = kind == row_check::Table::Unchecked;
+        if (earlier[i]
+            && !m_db->exec((QByteArray("ALTER TABLE ") + kCheckedTables[i] + " ADD COLUMN crc INTEGER").constData(),
+                           error))
             return false;
     }
     bool ok = true;
-    {
+    if (earlier[0]) {
         SqliteStatement rows(*m_db, "SELECT section, data FROM state");
         SqliteStatement update(*m_db, "UPDATE state SET crc = ?2 WHERE section = ?1");
         while (ok && rows.step() == SqliteStatement::Row) {
@@ -664,7 +680,7 @@ bool RegisterStorage::addRowChecks(QString *error)
             ok = update.run();
         }
     }
-    {
+    if (earlier[1]) {
         SqliteStatement rows(*m_db,
                              "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
                              " operator, year, month, day, hour, minute FROM control_tape");
@@ -681,10 +697,8 @@ bool RegisterStorage::addRowChecks(QString *error)
             ok = update.run();
         }
     }
-    ok = ok && PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register)
-        && PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver)
-        && m_db->exec(
-            QByteArray("PRAGMA user_version = ").append(QByteArray::number(row_check::kCheckedVersion)).constData());
+    ok = ok && (!earlier[2] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register))
+        && (!earlier[3] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver));
     if (!ok || m_db->isDamaged()) {
         *error = m_db->lastError();
         return false;
@@ -709,7 +723,8 @@ bool RegisterStorage::openReadOnly()
 
 void RegisterStorage::prepareStatements()
 {
-    m_rowsChecked = m_db->userVersion() >= row_check::kCheckedVersion;
+    m_rowsChecked = row_check::tableOf(*m_db, "state") != row_check::Table::Unchecked
+        || row_check::tableOf(*m_db, "control_tape") != row_check::Table::Unchecked;
     m_writeSection = std::make_unique<SqliteStatement>(
         *m_db,
         "INSERT INTO state(section, data, crc) VALUES(?1, ?2, ?3)"
@@ -738,7 +753,7 @@ QString RegisterStorage::saveError(const QString &reason) const
 
 bool RegisterStorage::openFile(QString *error)
 {
-    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
+    if (!platform::makePrivateFolder(QFileInfo(m_filePath).absolutePath())) {
         *error = QStringLiteral("не удаётся создать папку");
         return false;
     }

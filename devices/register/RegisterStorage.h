@@ -110,6 +110,7 @@ private:
 
     bool open(const QString &path, QString *error);
     bool makeSchema(QString *error);
+    bool allTablesChecked();
     bool addRowChecks(QString *error);
     bool openReadOnly();
     void prepareStatements();

@@ -1,5 +1,8 @@
 #include "RowCheck.h"
 
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
+
 #include <QtEndian>
 
 #include <array>
@@ -52,6 +55,25 @@ private:
 };
 
 } // namespace
+
+Table tableOf(SqliteDatabase &db, const char *table)
+{
+    // The columns each table had before it carried checks.
+    const QByteArray name(table);
+    const QByteArray earlier = name == "state" ? "section data"
+        : name == "control_tape"
+        ? "position type check_number summ quantity percents plu department operator year month day hour minute"
+        : "line document text";
+    SqliteStatement columns(
+        db, "SELECT group_concat(name, ' ') FROM (SELECT name FROM pragma_table_info(?1) ORDER BY cid)");
+    columns.bind(1, QString::fromLatin1(table));
+    if (columns.step() != SqliteStatement::Row)
+        return Table::Damaged;
+    const QByteArray found = columns.blob(0);
+    if (found == earlier + " crc")
+        return Table::Checked;
+    return found == earlier ? Table::Unchecked : Table::Damaged;
+}
 
 qint64 ofSection(qint64 section, const QByteArray &data)
 {

@@ -7,14 +7,18 @@
 
 namespace device {
 
+class SqliteDatabase;
+
 // A CRC-32 kept beside each stored row and section, so that damage the
 // file's own structure does not show (a flipped bit in a value) is found
-// when the row is read. Databases of earlier builds have none until they
-// are given theirs; their user version says which they are.
+// when the row is read. Tables of earlier builds have none until they are
+// given theirs.
 namespace row_check {
 
-// The database's user version once every row carries its check.
-constexpr int kCheckedVersion = 1;
+// Checked: the table has its column of checks. Unchecked: a table of
+// earlier builds, with its columns of then and no more. Damaged: neither.
+enum class Table { Checked, Unchecked, Damaged };
+Table tableOf(SqliteDatabase &db, const char *table);
 
 qint64 ofSection(qint64 section, const QByteArray &data);
 qint64 ofTapeRow(qint64 position, const TapeRecord &record);

@@ -2,6 +2,9 @@
 
 #include "SqliteStatement.h"
 
+#include "text/FileSizeLimit.h"
+#include "text/PrivateFiles.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -18,7 +21,11 @@ SqliteDatabase::~SqliteDatabase()
 
 bool SqliteDatabase::open(const QString &path, QString *error, int busyTimeoutMs)
 {
+    platform::failWritesPastFileSizeLimit();
     close();
+    // The register's passwords are in it: its owner's only, as are the
+    // journal files SQLite makes beside it with its rights.
+    platform::createPrivateFile(path);
     m_lastFailure = SQLITE_OK;
     m_damaged = false;
     const int opened
@@ -168,12 +175,6 @@ qint64 SqliteDatabase::fileBytes()
 {
     SqliteStatement pages(*this, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
     return pages.step() == SqliteStatement::Row ? pages.integer(0) : 0;
-}
-
-int SqliteDatabase::userVersion()
-{
-    SqliteStatement version(*this, "PRAGMA user_version");
-    return version.step() == SqliteStatement::Row ? int(version.integer(0)) : 0;
 }
 
 qint64 SqliteDatabase::dataVersion()

@@ -50,8 +50,6 @@ public:
     void note(int resultCode) const;
     // The size of the database in its pages, as SQLite counts them.
     qint64 fileBytes();
-    // What PRAGMA user_version holds: which build's schema the file has.
-    int userVersion();
     // Changes whenever another connection commits to the file.
     qint64 dataVersion();
     // True when the file at the path opened is no longer this one: renamed

@@ -1,5 +1,8 @@
 #include "StateFile.h"
 
+#include "text/FileSizeLimit.h"
+#include "text/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -28,7 +31,8 @@ bool writeStateFile(const QString &path, const QByteArray &data, QString *error)
 {
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    platform::failWritesPastFileSizeLimit();
+    if (!platform::makePrivateFolder(QFileInfo(path).absolutePath())) {
         *error = QStringLiteral("не удалось создать папку %1").arg(folder);
         return false;
     }
@@ -38,7 +42,7 @@ bool writeStateFile(const QString &path, const QByteArray &data, QString *error)
     // at once never write into the same file.
     const QString saving = path + kSavingInfix + QString::number(QCoreApplication::applicationPid());
     QFile out(saving);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, platform::kPrivateFile)) {
         *error = QStringLiteral("нет доступа на запись в папку %1").arg(folder);
         return false;
     }

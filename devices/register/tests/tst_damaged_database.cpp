@@ -261,7 +261,7 @@ QByteArray coreSection(const QString &path)
     return data;
 }
 
-// Every row of the tables that hold the register, as SQLite reads them
+// The schema and every row of the tables that hold the register, as SQLite reads them
 // from the file at path (a copy, so the file itself stays untouched); empty
 // when SQLite cannot read them all.
 QByteArray rowsOf(const QString &path, const QTemporaryDir &scratch)
@@ -274,8 +274,8 @@ QByteArray rowsOf(const QString &path, const QTemporaryDir &scratch)
     QByteArray rows;
     if (sqlite3_open(QFile::encodeName(copy).constData(), &db) == SQLITE_OK) {
         for (const char *query :
-             {"SELECT * FROM state ORDER BY section", "SELECT * FROM control_tape ORDER BY position",
-              "SELECT * FROM paper ORDER BY line"}) {
+             {"SELECT type, name, sql FROM sqlite_master ORDER BY name", "SELECT * FROM state ORDER BY section",
+              "SELECT * FROM control_tape ORDER BY position", "SELECT * FROM paper ORDER BY line"}) {
             sqlite3_stmt *read = nullptr;
             if (sqlite3_prepare_v2(db, query, -1, &read, nullptr) != SQLITE_OK) {
                 rows.clear();
@@ -580,10 +580,9 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
         QVERIFY(writer.load().ok());
         sellChecks(writer, 4);
     }
-    // As an earlier build left it: no checks, schema version 0.
-    for (const char *drop :
-         {"ALTER TABLE state DROP COLUMN crc", "ALTER TABLE control_tape DROP COLUMN crc",
-          "ALTER TABLE paper DROP COLUMN crc", "ALTER TABLE driver_paper DROP COLUMN crc", "PRAGMA user_version = 0"})
+    // As an earlier build left it: no checks.
+    for (const char *drop : {"ALTER TABLE state DROP COLUMN crc", "ALTER TABLE control_tape DROP COLUMN crc",
+                             "ALTER TABLE paper DROP COLUMN crc", "ALTER TABLE driver_paper DROP COLUMN crc"})
         execute(f.statePath(), drop);
     {
         CashRegister earlier(f.statePath(), {});

@@ -237,6 +237,7 @@ private slots:
     void interruptedImportIsFinished();
     void damagedHeaderIsSetAsideWithItsJournal();
     void journalLeftBySetAsideFollowsItsDatabase();
+    void databaseIsReadableByItsOwnerOnly();
 };
 
 void StoredStateTest::stateRoundTripsThroughStorage_data()
@@ -994,6 +995,24 @@ void StoredStateTest::journalLeftBySetAsideFollowsItsDatabase()
     CashRegister again(f.statePath(), {});
     QVERIFY(again.load().ok());
     QCOMPARE(again.mode(), 1);
+}
+
+void StoredStateTest::databaseIsReadableByItsOwnerOnly()
+{
+    // The register's passwords are in its database and journal files.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("devices/kkm/r.state"));
+    CashRegister reg(path, {});
+    QVERIFY(reg.load().ok());
+    QVERIFY(reg.setMode(1, QStringLiteral("30")).ok());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QCOMPARE(QFileInfo(file).permissions() & others, QFile::Permissions());
+    }
+    for (const QString &folder : {dir.filePath(QStringLiteral("devices")), dir.filePath(QStringLiteral("devices/kkm"))})
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)
