@@ -1,13 +1,21 @@
 // What each window asks the driver, literally and in order, as an engineer
 // reads it in the call trace: the reads of every window as it is shown
 // (only reads, but for the resets the windows make), the status queries'
-// reads and a control tape record's.
+// reads and a control tape record's; and that every control of every window
+// names only members the driver has, as the driver spells and types them.
 
 #include "BenchFixture.h"
 #include "BenchWindows.h"
 
+#include "ui/UpDown.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using testsupport::FakeAutomationObject;
@@ -41,6 +49,43 @@ const QStringList RecordWindow = ResultPanel + gets({"CacheReport", "ShowProgres
 // A register whose values no window resets when it is shown.
 const Values Settled{{"Mode", 1}, {"ReportType", 2}};
 
+// The main window's buttons that open a window.
+const QStringList WindowButtons{"btnStatus", "btnAdvanced", "btnLenta",  "btnProgramming",
+                                "btnFiscal", "btnRoute",    "btnOrders", "btnRecords"};
+
+bool isUserControl(const QString &name)
+{
+    for (const char *kind : {"edt", "cb", "chk", "ud", "btn", "box", "grid"})
+        if (name.startsWith(QLatin1String(kind)))
+            return true;
+    return false;
+}
+
+// Brings the page that holds control to the front of its page controls.
+void reveal(QWidget *control)
+{
+    for (QWidget *page = control; page && !page->isWindow(); page = page->parentWidget())
+        if (auto *pages
+            = qobject_cast<QTabWidget *>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+            if (pages->indexOf(page) >= 0)
+                pages->setCurrentWidget(page);
+}
+
+void typeAndLeave(QLineEdit *edit)
+{
+    edit->setFocus();
+    QTRY_VERIFY2(edit->hasFocus(), qPrintable(edit->objectName()));
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_1);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void clickCell(QTableView *grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
 } // namespace
 
 class DriverAccessesTest : public QObject
@@ -59,6 +104,7 @@ private slots:
     void statusQueriesReadInOrder();
     void tapeRecordsReadInOrder_data();
     void tapeRecordsReadInOrder();
+    void everyControlNamesOnlyTheDriversMembers();
 
 private:
     FakeAutomationObject &driver() const { return *m_bench->driver; }
@@ -66,6 +112,12 @@ private:
     // Opens a window with the main window's button, as the user does; the
     // driver's log once the window is shown.
     QStringList logWhenShown(const QString &button, int page);
+    // Uses each control of window once, as the user does: types into and
+    // leaves each edit, chooses in each list, clicks each check box, arrow,
+    // button and two cells of each grid; in each window the main window
+    // opens too.
+    void useEveryControl(QWidget *window);
+    void press(QPushButton *button);
 
     std::unique_ptr<Bench> m_bench;
 };
@@ -287,6 +339,76 @@ void DriverAccessesTest::tapeRecordsReadInOrder()
     const QStringList expected = QStringList{"get ReportType", "call BeginReport", "call GetRecord"} + reads
         + QStringList{"call GetRecord"} + tapeRefresh + QStringList{"call EndReport"};
     QCOMPARE(report, expected);
+}
+
+void DriverAccessesTest::useEveryControl(QWidget *window)
+{
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->window() != window || !isUserControl(control->objectName()))
+            continue;
+        reveal(control);
+        if (!control->isVisible() || !control->isEnabled())
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            if (!edit->isReadOnly())
+                typeAndLeave(edit);
+        } else if (auto *box = qobject_cast<QComboBox *>(control)) {
+            choose(box, box->count() > 1 ? 1 : 0);
+        } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+            QTest::mouseClick(check, Qt::LeftButton);
+        } else if (auto *upDown = qobject_cast<ui::UpDown *>(control)) {
+            upDown->click(ui::UpDown::Button::Up);
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            press(button);
+        } else if (auto *grid = qobject_cast<QTableView *>(control)) {
+            clickCell(grid, 0, 1);
+            clickCell(grid, 0, 2);
+        }
+    }
+}
+
+void DriverAccessesTest::press(QPushButton *button)
+{
+    const QString name = button->objectName();
+    if (name == QLatin1String("btnClose"))
+        return;
+    const bool onMain = button->window() == m_bench->main.get();
+    if ((onMain && WindowButtons.contains(name)) || name == QLatin1String("btnAbout"))
+        whenModalShown([this](QWidget *window) { useEveryControl(window); });
+    if (name == QLatin1String("btnInitSettings") || name == QLatin1String("btnResetSettings"))
+        m_bench->dialogs.answerMessage(QMessageBox::Yes);
+    else if (name == QLatin1String("btnFont"))
+        m_bench->dialogs.answerFont(std::nullopt);
+    else if (name == QLatin1String("btnLoad"))
+        m_bench->dialogs.answerOpenFile(std::nullopt);
+    else if (name == QLatin1String("btnSave"))
+        m_bench->dialogs.answerSaveFile(std::nullopt);
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The window manager's part: the window is active again once another closes.
+    QWidget *window = button->window();
+    if (window->isVisible() && !window->isActiveWindow()) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+}
+
+// A misspelt member, even one whose error a window drops, fails here.
+void DriverAccessesTest::everyControlNamesOnlyTheDriversMembers()
+{
+    // Every report has one record.
+    driver().onCall(QStringLiteral("BeginReport"),
+                    [](FakeAutomationObject &fake) { fake.setCallResult(QStringLiteral("GetRecord"), 0); });
+    driver().onCall(QStringLiteral("GetRecord"),
+                    [](FakeAutomationObject &fake) { fake.setCallResult(QStringLiteral("GetRecord"), -16); });
+
+    useEveryControl(m_bench->main.get());
+
+    QVERIFY(m_bench->dialogs.verify());
+    QVERIFY(driver().verify());
+    for (const char *method : {"Registration", "GetStatus", "AddDevice", "BeginReport", "GetCaption", "Fiscalization",
+                               "BeginAdd", "SetRecord"})
+        QVERIFY2(driver().count(Access::Call, QLatin1String(method)) > 0, method);
 }
 
 QTEST_MAIN(DriverAccessesTest)
