@@ -11,9 +11,13 @@
 #include "automation/ObjectFactory.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <utility>
 
 using testsupport::FakeDialogs;
 
@@ -56,15 +60,47 @@ void TemplateDriverTest::wizardComesUpOverTheTemplateWithNoBox()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QVERIFY2(dialogs.prompts().isEmpty(), qPrintable(promptTexts(dialogs)));
 
-    // On to the registrar's state and the inspector's login, as the user goes.
-    const auto next = [&] { testsupport::findControl<QPushButton>(&main, QStringLiteral("Button12"))->click(); };
+    // Through every page, as the user goes: the registrar's state, the
+    // inspector's login, then each kind of work.
+    const auto click = [&](const QString &button) { testsupport::findControl<QPushButton>(&main, button)->click(); };
+    const auto next = [&] { click(QStringLiteral("Button12")); };
+    const auto back = [&] { click(QStringLiteral("Button11")); };
+    const auto page = [&] {
+        return testsupport::findControl<QStackedWidget>(&main, QStringLiteral("Pages"))->currentWidget()->objectName();
+    };
+    const auto choose = [&](const QString &radio) {
+        testsupport::findControl<QRadioButton>(&main, radio)->click();
+        next();
+    };
     next();
-    testsupport::findControl<QPushButton>(&main, QStringLiteral("Button3"))->click();
+    click(QStringLiteral("Button3"));
     next();
     next();
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel5"));
+    choose(QStringLiteral("RadioButton1"));
+    QCOMPARE(page(), QStringLiteral("Panel50"));
+    testsupport::findControl<QLineEdit>(&main, QStringLiteral("Edit22"))->setText(QStringLiteral("1234567890"));
+    testsupport::findControl<QLineEdit>(&main, QStringLiteral("Edit23"))->setText(QStringLiteral("123456789012"));
+    next();
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel52"));
+    next();
+    for (const auto &[radio, target] : {std::pair{"RadioButton2", "Panel60"}, std::pair{"RadioButton3", "Panel70"},
+                                        std::pair{"RadioButton4", "Panel80"}}) {
+        choose(QLatin1String(radio));
+        QCOMPARE(page(), QLatin1String(target));
+        back();
+    }
+    choose(QStringLiteral("RadioButton5"));
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel91"));
+    next();
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel100"));
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel5"));
     QVERIFY2(dialogs.prompts().isEmpty(), qPrintable(promptTexts(dialogs)));
-    QCOMPARE(testsupport::findControl<QStackedWidget>(&main, QStringLiteral("Pages"))->currentWidget()->objectName(),
-             QStringLiteral("Panel4"));
 }
 
 // The members an FR driver needs for the wizard to come up, as

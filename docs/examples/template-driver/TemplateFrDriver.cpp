@@ -121,7 +121,7 @@ private:
     double m_summs[4] = {};
     int m_taxes[4] = {};
     QString m_stringForPrinting;
-    QString m_serialNumber;
+    QString m_serialNumber = QStringLiteral("00000001");
     QString m_rnm;
     QString m_inn;
     QDateTime m_date = QDateTime::currentDateTime();
