@@ -25,10 +25,10 @@ struct ServerEntry
 // (XDG_CONFIG_DIRS, /etc/xdg by default); the per-user entry wins. A test
 // isolates both by pointing the two variables elsewhere.
 //
-// ProgIDs are case-insensitive. An
-// entry with a field that is out of place (an unknown kind, a relative
-// server path, a name that does not match its group) is not trusted: it
-// reads as not registered, and registering the class again replaces it.
+// ProgIDs are case-insensitive. An entry with a field that is out of place
+// (an unknown kind, a relative server path, a name that does not match its
+// group) is not trusted: it reads as not registered, and registering the
+// class again replaces it.
 class AUTOMATION_EXPORT ClassRegistry
 {
 public:
