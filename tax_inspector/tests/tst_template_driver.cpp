@@ -21,18 +21,6 @@
 
 using testsupport::FakeDialogs;
 
-namespace {
-
-QString promptTexts(const FakeDialogs &dialogs)
-{
-    QStringList texts;
-    for (const FakeDialogs::Prompt &prompt : dialogs.prompts())
-        texts << prompt.text;
-    return texts.join(QStringLiteral(" | "));
-}
-
-} // namespace
-
 class TemplateDriverTest : public QObject
 {
     Q_OBJECT
@@ -52,13 +40,13 @@ void TemplateDriverTest::cleanup()
 void TemplateDriverTest::wizardComesUpOverTheTemplateWithNoBox()
 {
     QString error;
-    QVERIFY2(automation::registerServerLibrary(QStringLiteral(TEMPLATE_FR_DRIVER), &error), qPrintable(error));
+    QVERIFY2(automation::registerServerLibrary(QStringLiteral(TEMPLATE_DRIVER), &error), qPrintable(error));
     FakeDialogs dialogs;
     TfrmMain main(
         dialogs, [] { return automation::createObject(QStringLiteral("addin.mirel")); }, Wizard::factorySettings());
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QVERIFY2(dialogs.prompts().isEmpty(), qPrintable(promptTexts(dialogs)));
+    QVERIFY2(dialogs.prompts().isEmpty(), qPrintable(dialogs.promptTexts()));
 
     // Through every page, as the user goes: the registrar's state, the
     // inspector's login, then each kind of work.
@@ -100,7 +88,7 @@ void TemplateDriverTest::wizardComesUpOverTheTemplateWithNoBox()
     QCOMPARE(page(), QStringLiteral("Panel100"));
     next();
     QCOMPARE(page(), QStringLiteral("Panel5"));
-    QVERIFY2(dialogs.prompts().isEmpty(), qPrintable(promptTexts(dialogs)));
+    QVERIFY2(dialogs.prompts().isEmpty(), qPrintable(dialogs.promptTexts()));
 }
 
 // The members an FR driver needs for the wizard to come up, as

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 
-using testsupport::FakeDialogs;
-
 namespace {
 
 // The main window's buttons that call the driver, with the two that ask
@@ -42,14 +40,6 @@ const QStringList CommandButtons{
     QStringLiteral("btnProperties"),
 };
 const QStringList AskingButtons{QStringLiteral("btnInitSettings"), QStringLiteral("btnResetSettings")};
-
-QString promptTexts(const FakeDialogs &dialogs)
-{
-    QStringList texts;
-    for (const FakeDialogs::Prompt &prompt : dialogs.prompts())
-        texts << prompt.text;
-    return texts.join(QStringLiteral(" | "));
-}
 
 } // namespace
 
@@ -82,7 +72,7 @@ void TemplateDriverTest::benchComesUpOverTheTemplateWithNoBox()
     main.setWindows(&windows);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QVERIFY2(dialogs.prompts().isEmpty(), qPrintable(promptTexts(dialogs)));
+    QVERIFY2(dialogs.prompts().isEmpty(), qPrintable(dialogs.promptTexts()));
 
     // Every command of the main window: its result panel, no error box.
     int asked = 0;
@@ -92,7 +82,7 @@ void TemplateDriverTest::benchComesUpOverTheTemplateWithNoBox()
             ++asked;
         }
         testsupport::findControl<QPushButton>(&main, name)->click();
-        QVERIFY2(dialogs.prompts().size() == asked, qPrintable(name + QStringLiteral(": ") + promptTexts(dialogs)));
+        QVERIFY2(dialogs.prompts().size() == asked, qPrintable(name + QStringLiteral(": ") + dialogs.promptTexts()));
     }
     QCOMPARE(dialogs.prompts().size(), AskingButtons.size());
 }
