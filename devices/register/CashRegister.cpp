@@ -1692,8 +1692,13 @@ QString CashRegister::lastErrorDescription() const
 
 void CashRegister::noteError(int resultCode, const QString &description)
 {
-    st().lastError = resultCode;
     m_lastErrorDescription = description;
+    if (st().lastError == resultCode)
+        return;
+    st().lastError = resultCode;
+    // Kept across a restart, as the register keeps it; a test run's copy is never stored.
+    if (!m_test && !m_beforeGroup)
+        saveState();
 }
 
 CashRegister::Metrics CashRegister::metrics() const

@@ -166,6 +166,7 @@ private slots:
 
     void printerFaultRefusesTheSaleAndKeepsTheCheck();
     void lastErrorIsTheLastRefusedCommand();
+    void lastErrorIsKeptAcrossARestart();
     void lostLinkStopsPrintingOnly();
     void pendingStateIsReportedUntilTheNextCommand_data();
     void pendingStateIsReportedUntilTheNextCommand();
@@ -1277,6 +1278,18 @@ void AutomationTest::printerFaultRefusesTheSaleAndKeepsTheCheck()
     QCOMPARE(kkm.drawerCash(), 10.0);
     QVERIFY(kkm.paperTape().contains(QStringLiteral("ИТОГ  =10.00")));
     QVERIFY(!kkm.paperTape().contains(QStringLiteral("СПАСИБО")));
+}
+
+void AutomationTest::lastErrorIsKeptAcrossARestart()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(1, QStringLiteral("99")), -4);
+    }
+    Kkm again;
+    QCOMPARE(again.call(QStringLiteral("GetLastError")), 0);
+    QCOMPARE(again.get(QStringLiteral("ECRError")).toInt(), -4);
+    QCOMPARE(again.get(QStringLiteral("ECRErrorDescription")).toString(), QStringLiteral("Неверный пароль"));
 }
 
 void AutomationTest::lastErrorIsTheLastRefusedCommand()
