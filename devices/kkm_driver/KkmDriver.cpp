@@ -108,6 +108,8 @@ int KkmDriver::report(const Outcome &outcome)
 CashRegister &KkmDriver::reg()
 {
     CashRegister &r = m_devices.currentRegister();
+    // A device another program holds is waited for as long as Timeout says, in seconds.
+    r.setBusyTimeout(m_in.timeout * 1000);
     // Another program may have used the device since.
     r.sync();
     return r;

@@ -398,8 +398,9 @@ Outcome CashRegister::setMode(int mode, const QString &password)
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
         return Outcome::fail(code::CheckOpen, Param::Mode);
+    // Already in the mode: done, if the register could be held for it.
     if (s.mode == mode && mode != 0)
-        return Outcome::success();
+        return storageReady();
     int who = -1;
     const QString typed = password.trimmed();
     if (mode == 0) {

@@ -9,9 +9,13 @@
 #include "automation/ObjectFactory.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <limits>
@@ -167,6 +171,7 @@ private slots:
     void printerFaultRefusesTheSaleAndKeepsTheCheck();
     void lastErrorIsTheLastRefusedCommand();
     void lastErrorIsKeptAcrossARestart();
+    void busyDeviceIsWaitedForAsLongAsTimeoutSays();
     void lostLinkStopsPrintingOnly();
     void pendingStateIsReportedUntilTheNextCommand_data();
     void pendingStateIsReportedUntilTheNextCommand();
@@ -1278,6 +1283,32 @@ void AutomationTest::printerFaultRefusesTheSaleAndKeepsTheCheck()
     QCOMPARE(kkm.drawerCash(), 10.0);
     QVERIFY(kkm.paperTape().contains(QStringLiteral("ИТОГ  =10.00")));
     QVERIFY(!kkm.paperTape().contains(QStringLiteral("СПАСИБО")));
+}
+
+void AutomationTest::busyDeviceIsWaitedForAsLongAsTimeoutSays()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(1), 0);
+    }
+    // Another program holds the device.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(dataFolder() + QStringLiteral("/device-1.state")).constData(), &other),
+             SQLITE_OK);
+    const auto closed = qScopeGuard([other] { sqlite3_close(other); });
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Kkm kkm;
+    kkm.set(QStringLiteral("Timeout"), 1);
+    QElapsedTimer waited;
+    waited.start();
+    // Into the mode it is already in: still refused, for the device was not held.
+    QVERIFY(kkm.setMode(1) != 0);
+    QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(kkm.description().contains(QStringLiteral("занято другой программой")), qPrintable(kkm.description()));
+
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(kkm.setMode(1), 0);
 }
 
 void AutomationTest::lastErrorIsKeptAcrossARestart()
