@@ -22,6 +22,11 @@ QByteArray sql(const char *text, PaperTape::Roll roll)
     return QByteArray(text).replace("paper", roll == PaperTape::Roll::Register ? "paper" : "driver_paper");
 }
 
+const char *tableName(PaperTape::Roll roll)
+{
+    return roll == PaperTape::Roll::Register ? "paper" : "driver_paper";
+}
+
 } // namespace
 
 PaperTape::PaperTape(const QString &databasePath, Roll roll)
@@ -55,13 +60,13 @@ bool PaperTape::open(bool create) const
                         m_roll)
                         .constData(),
                     &error)
-        && db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error);
+        && db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error)
+        && db->exec(row_check::kEndsSchema, &error);
     // A roll in a folder that cannot be written is read as it is, as the
     // register reads its state there.
     if (!writable && (create || db->lastFailureIsBusy() || db->isDamaged() || !db->openReadOnly(m_filePath, &error)))
         return false;
-    m_checked
-        = row_check::tableOf(*db, m_roll == Roll::Register ? "paper" : "driver_paper") != row_check::Table::Unchecked;
+    m_checked = row_check::tableOf(*db, tableName(m_roll)) != row_check::Table::Unchecked;
     m_db = std::move(db);
     return true;
 }
@@ -96,6 +101,7 @@ bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringL
             ok = insert.run();
         }
     }
+    ok = ok && row_check::storeEnd(db, tableName(roll), line);
     // Read before the statements are finalised, which clears it.
     if (!ok)
         *error = db.lastError();
@@ -143,6 +149,9 @@ bool PaperTape::isPrinted(const SqliteStatement &row) const
 
 bool PaperTape::addRowChecks(SqliteDatabase &db, Roll roll)
 {
+    SqliteStatement end(db, sql("SELECT coalesce(max(line), 0) FROM paper", roll).constData());
+    if (end.step() != SqliteStatement::Row || !row_check::storeEnd(db, tableName(roll), end.integer(0)))
+        return false;
     SqliteStatement rows(db, sql("SELECT line, document, text FROM paper", roll).constData());
     SqliteStatement update(db, sql("UPDATE paper SET crc = ?2 WHERE line = ?1", roll).constData());
     bool ok = true;
@@ -180,6 +189,8 @@ qint64 PaperTape::lineCount() const
         m_db->noteDamage();
         return 0;
     }
+    if (m_checked && !row_check::endsAt(*m_db, tableName(m_roll), last.integer(0)))
+        return 0;
     return last.integer(0);
 }
 
@@ -214,7 +225,13 @@ QStringList PaperTape::lines(qint64 first, qint64 count) const
 
 bool PaperTape::clear() const
 {
-    return open(true) && m_db->exec(sql("DELETE FROM paper", m_roll).constData());
+    if (!open(true) || !m_db->exec("BEGIN IMMEDIATE"))
+        return false;
+    if (m_db->exec(sql("DELETE FROM paper", m_roll).constData()) && row_check::storeEnd(*m_db, tableName(m_roll), 0)
+        && m_db->exec("COMMIT"))
+        return true;
+    m_db->exec("ROLLBACK");
+    return false;
 }
 
 void PaperTape::closeFile()

@@ -638,7 +638,8 @@ bool RegisterStorage::makeSchema(QString *error)
     // another makes it waits here and finds it whole.
     if (!m_db->exec("BEGIN EXCLUSIVE", error))
         return false;
-    if (m_db->exec(kSchema, error) && addRowChecks(error) && m_db->exec("COMMIT", error))
+    if (m_db->exec(kSchema, error) && m_db->exec(row_check::kEndsSchema, error) && addRowChecks(error)
+        && m_db->exec("COMMIT", error))
         return true;
     m_db->exec("ROLLBACK");
     return false;
@@ -681,6 +682,8 @@ bool RegisterStorage::addRowChecks(QString *error)
         }
     }
     if (earlier[1]) {
+        SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
+        ok = last.step() == SqliteStatement::Row && row_check::storeEnd(*m_db, "control_tape", last.integer(0));
         SqliteStatement rows(*m_db,
                              "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
                              " operator, year, month, day, hour, minute FROM control_tape");
@@ -961,6 +964,8 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
     // row takes more than 16 bytes, so a longer tape is not in the file.
     if ((count > 0 && first.integer(0) != 1) || count > m_db->fileBytes() / 16)
         return Read::Refused;
+    if (m_rowsChecked && !row_check::endsAt(*m_db, "control_tape", count))
+        return failed();
     if (changed)
         state = std::move(*changed);
     m_saved = std::move(saved);
@@ -1073,6 +1078,8 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         m_appendTape->bind(15, row_check::ofTapeRow(position, r));
         ok = m_appendTape->run();
     }
+    if (ok && position != qint64(m_storedTapeCount))
+        ok = row_check::storeEnd(*m_db, "control_tape", position);
     if (!ok)
         *error = m_db->lastError();
     else

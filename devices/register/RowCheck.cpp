@@ -75,6 +75,32 @@ Table tableOf(SqliteDatabase &db, const char *table)
     return found == earlier ? Table::Unchecked : Table::Damaged;
 }
 
+bool storeEnd(SqliteDatabase &db, const char *table, qint64 last)
+{
+    SqliteStatement store(db,
+                          "INSERT INTO table_ends(name, last, crc) VALUES(?1, ?2, ?3)"
+                          " ON CONFLICT(name) DO UPDATE SET last = excluded.last, crc = excluded.crc");
+    store.bind(1, QString::fromLatin1(table));
+    store.bind(2, last);
+    store.bind(3, Crc().add(QByteArray(table)).add(last).value());
+    return store.run();
+}
+
+bool endsAt(SqliteDatabase &db, const char *table, qint64 last)
+{
+    SqliteStatement stored(db, "SELECT last, crc FROM table_ends WHERE name = ?1");
+    stored.bind(1, QString::fromLatin1(table));
+    const SqliteStatement::StepResult step = stored.step();
+    if (step == SqliteStatement::Failed)
+        return false;
+    const bool ends = step == SqliteStatement::Done ? last == 0
+                                                    : stored.isInteger(0) && stored.isInteger(1)
+            && stored.integer(0) == last && stored.integer(1) == Crc().add(QByteArray(table)).add(last).value();
+    if (!ends)
+        db.noteDamage();
+    return ends;
+}
+
 qint64 ofSection(qint64 section, const QByteArray &data)
 {
     return Crc().add(section).add(data).value();

@@ -302,7 +302,7 @@ QByteArray rowsOf(const QString &path, const QTemporaryDir &scratch)
     return rows;
 }
 
-enum class Flip { DrawerCash, TapeSum, PaperLine };
+enum class Flip { DrawerCash, TapeSum, PaperLine, TapeCutShort, PaperCutShort };
 
 enum class Spoil { KeyBelowRange, KeyRepeated, MonthPastYear, SumAsText, TypePastByte, CheckNumberHuge };
 
@@ -527,6 +527,8 @@ void DamagedDatabaseTest::valueChangedInPlaceIsDamage_data()
     QTest::newRow("a bit of the drawer's cash") << Flip::DrawerCash;
     QTest::newRow("a sum on the tape") << Flip::TapeSum;
     QTest::newRow("a line of the paper") << Flip::PaperLine;
+    QTest::newRow("the tape's last checks gone") << Flip::TapeCutShort;
+    QTest::newRow("the paper's last lines gone") << Flip::PaperCutShort;
 }
 
 void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
@@ -555,6 +557,8 @@ void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
     }
     case Flip::TapeSum: execute(f.statePath(), "UPDATE control_tape SET summ = 0.5 WHERE position = 1"); break;
     case Flip::PaperLine: execute(f.statePath(), "UPDATE paper SET text = 'ИТОГ 0.00' WHERE line = 3"); break;
+    case Flip::TapeCutShort: execute(f.statePath(), "DELETE FROM control_tape WHERE position > 6"); break;
+    case Flip::PaperCutShort: execute(f.statePath(), "DELETE FROM paper WHERE line > 5"); break;
     }
 
     Outcome met = f.reg.load();
@@ -562,7 +566,7 @@ void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
         QVERIFY(met.ok());
         QVERIFY(tapeSums(f.reg.controlTape()).size() < 15);
         met = f.reg.tapeReadOutcome();
-    } else if (flip == Flip::PaperLine) {
+    } else if (flip == Flip::PaperLine || flip == Flip::PaperCutShort) {
         QVERIFY(met.ok());
         QVERIFY(!f.reg.paperTape().contains(QStringLiteral("ИТОГ 0.00")));
         met = f.reg.registration({1, 1, 1, 0, {}});
