@@ -22,8 +22,9 @@ struct sigaction previousActions[std::size(crashSignals)];
 
 } // namespace
 
-CallTrace::CallTrace(const QString &path, const QString &program, const QString &version)
-    : m_file(path)
+CallTrace::CallTrace(const QString &path, const QString &program, const QString &version, Options options)
+    : m_options(options)
+    , m_file(path)
     , m_buffer(std::make_unique<char[]>(BufferSize))
 {
     m_clock.start();
@@ -61,7 +62,7 @@ QString CallTrace::errorString() const
 
 void CallTrace::write(const TraceLine &line)
 {
-    if (!isOpen())
+    if (!isOpen() || (m_options.callsOnly && line.kind == TraceLine::Kind::Get && !line.isError()))
         return;
     const QByteArray bytes = line.toUtf8();
     const std::lock_guard lock(m_mutex);

@@ -9,11 +9,22 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace automation {
+
+// What a call trace leaves out.
+struct CallTraceOptions
+{
+    // Values of password members in the clear rather than as ***.
+    bool secrets = false;
+    // Only writes, calls and errors: reads that went well are left out.
+    bool callsOnly = false;
+};
 
 // The file a program writes its call trace to. Lines are appended to a
 // buffer of fixed size, so a trace of any length holds the same memory; the
@@ -26,21 +37,31 @@ class AUTOMATION_EXPORT CallTrace
 public:
     static constexpr qsizetype BufferSize = 64 * 1024;
 
+    using Options = CallTraceOptions;
+
     // Appends to the file at path, starting with a header that names the
     // program and its version. See isOpen.
-    CallTrace(const QString &path, const QString &program, const QString &version);
+    CallTrace(const QString &path, const QString &program, const QString &version, Options options = {});
     ~CallTrace();
     CallTrace(const CallTrace &) = delete;
     CallTrace &operator=(const CallTrace &) = delete;
 
     bool isOpen() const;
     QString errorString() const;
+    bool showsSecrets() const { return m_options.secrets; }
 
     // Nanoseconds since the trace began; where an access starts.
     qint64 elapsed() const { return m_clock.nsecsElapsed(); }
     // Any thread may write.
     void write(const TraceLine &line);
     void flush();
+
+    // Runs access, times it and writes line once it is over: describe fills
+    // in what the access answered (describe(line, result), or describe(line)
+    // for an access that answers nothing). An error it raises is written as
+    // the line's result and raised again for the program as it was.
+    template <typename Access, typename Describe>
+    auto traced(TraceLine line, Access &&access, Describe &&describe);
 
 private:
     void flushLocked();
@@ -49,6 +70,7 @@ private:
     void installCrashHandlers();
     void removeCrashHandlers();
 
+    const Options m_options;
     QElapsedTimer m_clock;
     QFile m_file;
     int m_descriptor = -1;
@@ -63,5 +85,30 @@ private:
     bool m_stopping = false;
     std::thread m_flusher;
 };
+
+template <typename Access, typename Describe>
+auto CallTrace::traced(TraceLine line, Access &&access, Describe &&describe)
+{
+    line.startNanoseconds = elapsed();
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<Access>>) {
+            access();
+            line.durationNanoseconds = elapsed() - line.startNanoseconds;
+            describe(line);
+            write(line);
+        } else {
+            auto result = access();
+            line.durationNanoseconds = elapsed() - line.startNanoseconds;
+            describe(line, result);
+            write(line);
+            return result;
+        }
+    } catch (const std::exception &error) {
+        line.durationNanoseconds = elapsed() - line.startNanoseconds;
+        line.result = traceError(QString::fromUtf8(error.what()));
+        write(line);
+        throw;
+    }
+}
 
 } // namespace automation

@@ -63,6 +63,11 @@ const QLatin1String errorPrefix("error ");
 
 } // namespace
 
+bool TraceLine::isError() const
+{
+    return result.startsWith(errorPrefix);
+}
+
 QByteArray TraceLine::toUtf8() const
 {
     QByteArray out;
@@ -172,6 +177,16 @@ QString traceText(const QString &text)
 QString traceError(const QString &text)
 {
     return errorPrefix + traceText(text);
+}
+
+QString hiddenSecret()
+{
+    return QStringLiteral("***");
+}
+
+bool isSecretMember(const QString &name, const QVariant &value)
+{
+    return value.typeId() != QMetaType::Bool && name.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
 std::optional<QString> untraceText(const QString &field)

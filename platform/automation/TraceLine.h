@@ -26,6 +26,8 @@ struct AUTOMATION_EXPORT TraceLine
     QString resultCode;
     qint64 durationNanoseconds = 0;
 
+    // Whether the access raised an error (see traceError).
+    bool isError() const;
     // The line as written, line feed included.
     QByteArray toUtf8() const;
     // A line as written back into its columns (times rounded as written);
@@ -44,6 +46,11 @@ AUTOMATION_EXPORT QString traceValue(const QVariant &value);
 AUTOMATION_EXPORT QString traceText(const QString &text);
 // The error raised by an access, as its result column shows it.
 AUTOMATION_EXPORT QString traceError(const QString &text);
+// What a trace writes for the value of a secret it does not show.
+AUTOMATION_EXPORT QString hiddenSecret();
+// Whether the member's values are secrets: a password, by its name, unless
+// the value is a flag (DisablePasswordSettings, PasswordEntered).
+AUTOMATION_EXPORT bool isSecretMember(const QString &name, const QVariant &value);
 // The text of a quoted value written by traceText; nothing when the field is
 // not one.
 AUTOMATION_EXPORT std::optional<QString> untraceText(const QString &field);

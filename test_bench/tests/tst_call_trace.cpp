@@ -126,7 +126,8 @@ void CallTraceTest::startUpIsTraced()
                  "set\tPercents\t12.1\t\t",
                  "set\tPrice\t43.2\t\t",
                  "set\tQuantity\t2.0\t\t",
-                 "set\tPassword\t\"30\"\t\t",
+                 // A password is no text for the trace file.
+                 "set\tPassword\t***\t\t",
                  "set\tReportType\t1\t\t",
                  "set\tApplicationHandle\t0\t\t",
                  // The tax inspector window's design values, as it is created.
@@ -146,8 +147,10 @@ void CallTraceTest::modeChangeWithItsPassword()
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     FakeAutomationObject &fake = *m_binding->fake;
-    fake.onCall(QStringLiteral("SetMode"),
-                [](FakeAutomationObject &driver) { driver.setValue(QStringLiteral("ResultCode"), -16); });
+    fake.onCall(QStringLiteral("SetMode"), [](FakeAutomationObject &driver) {
+        driver.setValue(QStringLiteral("ResultCode"), -16);
+        driver.setValue(QStringLiteral("ResultDescription"), QStringLiteral("Неверный режим"));
+    });
     fake.setCallResult(QStringLiteral("SetMode"), -16);
     const qsizetype before = traceLines({"set", "call"}).size();
 
@@ -163,9 +166,10 @@ void CallTraceTest::modeChangeWithItsPassword()
 
     QCOMPARE(traceLines({"set", "call"}).mid(before),
              QStringList({
-                 "set\tPassword\t\"12\\\"3\"\t\t",
+                 "set\tPassword\t***\t\t",
                  "set\tMode\t2\t\t",
-                 "call\tSetMode\t\t-16\t-16",
+                 // What the driver said of it, read for the trace.
+                 "call\tSetMode\t\t-16\t-16 \"Неверный режим\"",
              }));
 }
 
