@@ -1,5 +1,7 @@
 #include "CallTrace.h"
 
+#include "TraceOrigin.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -64,7 +66,14 @@ void CallTrace::write(const TraceLine &line)
 {
     if (!isOpen() || (m_options.callsOnly && line.kind == TraceLine::Kind::Get && !line.isError()))
         return;
-    const QByteArray bytes = line.toUtf8();
+    QByteArray bytes;
+    if (line.window.isEmpty()) {
+        TraceLine withWindow = line;
+        withWindow.window = TraceOrigin::current();
+        bytes = withWindow.toUtf8();
+    } else {
+        bytes = line.toUtf8();
+    }
     const std::lock_guard lock(m_mutex);
     qsizetype used = m_used.load(std::memory_order_relaxed);
     if (used + bytes.size() > BufferSize) {

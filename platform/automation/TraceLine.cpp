@@ -85,6 +85,8 @@ QByteArray TraceLine::toUtf8() const
     out += resultCode.toUtf8();
     out += '\t';
     out += QByteArray::number((durationNanoseconds + 500) / 1000);
+    out += '\t';
+    out += window.toUtf8();
     out += '\n';
     return out;
 }
@@ -95,7 +97,7 @@ std::optional<TraceLine> TraceLine::parse(const QString &line)
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     const QList<QStringView> columns = text.split(QLatin1Char('\t'));
-    if (columns.size() != 7)
+    if (columns.size() != 7 && columns.size() != 8)
         return std::nullopt;
     const std::optional<Kind> kind = kindOf(columns.at(1).toString());
     bool timeOk = false;
@@ -112,13 +114,15 @@ std::optional<TraceLine> TraceLine::parse(const QString &line)
     parsed.result = columns.at(4).toString();
     parsed.resultCode = columns.at(5).toString();
     parsed.durationNanoseconds = microseconds * 1000;
+    if (columns.size() == 8)
+        parsed.window = columns.at(7).toString();
     return parsed;
 }
 
 QByteArray traceHeader(const QString &program, const QString &version)
 {
     return QStringLiteral("# %1 %2 call trace, started %3\n"
-                          "# time_ms\tkind\tname\targuments\tresult\tresult_code\tduration_us\n")
+                          "# time_ms\tkind\tname\targuments\tresult\tresult_code\tduration_us\twindow\n")
         .arg(program, version, QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
         .toUtf8();
 }

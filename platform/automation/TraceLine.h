@@ -12,8 +12,8 @@ namespace automation {
 
 // One line of a call trace: one access to a driver or library. Its columns,
 // separated by tabs: time_ms, kind, name, arguments, result, result_code,
-// duration_us. Values in the text columns are written by traceValue, so a
-// line never holds a tab or a line break of its own.
+// duration_us, window. Values in the text columns are written by
+// traceValue, so a line never holds a tab or a line break of its own.
 struct AUTOMATION_EXPORT TraceLine
 {
     enum class Kind { Get, Set, Call, Event };
@@ -25,13 +25,16 @@ struct AUTOMATION_EXPORT TraceLine
     QString result;
     QString resultCode;
     qint64 durationNanoseconds = 0;
+    // The window whose handler made the access (TraceOrigin).
+    QString window;
 
     // Whether the access raised an error (see traceError).
     bool isError() const;
     // The line as written, line feed included.
     QByteArray toUtf8() const;
     // A line as written back into its columns (times rounded as written);
-    // nothing for a header or a line of another shape.
+    // nothing for a header or a line of another shape. A line of a trace
+    // written before the window column has none.
     static std::optional<TraceLine> parse(const QString &line);
 };
 

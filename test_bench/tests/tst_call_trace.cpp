@@ -59,7 +59,7 @@ private slots:
 
 private:
     // Kind, name, arguments, result and ResultCode of the lines so far.
-    QStringList traceLines(const QStringList &kinds = {"get", "set", "call"});
+    QStringList traceLines(const QStringList &kinds = {"get", "set", "call"}, int lastColumn = 5);
 
     QTemporaryDir m_folder;
     std::unique_ptr<automation::CallTrace> m_trace;
@@ -94,7 +94,7 @@ void CallTraceTest::cleanup()
     QLocale::setDefault(QLocale::c());
 }
 
-QStringList CallTraceTest::traceLines(const QStringList &kinds)
+QStringList CallTraceTest::traceLines(const QStringList &kinds, int lastColumn)
 {
     m_trace->flush();
     QFile file(m_folder.filePath(QStringLiteral("trace.log")));
@@ -103,7 +103,7 @@ QStringList CallTraceTest::traceLines(const QStringList &kinds)
     QStringList lines;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         if (automation::TraceLine::parse(line) && kinds.contains(line.section(QLatin1Char('\t'), 1, 1)))
-            lines.append(line.section(QLatin1Char('\t'), 1, 5));
+            lines.append(line.section(QLatin1Char('\t'), 1, lastColumn));
     }
     return lines;
 }
@@ -171,6 +171,9 @@ void CallTraceTest::modeChangeWithItsPassword()
                  // What the driver said of it, read for the trace.
                  "call\tSetMode\t\t-16\t-16 \"Неверный режим\"",
              }));
+    // Each made by a handler of the main window.
+    for (const QString &line : traceLines({"set", "call"}, 7).mid(before))
+        QCOMPARE(line.section(QLatin1Char('\t'), 6), QStringLiteral("TfrmMain"));
 }
 
 QTEST_MAIN(CallTraceTest)

@@ -230,7 +230,9 @@ void CallTraceTest::accessIsOneLine()
     const QStringList lines = closeAndReadLines();
     QCOMPARE(lines.size(), 1);
     const QStringList columns = lines.first().split(QLatin1Char('\t'));
-    QCOMPARE(columns.size(), 7);
+    QCOMPARE(columns.size(), 8);
+    // Made by no window's handler.
+    QCOMPARE(columns.at(7), QString());
     QCOMPARE(columns.at(1), kind);
     QCOMPARE(columns.at(2), name);
     QCOMPARE(columns.at(3), arguments);
@@ -400,7 +402,7 @@ void CallTraceTest::eachStartAppendsItsHeader()
     const QStringList lines = fileLines(m_path);
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines.at(0).startsWith(QLatin1String("# Zelta_T 1.0.0.0 call trace, started ")), qPrintable(lines.at(0)));
-    QCOMPARE(lines.at(1), QStringLiteral("# time_ms\tkind\tname\targuments\tresult\tresult_code\tduration_us"));
+    QCOMPARE(lines.at(1), QStringLiteral("# time_ms\tkind\tname\targuments\tresult\tresult_code\tduration_us\twindow"));
     QVERIFY(lines.at(2).contains(QLatin1String("\tcall\tBeep\t")));
     QVERIFY2(lines.at(3).startsWith(QLatin1String("# Nalvis 1.0.0.275 call trace, started ")), qPrintable(lines.at(3)));
     QCOMPARE(lines.at(4), lines.at(1));
