@@ -188,9 +188,15 @@ void TracingCheckBaseLibrary::StopWaiting()
     traced("StopWaiting", QString(), [&] { return m_library.StopWaiting(); });
 }
 
+// Polled many times a second while waiting: one line per change of its answer.
 int TracingCheckBaseLibrary::WaitingStatus()
 {
-    return traced("WaitingStatus", QString(), [&] { return m_library.WaitingStatus(); });
+    automation::TraceLine line;
+    line.kind = automation::TraceLine::Kind::Call;
+    line.name = QStringLiteral("WaitingStatus");
+    return m_trace.tracedPoll(
+        std::move(line), [&] { return m_library.WaitingStatus(); },
+        [](automation::TraceLine &written, int status) { written.result = automation::traceValue(status); });
 }
 
 void TracingCheckBaseLibrary::cbClearTitle()

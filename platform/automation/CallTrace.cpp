@@ -49,7 +49,9 @@ CallTrace::~CallTrace()
     m_wake.notify_one();
     m_flusher.join();
     removeCrashHandlers();
-    flush();
+    const std::lock_guard lock(m_mutex);
+    writePendingPoll();
+    flushLocked();
 }
 
 bool CallTrace::isOpen() const
@@ -66,6 +68,41 @@ void CallTrace::write(const TraceLine &line)
 {
     if (!isOpen() || (m_options.callsOnly && line.kind == TraceLine::Kind::Get && !line.isError()))
         return;
+    const std::lock_guard lock(m_mutex);
+    writePendingPoll();
+    append(line);
+}
+
+void CallTrace::writePoll(const TraceLine &line)
+{
+    if (!isOpen())
+        return;
+    const std::lock_guard lock(m_mutex);
+    if (m_pendingPoll && m_pendingPoll->name == line.name && m_pendingPoll->result == line.result) {
+        ++m_polls;
+        m_pendingPoll->durationNanoseconds += line.durationNanoseconds;
+        return;
+    }
+    writePendingPoll();
+    m_pendingPoll = line;
+    if (m_pendingPoll->window.isEmpty())
+        m_pendingPoll->window = TraceOrigin::current();
+    m_polls = 1;
+}
+
+void CallTrace::writePendingPoll()
+{
+    if (!m_pendingPoll)
+        return;
+    TraceLine run = std::move(*m_pendingPoll);
+    m_pendingPoll.reset();
+    if (m_polls > 1)
+        run.result += QStringLiteral(", polls=%1").arg(m_polls);
+    append(run);
+}
+
+void CallTrace::append(const TraceLine &line)
+{
     QByteArray bytes;
     if (line.window.isEmpty()) {
         TraceLine withWindow = line;
@@ -74,7 +111,6 @@ void CallTrace::write(const TraceLine &line)
     } else {
         bytes = line.toUtf8();
     }
-    const std::lock_guard lock(m_mutex);
     qsizetype used = m_used.load(std::memory_order_relaxed);
     if (used + bytes.size() > BufferSize) {
         flushLocked();

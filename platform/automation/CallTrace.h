@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -54,6 +55,12 @@ public:
     qint64 elapsed() const { return m_clock.nsecsElapsed(); }
     // Any thread may write.
     void write(const TraceLine &line);
+    // For a poll the program makes many times a second: a run of lines of
+    // one member answering the same is written once, as its first line with
+    // the number of polls after its result (", polls=97") and their whole
+    // duration, when the answer changes, another line comes or the trace
+    // ends.
+    void writePoll(const TraceLine &line);
     void flush();
 
     // Runs access, times it and writes line once it is over: describe fills
@@ -62,8 +69,15 @@ public:
     // the line's result and raised again for the program as it was.
     template <typename Access, typename Describe>
     auto traced(TraceLine line, Access &&access, Describe &&describe);
+    // The same for a poll: see writePoll.
+    template <typename Access, typename Describe>
+    auto tracedPoll(TraceLine line, Access &&access, Describe &&describe);
 
 private:
+    template <typename Access, typename Describe>
+    auto traced(TraceLine line, Access &&access, Describe &&describe, void (CallTrace::*writeLine)(const TraceLine &));
+    void append(const TraceLine &line);
+    void writePendingPoll();
     void flushLocked();
     void flushEverySecond();
     static void writeOnCrash(int signal);
@@ -81,6 +95,10 @@ private:
     std::atomic<qsizetype> m_used{0};
     std::atomic<bool> m_writing{false};
 
+    // The run of polls not written yet.
+    std::optional<TraceLine> m_pendingPoll;
+    int m_polls = 0;
+
     std::condition_variable m_wake;
     bool m_stopping = false;
     std::thread m_flusher;
@@ -89,18 +107,32 @@ private:
 template <typename Access, typename Describe>
 auto CallTrace::traced(TraceLine line, Access &&access, Describe &&describe)
 {
+    return traced(std::move(line), std::forward<Access>(access), std::forward<Describe>(describe), &CallTrace::write);
+}
+
+template <typename Access, typename Describe>
+auto CallTrace::tracedPoll(TraceLine line, Access &&access, Describe &&describe)
+{
+    return traced(std::move(line), std::forward<Access>(access), std::forward<Describe>(describe),
+                  &CallTrace::writePoll);
+}
+
+template <typename Access, typename Describe>
+auto CallTrace::traced(TraceLine line, Access &&access, Describe &&describe,
+                       void (CallTrace::*writeLine)(const TraceLine &))
+{
     line.startNanoseconds = elapsed();
     try {
         if constexpr (std::is_void_v<std::invoke_result_t<Access>>) {
             access();
             line.durationNanoseconds = elapsed() - line.startNanoseconds;
             describe(line);
-            write(line);
+            (this->*writeLine)(line);
         } else {
             auto result = access();
             line.durationNanoseconds = elapsed() - line.startNanoseconds;
             describe(line, result);
-            write(line);
+            (this->*writeLine)(line);
             return result;
         }
     } catch (const std::exception &error) {
