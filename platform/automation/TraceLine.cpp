@@ -3,10 +3,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace automation {
 
@@ -229,6 +232,72 @@ std::optional<QString> untraceText(const QString &field)
         }
     }
     return out;
+}
+
+std::optional<QString> untraceError(const QString &field)
+{
+    if (!field.startsWith(errorPrefix))
+        return std::nullopt;
+    return untraceText(field.mid(errorPrefix.size()));
+}
+
+std::optional<QVariant> untraceValue(const QString &field)
+{
+    if (field.isEmpty())
+        return std::nullopt;
+    if (field == QLatin1String("empty"))
+        return QVariant();
+    if (field == QLatin1String("true") || field == QLatin1String("false"))
+        return QVariant(field == QLatin1String("true"));
+    if (field.startsWith(QLatin1Char('"'))) {
+        const std::optional<QString> text = untraceText(field);
+        if (!text)
+            return std::nullopt;
+        return QVariant(*text);
+    }
+    static const QRegularExpression realNumberPattern(
+        QStringLiteral("^(-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?|-?inf|nan)$"));
+    static const QRegularExpression datePattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    static const QRegularExpression timePattern(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?$"));
+    static const QRegularExpression dateTimePattern(
+        QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2})T([0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?)$"));
+    bool ok = false;
+    const qsizetype digitsFrom = field.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const bool wholeNumber = field.size() > digitsFrom
+        && std::all_of(field.cbegin() + digitsFrom, field.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (wholeNumber) {
+        const qlonglong number = field.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return QVariant(int(number));
+        return QVariant(number);
+    }
+    if (realNumberPattern.match(field).hasMatch()) {
+        const double number = field.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return QVariant(number);
+    }
+    const auto timeOf = [](const QString &text) {
+        return QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    };
+    if (datePattern.match(field).hasMatch()) {
+        const QDate value = QDate::fromString(field, Qt::ISODate);
+        return value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
+    }
+    if (timePattern.match(field).hasMatch()) {
+        const QTime value = timeOf(field);
+        return value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
+    }
+    if (const QRegularExpressionMatch match = dateTimePattern.match(field); match.hasMatch()) {
+        const QDate day = QDate::fromString(match.captured(1), Qt::ISODate);
+        const QTime moment = timeOf(match.captured(2));
+        if (!day.isValid() || !moment.isValid())
+            return std::nullopt;
+        return QVariant(QDateTime(day, moment));
+    }
+    return std::nullopt;
 }
 
 } // namespace automation

@@ -57,5 +57,11 @@ AUTOMATION_EXPORT bool isSecretMember(const QString &name, const QVariant &value
 // The text of a quoted value written by traceText; nothing when the field is
 // not one.
 AUTOMATION_EXPORT std::optional<QString> untraceText(const QString &field);
+// The value traceValue wrote: a whole number as int (qlonglong beyond 32
+// bits), a real as double, a date and time as QDateTime, a date or time
+// alone as QDate or QTime; nothing when the field is not one.
+AUTOMATION_EXPORT std::optional<QVariant> untraceValue(const QString &field);
+// The text of an error the result column holds; nothing when it holds none.
+AUTOMATION_EXPORT std::optional<QString> untraceError(const QString &field);
 
 } // namespace automation
