@@ -1,6 +1,7 @@
 #include "StandInBench.h"
 
 #include "automation/ObjectFactory.h"
+#include "automation/TracingObject.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,8 +33,9 @@ public:
 class StandInBench::Binding : public DriverBinding
 {
 public:
-    explicit Binding(const QString &folder)
+    Binding(const QString &folder, automation::CallTrace *trace)
         : m_folder(folder)
+        , m_trace(trace)
     {
     }
 
@@ -43,7 +45,7 @@ public:
             throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
         auto created = std::make_unique<kkm::KkmDriver>(m_folder, std::make_unique<NoDriverWindows>());
         driver = created.get();
-        return created;
+        return automation::TracingObject::wrap(std::move(created), m_trace);
     }
     bool registerServerLibrary(const QString &, QString *) override { return false; }
     bool registerServerExe(const QString &, QString *) override { return false; }
@@ -52,10 +54,11 @@ public:
 
 private:
     QString m_folder;
+    automation::CallTrace *m_trace;
 };
 
-StandInBench::StandInBench()
-    : m_binding(std::make_unique<Binding>(m_folder.path()))
+StandInBench::StandInBench(automation::CallTrace *trace)
+    : m_binding(std::make_unique<Binding>(m_folder.path(), trace))
 {
 }
 

@@ -6,6 +6,10 @@
 
 #include <QTemporaryDir>
 
+namespace automation {
+class CallTrace;
+}
+
 #include <memory>
 
 // The bench as main() builds it, over the real KKM driver stand-in and its
@@ -14,7 +18,9 @@
 class StandInBench
 {
 public:
-    StandInBench();
+    // With a trace, every access to the driver is written to it, as the
+    // program does when started with --trace.
+    explicit StandInBench(automation::CallTrace *trace = nullptr);
     ~StandInBench();
 
     // Registers the equipment server the driver asks for at start-up; once
