@@ -61,3 +61,6 @@ inline const QString NoErrors = QStringLiteral("(0) Ошибок нет");
 void click(QWidget *root, const QString &name);
 // The text of the line edit called name under root.
 QString text(QWidget *root, const QString &name);
+// Puts text over an edit's content and leaves it for the control leaveTo,
+// as the user does; an edit on a page of "pages" is brought to front first.
+void typeAndLeave(QWidget *root, const QString &name, const QString &text, const QString &leaveTo);

@@ -1,0 +1,176 @@
+// A bench session recorded with a call trace on the stand-in and replayed
+// with trace-replay: against a fresh stand-in it answers the same but for
+// the clock; against the template driver, which answers otherwise by
+// design, the differences are the ones listed beside this test.
+#include "StandInBench.h"
+
+#include "automation/CallTrace.h"
+#include "automation/ObjectFactory.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+class ReplayTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void sessionReplaysTheSameOnAFreshStandIn();
+    void templateDriverAnswersWithTheListedDifferences();
+
+private:
+    struct Run
+    {
+        int status = -1;
+        QStringList out;
+        QString err;
+    };
+    static Run replay(const QStringList &arguments);
+    // Clears the stand-in's state in the private home: the next replay
+    // meets a register fresh from the factory.
+    static void freshStandIn();
+
+    QTemporaryDir m_folder;
+    QString m_trace;
+};
+
+namespace {
+
+const QString ClockMembers = QStringLiteral("Date,Time,Day,Month,Year,Hour,Minute,Second");
+
+// Start-up, a sale, a report and each secondary window opened once.
+void recordSession(StandInBench &bench)
+{
+    QVERIFY(bench.start());
+    bench.setMode(1);
+    typeAndLeave(bench.main.get(), QStringLiteral("edtPrice"), QStringLiteral("12,5"), QStringLiteral("btnProperties"));
+    click(bench.main.get(), QStringLiteral("btnRegistration"));
+    QCOMPARE(text(bench.main.get(), QStringLiteral("edtResultCode")), NoErrors);
+    click(bench.main.get(), QStringLiteral("btnCloseCheck"));
+    QCOMPARE(text(bench.main.get(), QStringLiteral("edtResultCode")), NoErrors);
+    // The daily report with cleaning.
+    bench.setMode(3);
+    choose(testsupport::findControl<QComboBox>(bench.main.get(), QStringLiteral("cbReportType")), 1);
+    click(bench.main.get(), QStringLiteral("btnReport"));
+    QCOMPARE(text(bench.main.get(), QStringLiteral("edtResultCode")), NoErrors);
+    for (const char *button : {"btnStatus", "btnAdvanced", "btnLenta", "btnProgramming", "btnFiscal", "btnRoute",
+                               "btnOrders", "btnRecords", "btnAbout"}) {
+        whenModalShown([](QWidget *) {});
+        click(bench.main.get(), QString::fromLatin1(button));
+        QVERIFY2(!QApplication::activeModalWidget(), button);
+    }
+}
+
+// The differences without their line numbers, which move with every
+// change of what the windows read.
+QStringList withoutLineNumbers(const QStringList &lines)
+{
+    static const QRegularExpression number(QStringLiteral("^строка \\d+: "));
+    QStringList differences;
+    for (QString line : lines) {
+        line.remove(number);
+        differences.append(line);
+    }
+    return differences;
+}
+
+} // namespace
+
+void ReplayTest::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QVERIFY2(StandInBench::registerEquipmentServer(), "the equipment server could not be registered");
+    m_trace = m_folder.filePath(QStringLiteral("session.trace"));
+    automation::CallTrace trace(m_trace, QStringLiteral("Zelta_T"), QStringLiteral("1.0.0.0"));
+    QVERIFY(trace.isOpen());
+    StandInBench bench(&trace);
+    recordSession(bench);
+}
+
+void ReplayTest::cleanup()
+{
+    closeLeftoverModal();
+}
+
+ReplayTest::Run ReplayTest::replay(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/trace-replay"), arguments);
+    Run result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+void ReplayTest::freshStandIn()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
+}
+
+void ReplayTest::sessionReplaysTheSameOnAFreshStandIn()
+{
+    QString error;
+    QVERIFY2(automation::registerServerLibrary(qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/Zelta1C.dll"),
+                                               &error),
+             qPrintable(error));
+    freshStandIn();
+    // The password the bench sent is no text of the trace.
+    const Run hidden = replay({m_trace});
+    QCOMPARE(hidden.status, 2);
+    QVERIFY2(hidden.err.contains(QStringLiteral("значение Password скрыто в трассе (***)")), qPrintable(hidden.err));
+
+    freshStandIn();
+    const Run result = replay(
+        {QStringLiteral("--ignore"), ClockMembers, QStringLiteral("--secret"), QStringLiteral("Password=30"), m_trace});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Воспроизведено обращений: \\d{3,}, различий: 0, ошибок: \\d+$"))
+                 .match(result.out.constFirst())
+                 .hasMatch(),
+             qPrintable(result.out.join(QLatin1Char('\n'))));
+    QCOMPARE(result.status, 0);
+
+    // Without the clock ignored, only the clock differs.
+    freshStandIn();
+    const Run clock = replay({QStringLiteral("--secret"), QStringLiteral("Password=30"), m_trace});
+    static const QRegularExpression clockMember(
+        QStringLiteral("^строка \\d+: get (Day|Month|Year|Hour|Minute|Second|Date|Time): "));
+    for (const QString &line : clock.out.mid(0, clock.out.size() - 1))
+        QVERIFY2(clockMember.match(line).hasMatch(), qPrintable(line));
+}
+
+void ReplayTest::templateDriverAnswersWithTheListedDifferences()
+{
+    QString error;
+    QVERIFY2(automation::registerServerLibrary(QStringLiteral(TEMPLATE_DRIVER), &error), qPrintable(error));
+    const Run result = replay(
+        {QStringLiteral("--ignore"), ClockMembers, QStringLiteral("--secret"), QStringLiteral("Password=30"), m_trace});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 1);
+
+    const QStringList differences = withoutLineNumbers(result.out);
+    const QString listed = QStringLiteral(FIXTURES_DIR "/template-driver-differences.txt");
+    if (qEnvironmentVariableIsSet("ZELTA_UPDATE_FIXTURES")) {
+        QFile file(listed);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write((differences.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    QFile file(listed);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(listed));
+    const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(differences, expected);
+}
+
+QTEST_MAIN(ReplayTest)
+#include "tst_replay.moc"
