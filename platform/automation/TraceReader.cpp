@@ -43,22 +43,26 @@ TraceReader::Item TraceReader::damaged(const QString &reason)
 TraceReader::Item TraceReader::next()
 {
     for (;;) {
-        // One byte beyond the longest line tells a longer one.
-        m_buffer = m_device.readLine(MaxLineBytes + 2);
-        if (m_buffer.isEmpty()) {
-            if (!m_device.atEnd())
+        // One byte beyond the longest line tells a longer one; the buffer is
+        // made once, whatever the number of lines.
+        if (m_buffer.size() != MaxLineBytes + 2)
+            m_buffer.resize(MaxLineBytes + 2);
+        const qint64 read = m_device.readLine(m_buffer.data(), m_buffer.size());
+        if (read <= 0) {
+            if (read < 0 && !m_device.atEnd())
                 return damaged(QStringLiteral("файл не читается: %1").arg(m_device.errorString()));
             return Item::End;
         }
         ++m_lineNumber;
-        if (!m_buffer.endsWith('\n')) {
-            if (m_buffer.size() > MaxLineBytes)
+        QByteArrayView bytes(m_buffer.constData(), read);
+        if (!bytes.endsWith('\n')) {
+            if (read > MaxLineBytes)
                 return damaged(QStringLiteral("строка длиннее %1 байт").arg(MaxLineBytes));
             return damaged(QStringLiteral("строка оборвана: файл кончается посреди неё"));
         }
-        m_buffer.chop(1);
+        bytes.chop(1);
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder(m_buffer);
+        const QString text = decoder(bytes);
         if (decoder.hasError())
             return damaged(QStringLiteral("строка не в кодировке UTF-8"));
         if (text.startsWith(QLatin1String("# "))) {
