@@ -12,6 +12,7 @@
 #include "automation/TracingObject.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -140,6 +141,18 @@ void ReplayTest::recordSession()
     QVERIFY(m_dialogs.verify());
     m_window->close();
     m_window.reset();
+    trace.flush();
+
+    // The page whose step made an access is named with the window.
+    QFile file(m_trace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList windows;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> columns = line.split('\t');
+        if (columns.value(2) == "Fiscalization" || columns.value(2) == "SetSerialNumber")
+            windows.append(QString::fromUtf8(columns.value(2) + ' ' + columns.value(7)));
+    }
+    QCOMPARE(windows, QStringList({"SetSerialNumber TfrmMain/Panel40", "Fiscalization TfrmMain/Panel51"}));
 }
 
 ReplayTest::Run ReplayTest::replay(const QStringList &arguments)

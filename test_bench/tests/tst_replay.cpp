@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -93,6 +94,19 @@ void ReplayTest::initTestCase()
     QVERIFY(trace.isOpen());
     StandInBench bench(&trace);
     recordSession(bench);
+    trace.flush();
+
+    // Each window's handlers name it in the trace.
+    QFile file(m_trace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QSet<QString> windows;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith('#') && !line.isEmpty())
+            windows.insert(QString::fromUtf8(line.split('\t').value(7)));
+    }
+    for (const char *window : {"TfrmMain", "TfrmStatus", "TfrmDevices", "TfrmLenta", "TfrmProgramming", "TfrmFiscal",
+                               "TfrmRoute", "TfrmOrder", "TfrmPLU"})
+        QVERIFY2(windows.contains(QLatin1String(window)), window);
 }
 
 void ReplayTest::cleanup()
