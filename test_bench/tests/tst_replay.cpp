@@ -7,10 +7,11 @@
 #include "automation/CallTrace.h"
 #include "automation/ObjectFactory.h"
 
+#include "TraceReplayRun.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -28,13 +29,6 @@ private slots:
     void templateDriverAnswersWithTheListedDifferences();
 
 private:
-    struct Run
-    {
-        int status = -1;
-        QStringList out;
-        QString err;
-    };
-    static Run replay(const QStringList &arguments);
     // Clears the stand-in's state in the private home: the next replay
     // meets a register fresh from the factory.
     static void freshStandIn();
@@ -114,19 +108,6 @@ void ReplayTest::cleanup()
     closeLeftoverModal();
 }
 
-ReplayTest::Run ReplayTest::replay(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/trace-replay"), arguments);
-    Run result;
-    if (!process.waitForFinished(120000))
-        return result;
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
 void ReplayTest::freshStandIn()
 {
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
@@ -140,12 +121,12 @@ void ReplayTest::sessionReplaysTheSameOnAFreshStandIn()
              qPrintable(error));
     freshStandIn();
     // The password the bench sent is no text of the trace.
-    const Run hidden = replay({m_trace});
+    const testsupport::TraceReplayRun hidden = testsupport::runTraceReplay({m_trace});
     QCOMPARE(hidden.status, 2);
     QVERIFY2(hidden.err.contains(QStringLiteral("значение Password скрыто в трассе (***)")), qPrintable(hidden.err));
 
     freshStandIn();
-    const Run result = replay(
+    const testsupport::TraceReplayRun result = testsupport::runTraceReplay(
         {QStringLiteral("--ignore"), ClockMembers, QStringLiteral("--secret"), QStringLiteral("Password=30"), m_trace});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out.size(), 1);
@@ -157,7 +138,8 @@ void ReplayTest::sessionReplaysTheSameOnAFreshStandIn()
 
     // Without the clock ignored, only the clock differs.
     freshStandIn();
-    const Run clock = replay({QStringLiteral("--secret"), QStringLiteral("Password=30"), m_trace});
+    const testsupport::TraceReplayRun clock
+        = testsupport::runTraceReplay({QStringLiteral("--secret"), QStringLiteral("Password=30"), m_trace});
     static const QRegularExpression clockMember(
         QStringLiteral("^строка \\d+: get (Day|Month|Year|Hour|Minute|Second|Date|Time): "));
     for (const QString &line : clock.out.mid(0, clock.out.size() - 1))
@@ -168,7 +150,7 @@ void ReplayTest::templateDriverAnswersWithTheListedDifferences()
 {
     QString error;
     QVERIFY2(automation::registerServerLibrary(QStringLiteral(TEMPLATE_DRIVER), &error), qPrintable(error));
-    const Run result = replay(
+    const testsupport::TraceReplayRun result = testsupport::runTraceReplay(
         {QStringLiteral("--ignore"), ClockMembers, QStringLiteral("--secret"), QStringLiteral("Password=30"), m_trace});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 1);

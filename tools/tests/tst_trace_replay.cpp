@@ -1,10 +1,11 @@
 // trace-replay as a driver vendor runs it: a trace performed again against
 // a class from the registry, its differences, its summary and exit status,
 // and the damaged traces it refuses with the line and the reason.
+#include "TraceReplayRun.h"
+
 #include "automation/ObjectFactory.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,14 +27,9 @@ private slots:
     void commandLineErrors();
 
 private:
-    struct Run
-    {
-        int status = -1;
-        QStringList out;
-        QString err;
-    };
+    using Run = testsupport::TraceReplayRun;
+    // Replays lines as a trace against the sample counter.
     Run replay(const QStringList &lines, const QStringList &options = {});
-    Run run(const QStringList &arguments);
 
     QTemporaryDir m_folder;
 };
@@ -60,19 +56,6 @@ void TraceReplayTest::initTestCase()
     QVERIFY2(automation::registerServerLibrary(QStringLiteral(SAMPLE_SERVER), &error), qPrintable(error));
 }
 
-TraceReplayTest::Run TraceReplayTest::run(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TRACE_REPLAY), arguments);
-    Run result;
-    if (!process.waitForFinished(30000))
-        return result;
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
 TraceReplayTest::Run TraceReplayTest::replay(const QStringList &lines, const QStringList &options)
 {
     const QString path = m_folder.filePath(QStringLiteral("replayed.trace"));
@@ -81,7 +64,8 @@ TraceReplayTest::Run TraceReplayTest::replay(const QStringList &lines, const QSt
         return {};
     file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     file.close();
-    return run(QStringList{QStringLiteral("--progid"), QStringLiteral("Sample.Counter")} + options + QStringList{path});
+    return testsupport::runTraceReplay(QStringList{QStringLiteral("--progid"), QStringLiteral("Sample.Counter")}
+                                       + options + QStringList{path});
 }
 
 void TraceReplayTest::damagedLineIsNamedWithItsReason_data()
@@ -205,7 +189,8 @@ void TraceReplayTest::recordedRunReplaysTheSame()
              qPrintable(written.at(0)));
     QCOMPARE(written.at(4).section(QLatin1Char('\t'), 1, 5), QStringLiteral("get\tTotal\t\t2\t"));
 
-    const Run again = run({QStringLiteral("--progid"), QStringLiteral("Sample.Counter"), record});
+    const Run again
+        = testsupport::runTraceReplay({QStringLiteral("--progid"), QStringLiteral("Sample.Counter"), record});
     QCOMPARE(again.out, QStringList{"Воспроизведено обращений: 3, различий: 0, ошибок: 0"});
     QCOMPARE(again.status, 0);
 }
@@ -230,7 +215,7 @@ void TraceReplayTest::commandLineErrors()
     QFETCH(QStringList, arguments);
     QFETCH(QString, firstLine);
 
-    const Run result = run(arguments);
+    const Run result = testsupport::runTraceReplay(arguments);
     QCOMPARE(result.status, 2);
     QCOMPARE(result.err.section(QLatin1Char('\n'), 0, 0), firstLine);
 }
