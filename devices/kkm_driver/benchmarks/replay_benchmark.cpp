@@ -30,18 +30,6 @@ constexpr int Rounds = 3;
 // One round of the run: what a bench window asks of the driver.
 constexpr int AccessesPerRound = 10;
 
-qint64 residentKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 void run(automation::AutomationObject &kkm, qint64 accesses)
 {
     for (qint64 i = 0; i < accesses / AccessesPerRound; ++i) {
@@ -108,7 +96,7 @@ int main(int argc, char *argv[])
             QString discarded;
             QTextStream differences(&discarded);
             Replay replay({}, &automation::createObject, differences);
-            before = residentKilobytes("VmRSS:");
+            before = processKilobytes("VmRSS:");
             QElapsedTimer timer;
             timer.start();
             QTextStream err(stderr);
@@ -117,13 +105,13 @@ int main(int argc, char *argv[])
                 return 1;
             }
             replayed.push_back(double(replay.summary().accesses) * 1e9 / double(timer.nsecsElapsed()));
-            after = residentKilobytes("VmRSS:");
+            after = processKilobytes("VmRSS:");
         }
         const double directRate = median(direct);
         const double replayRate = median(replayed);
         out << length << '\t' << qRound64(directRate) << '\t' << qRound64(replayRate) << '\t'
             << QString::number(replayRate / directRate, 'f', 2) << '\t' << before << '\t' << after << '\t'
-            << residentKilobytes("VmHWM:") << '\n';
+            << processKilobytes("VmHWM:") << '\n';
         out.flush();
         QFile::remove(path);
     }
