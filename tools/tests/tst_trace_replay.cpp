@@ -23,6 +23,8 @@ private slots:
     void accessesArePerformedInTheOrderTheyBegan();
     void hiddenSecretNeedsItsValue();
     void recordedRunReplaysTheSame();
+    void whatCannotBeReplayedIsRefused_data();
+    void whatCannotBeReplayedIsRefused();
     void commandLineErrors_data();
     void commandLineErrors();
 
@@ -193,6 +195,36 @@ void TraceReplayTest::recordedRunReplaysTheSame()
         = testsupport::runTraceReplay({QStringLiteral("--progid"), QStringLiteral("Sample.Counter"), record});
     QCOMPARE(again.out, QStringList{"Воспроизведено обращений: 3, различий: 0, ошибок: 0"});
     QCOMPARE(again.status, 0);
+}
+
+void TraceReplayTest::whatCannotBeReplayedIsRefused_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a class not registered") << Header << QStringList{"--progid", "No.Such"}
+                                            << "не удалось создать объект No.Such: Класс не зарегистрирован: No.Such";
+    QTest::newRow("the library of Demo, by default")
+        << "# Demo 1.0.0.0 call trace, started 2027-01-02T10:00:00Z" << QStringList()
+        << "трасса программы Demo не трасса автоматизационного объекта; укажите класс объекта (--progid)";
+}
+
+void TraceReplayTest::whatCannotBeReplayedIsRefused()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, options);
+    QFETCH(QString, reason);
+
+    const QString path = m_folder.filePath(QStringLiteral("refused.trace"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write((header + QStringLiteral("\n1.000\tcall\tGetCashSum\t\t1, sum=60.0\t\t3\t\n")).toUtf8());
+    file.close();
+    const Run result = testsupport::runTraceReplay(options + QStringList{path});
+    QCOMPARE(result.err, QStringLiteral("%1, строка 1: %2\n").arg(path, reason));
+    QCOMPARE(result.out, QStringList());
+    QCOMPARE(result.status, 2);
 }
 
 void TraceReplayTest::commandLineErrors_data()
