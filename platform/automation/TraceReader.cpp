@@ -111,6 +111,7 @@ TraceReader::Item TraceReader::readAccess(const QString &text)
     if (columns.at(6).toLongLong(&durationOk) < 0 || !durationOk || columns.at(6).startsWith(QLatin1Char('+')))
         return damaged(QStringLiteral("длительность «%1» не целое число микросекунд").arg(columns.at(6).toString()));
     m_access = *parsed;
+    m_hasWindowColumn = columns.size() == 8;
     if (m_access.name.isEmpty() || m_access.name.contains(QLatin1Char(' ')))
         return damaged(QStringLiteral("имя «%1» не имя члена или функции").arg(m_access.name));
     const bool failed = m_access.result.startsWith(QLatin1String("error "));

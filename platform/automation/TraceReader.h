@@ -32,6 +32,9 @@ public:
     QString version() const { return m_version; }
     // After Access.
     const TraceLine &access() const { return m_access; }
+    // Whether the access's line has the window column, which traces of
+    // earlier versions lack (with it, ResultCode's description).
+    bool hasWindowColumn() const { return m_hasWindowColumn; }
     // After Damaged.
     QString reason() const { return m_reason; }
 
@@ -47,6 +50,7 @@ private:
     QString m_program;
     QString m_version;
     TraceLine m_access;
+    bool m_hasWindowColumn = false;
     QString m_reason;
 };
 

@@ -26,6 +26,7 @@ private slots:
     void cleanup();
 
     void sessionReplaysTheSameOnAFreshStandIn();
+    void traceOfTheEarlierColumnsReplaysTheSame();
     void templateDriverAnswersWithTheListedDifferences();
 
 private:
@@ -144,6 +145,38 @@ void ReplayTest::sessionReplaysTheSameOnAFreshStandIn()
         QStringLiteral("^строка \\d+: get (Day|Month|Year|Hour|Minute|Second|Date|Time): "));
     for (const QString &line : clock.out.mid(0, clock.out.size() - 1))
         QVERIFY2(clockMember.match(line).hasMatch(), qPrintable(line));
+}
+
+void ReplayTest::traceOfTheEarlierColumnsReplaysTheSame()
+{
+    // The session as a trace of an earlier version wrote it: no window
+    // column, ResultCode alone after a method.
+    QFile recorded(m_trace);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    const QString earlier = m_folder.filePath(QStringLiteral("earlier.trace"));
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const QByteArray &line : recorded.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith('#')) {
+            file.write(line + '\n');
+            continue;
+        }
+        QList<QByteArray> columns = line.split('\t');
+        columns.removeLast();
+        columns[5] = columns[5].split(' ').constFirst();
+        file.write(columns.join('\t') + '\n');
+    }
+    file.close();
+
+    freshStandIn();
+    const testsupport::TraceReplayRun result = testsupport::runTraceReplay(
+        {QStringLiteral("--ignore"), ClockMembers, QStringLiteral("--secret"), QStringLiteral("Password=30"), earlier});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out.size(), 1);
+    QVERIFY2(result.out.constFirst().contains(QStringLiteral("различий: 0")), qPrintable(result.out.join('\n')));
+    QCOMPARE(result.status, 0);
 }
 
 void ReplayTest::templateDriverAnswersWithTheListedDifferences()

@@ -26,6 +26,9 @@ struct Pending
     qint64 number = 0;
     // The value a set writes, read when the line was.
     QVariant written;
+    // Of a trace written before what the driver said of a method went with
+    // its ResultCode.
+    bool codeAlone = false;
 };
 
 struct LaterFirst
@@ -155,9 +158,12 @@ private:
             });
             if (!compare(pending, QString(), line.result, now))
                 return false;
-            const QString column = failed ? QString() : m_resultMembers.read(*m_driver);
+            QString column = failed ? QString() : m_resultMembers.read(*m_driver);
             if (m_replay.m_options.ignored.contains(QStringLiteral("resultcode")))
                 return true;
+            // A trace written before the window column holds the code alone.
+            if (pending.codeAlone)
+                column = column.section(QLatin1Char(' '), 0, 0);
             return compare(pending, QStringLiteral(" (ResultCode)"), line.resultCode, column);
         }
         case TraceLine::Kind::Event: break;
@@ -261,7 +267,7 @@ Replay::Status Replay::run(QIODevice &trace, const QString &traceName, QTextStre
         const TraceLine &line = reader.access();
         if (line.kind == TraceLine::Kind::Event)
             continue;
-        Pending pending{line, reader.lineNumber(), {}};
+        Pending pending{line, reader.lineNumber(), {}, !reader.hasWindowColumn()};
         if (line.kind == TraceLine::Kind::Call && !line.arguments.isEmpty())
             return fail(QStringLiteral("вызов %1 с аргументами: у методов объекта их нет").arg(line.name));
         if (line.kind == TraceLine::Kind::Set) {
