@@ -19,6 +19,8 @@ using automation::TraceLine;
 // Lines are written when their access ends; this many in a row are enough
 // to put them back in the order the accesses began, whatever the length.
 constexpr size_t ReorderLines = 256;
+// Member ids looked up by name, kept for the names a driver has.
+constexpr qsizetype MaxCachedNames = 4096;
 
 struct Pending
 {
@@ -106,6 +108,9 @@ private:
         if (known != m_ids.constEnd())
             return *known;
         const automation::MemberId id = m_object->memberId(name);
+        // A trace of ever new names must not grow the cache with its length.
+        if (m_ids.size() >= MaxCachedNames)
+            m_ids.clear();
         m_ids.insert(name, id);
         return id;
     }
