@@ -27,6 +27,7 @@ private slots:
 
     void sessionReplaysTheSameOnAFreshStandIn();
     void traceOfTheEarlierColumnsReplaysTheSame();
+    void callsOnlyTraceReplaysTheSame();
     void templateDriverAnswersWithTheListedDifferences();
 
 private:
@@ -36,6 +37,8 @@ private:
 
     QTemporaryDir m_folder;
     QString m_trace;
+    // The same session traced with --trace-calls.
+    QString m_callsTrace;
 };
 
 namespace {
@@ -102,6 +105,12 @@ void ReplayTest::initTestCase()
     for (const char *window : {"TfrmMain", "TfrmStatus", "TfrmDevices", "TfrmLenta", "TfrmProgramming", "TfrmFiscal",
                                "TfrmRoute", "TfrmOrder", "TfrmPLU"})
         QVERIFY2(windows.contains(QLatin1String(window)), window);
+
+    m_callsTrace = m_folder.filePath(QStringLiteral("calls.trace"));
+    automation::CallTrace callsTrace(m_callsTrace, QStringLiteral("Zelta_T"), QStringLiteral("1.0.0.0"),
+                                     automation::CallTraceOptions{false, true});
+    StandInBench callsBench(&callsTrace);
+    recordSession(callsBench);
 }
 
 void ReplayTest::cleanup()
@@ -176,6 +185,31 @@ void ReplayTest::traceOfTheEarlierColumnsReplaysTheSame()
     QCOMPARE(result.err, QString());
     QCOMPARE(result.out.size(), 1);
     QVERIFY2(result.out.constFirst().contains(QStringLiteral("различий: 0")), qPrintable(result.out.join('\n')));
+    QCOMPARE(result.status, 0);
+}
+
+void ReplayTest::callsOnlyTraceReplaysTheSame()
+{
+    QFile file(m_callsTrace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    qsizetype accesses = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        ++accesses;
+        // Only the reads that raised an error are left.
+        const QList<QByteArray> columns = line.split('\t');
+        if (columns.value(1) == "get")
+            QVERIFY2(columns.value(4).startsWith("error "), line.constData());
+    }
+    QVERIFY2(accesses > 20, qPrintable(QString::number(accesses)));
+
+    freshStandIn();
+    const testsupport::TraceReplayRun result
+        = testsupport::runTraceReplay({QStringLiteral("--secret"), QStringLiteral("Password=30"), m_callsTrace});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out,
+             QStringList{QStringLiteral("Воспроизведено обращений: %1, различий: 0, ошибок: 0").arg(accesses)});
     QCOMPARE(result.status, 0);
 }
 
