@@ -1,6 +1,8 @@
 #include "TraceReplayRun.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace testsupport {
 
@@ -18,6 +20,30 @@ TraceReplayRun runTraceReplay(const QStringList &arguments)
     result.out = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+QStringList differencesWithoutLineNumbers(const TraceReplayRun &run)
+{
+    static const QRegularExpression number(QStringLiteral("^строка \\d+: "));
+    QStringList differences;
+    for (QString line : run.out) {
+        line.remove(number);
+        differences.append(line);
+    }
+    return differences;
+}
+
+QStringList listedDifferences(const QString &path, const QStringList &differences)
+{
+    if (qEnvironmentVariableIsSet("ZELTA_UPDATE_FIXTURES")) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write((differences.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no list of differences in %1)").arg(path)};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace testsupport

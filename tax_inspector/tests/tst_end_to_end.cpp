@@ -3,7 +3,8 @@
 // the daily report, fiscal reports and the clock; and the ways out of the
 // states the wizard cannot leave by itself, through the registrar's own keys
 // in the driver's settings dialog, after which the inspector logs in again;
-// and a session recorded with a call trace, replayed with trace-replay.
+// and a session recorded with a call trace, replayed with trace-replay on a
+// fresh registrar and on the template FR driver.
 
 #include "Unit1.h"
 
@@ -50,7 +51,7 @@ private slots:
     void factoryResetKeepsTheOldStateAside();
     void dateTypedOnTheRegistrarIsConfirmedByTheWizard();
     void sessionReplaysTheSameOnAFreshRegistrar();
-    void driverOfAnotherKindDiffersAtTheFirstCall();
+    void templateDriverAnswersWithTheListedDifferences();
 
 private:
     QString page() const
@@ -542,21 +543,20 @@ void EndToEndTest::sessionReplaysTheSameOnAFreshRegistrar()
     QCOMPARE(testsupport::runTraceReplay({QStringLiteral("--ignore"), ClockMembers, trace}).status, 1);
 }
 
-void EndToEndTest::driverOfAnotherKindDiffersAtTheFirstCall()
+void EndToEndTest::templateDriverAnswersWithTheListedDifferences()
 {
     const QString trace = recordSession();
     QVERIFY(!QTest::currentTestFailed());
     QString error;
     QVERIFY2(automation::registerServerLibrary(QStringLiteral(TEMPLATE_DRIVER), &error), qPrintable(error));
-    const testsupport::TraceReplayRun result = testsupport::runTraceReplay(
-        {QStringLiteral("--progid"), QStringLiteral("AddIn.Zelta45"), QStringLiteral("--stop-at-first"), trace});
+    const testsupport::TraceReplayRun result
+        = testsupport::runTraceReplay({QStringLiteral("--ignore"), ClockMembers, trace});
     QCOMPARE(result.err, QString());
-    QCOMPARE(result.out,
-             QStringList({
-                 "строка 3: call Connect: в трассе 0, сейчас error \"Неизвестное имя: Connect\"",
-                 "Воспроизведено обращений: 1, различий: 1, ошибок: 1",
-             }));
     QCOMPARE(result.status, 1);
+    const QStringList differences = testsupport::differencesWithoutLineNumbers(result);
+    QCOMPARE(differences,
+             testsupport::listedDifferences(QStringLiteral(FIXTURES_DIR "/template-fr-driver-differences.txt"),
+                                            differences));
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -68,19 +68,6 @@ void recordSession(StandInBench &bench)
     }
 }
 
-// The differences without their line numbers, which move with every
-// change of what the windows read.
-QStringList withoutLineNumbers(const QStringList &lines)
-{
-    static const QRegularExpression number(QStringLiteral("^строка \\d+: "));
-    QStringList differences;
-    for (QString line : lines) {
-        line.remove(number);
-        differences.append(line);
-    }
-    return differences;
-}
-
 } // namespace
 
 void ReplayTest::initTestCase()
@@ -222,17 +209,10 @@ void ReplayTest::templateDriverAnswersWithTheListedDifferences()
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 1);
 
-    const QStringList differences = withoutLineNumbers(result.out);
-    const QString listed = QStringLiteral(FIXTURES_DIR "/template-driver-differences.txt");
-    if (qEnvironmentVariableIsSet("ZELTA_UPDATE_FIXTURES")) {
-        QFile file(listed);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write((differences.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    }
-    QFile file(listed);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(listed));
-    const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(differences, expected);
+    const QStringList differences = testsupport::differencesWithoutLineNumbers(result);
+    QCOMPARE(
+        differences,
+        testsupport::listedDifferences(QStringLiteral(FIXTURES_DIR "/template-driver-differences.txt"), differences));
 }
 
 QTEST_MAIN(ReplayTest)
