@@ -16,7 +16,7 @@ QString errorText(const std::exception &error)
 QString traceWindowOf(const QWidget *parent)
 {
     if (!parent)
-        return {};
+        return automation::TraceOrigin::current();
     const QWidget *window = parent->window();
     QString name = QLatin1String(window->metaObject()->className());
     const QVariant page = window->property("tracePage");

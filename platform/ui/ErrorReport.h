@@ -23,7 +23,8 @@ QString errorText(const std::exception &error);
 void reportError(Dialogs &dialogs, QWidget *parent, const QString &text);
 
 // The window a call trace names for a handler of parent's window: its
-// class, and the page it shows when it has a tracePage property.
+// class, and the page it shows when it has a tracePage property; with no
+// parent, the window whose handler is running.
 QString traceWindowOf(const QWidget *parent);
 
 // Runs body; an exception it raises stops it and goes to the general error

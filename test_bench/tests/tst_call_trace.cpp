@@ -114,6 +114,16 @@ void CallTraceTest::startUpIsTraced()
     QVERIFY(lines.size() > 2);
     // The binding's check comes first.
     QCOMPARE(lines.mid(0, 2), QStringList({"get\tServerVersion\t\tempty\t", "get\tResultCode\t\t0\t"}));
+    // Asked by each window as it is created, the main window first.
+    QStringList windows;
+    for (const QString &line : traceLines({"get", "set", "call"}, 7)) {
+        const QString window = line.section(QLatin1Char('\t'), 6);
+        if (windows.isEmpty() || windows.constLast() != window)
+            windows.append(window);
+    }
+    QCOMPARE(windows.mid(0, 7),
+             QStringList(
+                 {"TfrmMain", "TfrmStatus", "TfrmDevices", "TfrmProgramming", "TfrmLenta", "TfrmFiscal", "TfrmRoute"}));
     // Then the defaults, each with the type it travels as.
     QCOMPARE(traceLines({"set", "call"}),
              QStringList({
