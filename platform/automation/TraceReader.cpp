@@ -10,6 +10,10 @@ namespace {
 
 const QLatin1String headerEnd(" call trace, started ");
 
+// Times are kept in nanoseconds of 64 bits: about 290 years.
+constexpr double MaxMilliseconds = 9e12;
+constexpr qint64 MaxMicroseconds = 9'000'000'000'000'000;
+
 bool isMilliseconds(QStringView text)
 {
     const qsizetype point = text.indexOf(QLatin1Char('.'));
@@ -19,7 +23,7 @@ bool isMilliseconds(QStringView text)
         if (i != point && !(text.at(i) >= u'0' && text.at(i) <= u'9'))
             return false;
     }
-    return true;
+    return text.toDouble() <= MaxMilliseconds;
 }
 
 bool isValueOrSecret(const QString &field)
@@ -97,19 +101,21 @@ TraceReader::Item TraceReader::readAccess(const QString &text)
     if (columns.size() != 7 && columns.size() != 8)
         return damaged(QStringLiteral("столбцов через табуляцию %1, а нужно 7 или 8").arg(columns.size()));
     if (!isMilliseconds(columns.at(0)))
-        return damaged(QStringLiteral("время «%1» не число миллисекунд с тремя знаками после точки")
+        return damaged(QStringLiteral("время «%1» не число миллисекунд с тремя знаками после точки (до 9e12)")
                            .arg(columns.at(0).toString()));
-    const std::optional<TraceLine> parsed = TraceLine::parse(text);
-    if (!parsed) {
-        const QString kind = columns.at(1).toString();
-        if (kind != QLatin1String("get") && kind != QLatin1String("set") && kind != QLatin1String("call")
-            && kind != QLatin1String("event"))
-            return damaged(QStringLiteral("неизвестный вид обращения «%1»: нужен get, set, call или event").arg(kind));
-        return damaged(QStringLiteral("длительность «%1» не целое число микросекунд").arg(columns.at(6).toString()));
-    }
+    const QString kind = columns.at(1).toString();
+    if (kind != QLatin1String("get") && kind != QLatin1String("set") && kind != QLatin1String("call")
+        && kind != QLatin1String("event"))
+        return damaged(QStringLiteral("неизвестный вид обращения «%1»: нужен get, set, call или event").arg(kind));
+    // Checked before the line is read into nanoseconds, which it must fit.
     bool durationOk = false;
-    if (columns.at(6).toLongLong(&durationOk) < 0 || !durationOk || columns.at(6).startsWith(QLatin1Char('+')))
-        return damaged(QStringLiteral("длительность «%1» не целое число микросекунд").arg(columns.at(6).toString()));
+    const qint64 duration = columns.at(6).toLongLong(&durationOk);
+    if (!durationOk || duration < 0 || duration > MaxMicroseconds || columns.at(6).startsWith(QLatin1Char('+')))
+        return damaged(
+            QStringLiteral("длительность «%1» не целое число микросекунд (до 9e15)").arg(columns.at(6).toString()));
+    const std::optional<TraceLine> parsed = TraceLine::parse(text);
+    if (!parsed)
+        return damaged(QStringLiteral("строка не по образцу трассы"));
     m_access = *parsed;
     m_hasWindowColumn = columns.size() == 8;
     if (m_access.name.isEmpty() || m_access.name.contains(QLatin1Char(' ')))

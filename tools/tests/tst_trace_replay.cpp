@@ -78,11 +78,17 @@ void TraceReplayTest::damagedLineIsNamedWithItsReason_data()
     QTest::newRow("columns missing") << "1.000\tget\tTotal\t\t2"
                                      << "столбцов через табуляцию 5, а нужно 7 или 8";
     QTest::newRow("time not a number") << "1,5\tget\tTotal\t\t2\t\t1\t"
-                                       << "время «1,5» не число миллисекунд с тремя знаками после точки";
+                                       << "время «1,5» не число миллисекунд с тремя знаками после точки (до 9e12)";
+    QTest::newRow("time beyond what fits") << "99999999999999999991.000\tget\tTotal\t\t2\t\t1\t"
+                                           << "время «99999999999999999991.000» не число миллисекунд с тремя знаками "
+                                              "после точки (до 9e12)";
     QTest::newRow("unknown kind") << "1.000\tput\tTotal\t\t2\t\t1\t"
                                   << "неизвестный вид обращения «put»: нужен get, set, call или event";
     QTest::newRow("negative duration") << "1.000\tget\tTotal\t\t2\t\t-1\t"
-                                       << "длительность «-1» не целое число микросекунд";
+                                       << "длительность «-1» не целое число микросекунд (до 9e15)";
+    QTest::newRow("duration beyond what fits")
+        << "1.000\tget\tTotal\t\t2\t\t9223372036854775807\t"
+        << "длительность «9223372036854775807» не целое число микросекунд (до 9e15)";
     QTest::newRow("value not one a trace writes") << "1.000\tset\tStep\tдва\t\t\t1\t"
                                                   << "записанное значение «два» не читается";
     QTest::newRow("text not closed") << "1.000\tset\tStep\t\"2\t\t\t1\t"
