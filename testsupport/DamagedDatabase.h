@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <sqlite3.h>
@@ -88,6 +90,17 @@ inline void setCellKey(const QString &path, const Layout &layout, qint64 page, i
     if (quint8(cellHead[0]) >= 0x80 || quint8(cellHead[1]) >= 0x80 || key >= 0x80)
         qFatal("the cell's key is not a one-byte varint");
     writeAt(path, start + offset + 1, QByteArray(1, char(key)));
+}
+
+// The damaged databases set aside in the folder, without the journal files
+// that go with each.
+inline QStringList setAsideIn(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.damaged-*")});
+    files.removeIf([](const QString &name) {
+        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
+    });
+    return files;
 }
 
 } // namespace damaged_database

@@ -6,6 +6,7 @@
 // bytes at all: an empty file, which SQLite takes for an empty database).
 
 #include "CashRegister.h"
+#include "FuzzFolder.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -19,18 +20,6 @@
 #include <vector>
 
 namespace {
-
-QString memoryFolder()
-{
-    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
-
-struct Folder
-{
-    QString path = memoryFolder() + QStringLiteral("/zelta-fuzz-database-%1").arg(QCoreApplication::applicationPid());
-    Folder() { QDir().mkpath(path); }
-    ~Folder() { QDir(path).removeRecursively(); }
-};
 
 const QDateTime kClock(QDate(2024, 3, 1), QTime(9, 0));
 
@@ -50,7 +39,7 @@ std::vector<double> tapeSums(const device::TapeLog &tape)
 // The database every run damages a copy of, and what reads back from it whole.
 struct Original
 {
-    Folder folder;
+    FuzzFolder folder{QStringLiteral("database")};
     QByteArray bytes;
     std::vector<double> tape;
     QString paper;

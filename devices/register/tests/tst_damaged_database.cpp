@@ -188,14 +188,9 @@ void install()
 
 } // namespace flaky_disk
 
-// The files a damaged database went to.
 QStringList setAside(const QTemporaryDir &dir)
 {
-    QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.damaged-*")});
-    files.removeIf([](const QString &name) {
-        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
-    });
-    return files;
+    return damaged_database::setAsideIn(dir.path());
 }
 
 bool integrityOk(const QString &path)

@@ -114,14 +114,9 @@ void damage(RegisterState &s, Damage d)
     }
 }
 
-// The damaged files set aside, without the journal files that go with a database.
 QStringList setAside(const QTemporaryDir &dir)
 {
-    QStringList files = QDir(dir.path()).entryList({QStringLiteral("r.state.damaged-*")});
-    files.removeIf([](const QString &name) {
-        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
-    });
-    return files;
+    return damaged_database::setAsideIn(dir.path());
 }
 
 // Wraps a payload of the earlier single-file format as its writer did.
