@@ -1096,6 +1096,10 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         m_saved = std::move(data);
         m_storedTapeCount = size_t(position);
         state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
+        // Into the file itself at once: a confirmed operation never lives in
+        // the log alone, where damage to the log would take it back unseen.
+        if (durable)
+            m_db->exec("PRAGMA wal_checkpoint(PASSIVE)");
     }
     if (m_holds > 0) {
         // Held on for the rest of the call; what came in between is taken in,

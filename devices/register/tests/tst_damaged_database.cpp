@@ -324,6 +324,7 @@ private slots:
     void valueChangedInPlaceIsDamage();
     void databaseOfEarlierBuildsGetsItsChecks();
     void randomDamageIsToldAndHealthIsKept();
+    void damagedLogTakesNoConfirmedOperationBack();
 };
 
 void DamagedDatabaseTest::initTestCase()
@@ -687,6 +688,42 @@ void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
         }
     }
     qInfo("%d damaged copies: %d told, %d left healthy", rounds, told, healthy);
+}
+
+void DamagedDatabaseTest::damagedLogTakesNoConfirmedOperationBack()
+{
+    // A register with its log as a crash leaves it, and a disk that spoils
+    // one frame of the log in every place in turn.
+    RegisterFixture f;
+    CashRegister writer(f.statePath(), {});
+    QVERIFY(writer.load().ok());
+    sellChecks(writer, 20);
+    const QString wal = f.statePath() + QStringLiteral("-wal");
+    QVERIFY(QFile::exists(wal));
+    QFile log(wal);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray frames = log.readAll();
+    QFile database(f.statePath());
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    const QByteArray file = database.readAll();
+    constexpr qsizetype kFrame = 24 + 4096;
+    for (qsizetype frame = 0; 32 + frame * kFrame < frames.size(); ++frame) {
+        QTemporaryDir copy;
+        const QString path = copy.filePath(QStringLiteral("r.state"));
+        QByteArray damaged = frames;
+        const qsizetype at = 32 + frame * kFrame + 24 + 100;
+        damaged[at] = char(damaged[at] ^ 0x08);
+        for (const auto &[name, bytes] : {std::pair{path, file}, std::pair{path + QStringLiteral("-wal"), damaged}}) {
+            QFile out(name);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        CashRegister reg(path, {});
+        const Outcome loaded = reg.load();
+        // What was confirmed is there, or the damage is told.
+        if (loaded.code != code::StateFileDamaged)
+            QCOMPARE(reg.cash(), 210.0);
+    }
 }
 
 QTEST_GUILESS_MAIN(DamagedDatabaseTest)

@@ -937,7 +937,7 @@ void StoredStateTest::interruptedImportIsFinished()
 
 void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
 {
-    // As a crash leaves it: the sales only in the journal, the header damaged.
+    // As a crash leaves it: the last sale in the journal, the header damaged.
     Fixture f;
     {
         Fixture writer;
@@ -959,7 +959,7 @@ void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
     QVERIFY(journal.open(QIODevice::ReadOnly));
     const QByteArray sales = journal.readAll();
     journal.close();
-    QVERIFY(sales.size() > 20 * 4096);
+    QVERIFY(sales.size() > 4096);
 
     QCOMPARE(f.reg.load().code, code::StateFileDamaged);
     const QStringList aside = setAside(f.dir);
