@@ -101,16 +101,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!file.open(QIODevice::WriteOnly) || file.write(damaged) != damaged.size())
             std::abort();
     }
-    const int damagedCode = -21;
+    // Damage set aside, or a file this SQLite cannot read (of a newer
+    // format, say) left where it is: either is told.
+    const auto isTold = [](const device::Outcome &outcome) {
+        return outcome.code == device::code::StateFileDamaged || outcome.code == device::code::StateNotSaved;
+    };
     bool told = false;
     device::CashRegister reg(path, {}, fixedClock());
-    told |= reg.load().code == damagedCode;
+    told |= isTold(reg.load());
     const std::vector<double> tape = tapeSums(reg.controlTape());
-    told |= reg.tapeReadOutcome().code == damagedCode;
+    told |= isTold(reg.tapeReadOutcome());
     const QString paper = reg.paperTape();
     reg.setMode(1, QStringLiteral("30"));
-    told |= reg.registration({1, 1, 1, 0, {}}).code == damagedCode;
-    told |= reg.closeCheck(0, false).code == damagedCode;
+    told |= isTold(reg.registration({1, 1, 1, 0, {}}));
+    told |= isTold(reg.closeCheck(0, false));
     if (!told && (tape != o.tape || paper != o.paper))
         std::abort();
     return 0;

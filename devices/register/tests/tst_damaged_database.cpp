@@ -270,7 +270,8 @@ QByteArray rowsOf(const QString &path, const QTemporaryDir &scratch)
     if (sqlite3_open(QFile::encodeName(copy).constData(), &db) == SQLITE_OK) {
         for (const char *query :
              {"SELECT type, name, sql FROM sqlite_master ORDER BY name", "SELECT * FROM state ORDER BY section",
-              "SELECT * FROM control_tape ORDER BY position", "SELECT * FROM paper ORDER BY line"}) {
+              "SELECT * FROM control_tape ORDER BY position", "SELECT * FROM table_ends ORDER BY name",
+              "SELECT * FROM paper ORDER BY line"}) {
             sqlite3_stmt *read = nullptr;
             if (sqlite3_prepare_v2(db, query, -1, &read, nullptr) != SQLITE_OK) {
                 rows.clear();
@@ -668,6 +669,8 @@ void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
         bool damageTold = false;
         const Outcome loaded = f.reg.load();
         damageTold |= loaded.code == code::StateFileDamaged;
+        // A file this SQLite cannot read at all (of a newer format, say) stays where it is.
+        const bool unreadable = loaded.code == code::StateNotSaved;
         const std::vector<double> read = tapeSums(f.reg.controlTape());
         damageTold |= f.reg.tapeReadOutcome().code == code::StateFileDamaged;
         const QString paperRead = f.reg.paperTape();
@@ -681,7 +684,7 @@ void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
         QVERIFY2(setAsideNow == damageTold, where.constData());
         QVERIFY2(!(unchanged && setAsideNow), (where + ": " + loaded.text().toUtf8()).constData());
         // What was read without a word of damage is what was stored.
-        if (!damageTold) {
+        if (!damageTold && !unreadable) {
             QVERIFY2(loaded.ok(), where.constData());
             QVERIFY2(read == tape, where.constData());
             QVERIFY2(paperRead == paper, where.constData());
