@@ -351,9 +351,15 @@ void LogicalDevices::refresh() const
 {
     // Read at every access of the driver: a look at the file's identity
     // costs one system call, a read of it three.
+    // A missing list is a known state too: the devices stay as they are
+    // until a list appears.
     const FileStamp stamp = listFileStamp();
-    if (stamp.exists && stamp == m_readStamp)
+    if (stamp == m_readStamp)
         return;
+    if (!stamp.exists) {
+        m_readStamp = stamp;
+        return;
+    }
     QByteArray data;
     if (!readListFile(listFile(m_folder), data))
         return;

@@ -248,6 +248,7 @@ const QByteArray &CashRegister::driverData() const
 void CashRegister::setDriverData(const QByteArray &data)
 {
     m_state.driverData = data;
+    m_state.markChanged(RegisterState::DriverPart);
 }
 
 void CashRegister::printOnDriverRoll(const QStringList &lines)
@@ -1288,6 +1289,7 @@ Outcome CashRegister::setCaption(int purpose, const QString &text)
     if (Outcome o = settings::checkCaption(purpose, text); !o.ok())
         return o;
     st().captions[size_t(purpose)] = text;
+    st().markChanged(RegisterState::SettingsPart);
     return commit();
 }
 
@@ -1306,6 +1308,7 @@ Outcome CashRegister::setValue(int purpose, int number)
     if (Outcome o = settings::checkValue(purpose, number); !o.ok())
         return o;
     st().values[size_t(purpose)] = number;
+    st().markChanged(RegisterState::SettingsPart);
     return commit();
 }
 
@@ -1458,13 +1461,16 @@ namespace {
 
 void apply(RegisterState &s, const CashRegister::Record &record)
 {
-    if (const auto *p = std::get_if<PluRecord>(&record))
+    if (const auto *p = std::get_if<PluRecord>(&record)) {
         s.plu[p->number] = *p;
-    else if (const auto *o = std::get_if<OrderRecord>(&record))
+        s.markChanged(RegisterState::GoodsPart);
+    } else if (const auto *o = std::get_if<OrderRecord>(&record)) {
         s.orders[o->number] = *o;
-    else {
+        s.markChanged(RegisterState::OrdersPart);
+    } else {
         const RouteFare &f = std::get<RouteFare>(record);
         s.fares[size_t(fareIndex(f.route, f.rateType, f.firstZone, f.lastZone))] = f.price;
+        s.markChanged(RegisterState::FaresPart);
     }
 }
 

@@ -11,6 +11,8 @@
 
 namespace device {
 
+SqliteDatabase::SqliteDatabase() = default;
+
 SqliteDatabase::~SqliteDatabase()
 {
     close();
@@ -79,6 +81,7 @@ bool SqliteDatabase::openReadOnly(const QString &path, QString *error)
 
 void SqliteDatabase::close()
 {
+    m_dataVersion.reset();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -161,8 +164,11 @@ QString SqliteDatabase::lastError() const
 
 qint64 SqliteDatabase::dataVersion()
 {
-    SqliteStatement version(*this, "PRAGMA data_version");
-    return version.step() == SqliteStatement::Row ? version.integer(0) : -1;
+    if (!m_dataVersion || !m_dataVersion->isValid())
+        m_dataVersion = std::make_unique<SqliteStatement>(*this, "PRAGMA data_version");
+    const qint64 version = m_dataVersion->step() == SqliteStatement::Row ? m_dataVersion->integer(0) : -1;
+    m_dataVersion->reset();
+    return version;
 }
 
 bool SqliteDatabase::hasMoved() const

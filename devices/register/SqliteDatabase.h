@@ -2,9 +2,13 @@
 
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 
 namespace device {
+
+class SqliteStatement;
 
 // One SQLite database file, opened in WAL mode with every commit synced: a
 // kill or a power cut keeps every committed transaction and nothing of one
@@ -16,7 +20,7 @@ public:
     // long enough for another program's operation on the same device.
     static constexpr int kBusyTimeoutMs = 15000;
 
-    SqliteDatabase() = default;
+    SqliteDatabase();
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
@@ -46,7 +50,8 @@ public:
     bool isDamaged() const;
     // Takes in the result of a call on this database; statements report theirs here.
     void note(int resultCode) const;
-    // Changes whenever another connection commits to the file.
+    // Changes whenever another connection commits to the file; asked with
+    // one statement prepared once, as every call of a driver asks it.
     qint64 dataVersion();
     // True when the file at the path opened is no longer this one: renamed
     // aside or removed by another program.
@@ -57,6 +62,7 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<SqliteStatement> m_dataVersion;
     mutable int m_lastFailure = 0;
     mutable bool m_damaged = false;
 };

@@ -66,13 +66,6 @@ bool isAcceptable(const ShiftTotals &t)
     return true;
 }
 
-bool isAcceptable(const FiscalRecord &r)
-{
-    return inRange(r.kind, FiscalRecord::Shift, FiscalRecord::ReRegistration) && inRange(r.session, 0, limit::kSession)
-        && r.date.isValid() && withinLimit(r.total, kShiftResult) && isDigitsOrEmpty(r.machineNumber, 10)
-        && isDigitsOrEmpty(r.inn, 12);
-}
-
 bool isAcceptableIdentity(const RegisterState &s)
 {
     return inRange(s.model, 0, 99) && s.romVersion.size() <= 16 && isDigitsOrEmpty(s.serialNumber, 8)
@@ -109,9 +102,6 @@ bool isAcceptableCounters(const RegisterState &s)
 
 bool isAcceptableTables(const RegisterState &s)
 {
-    for (const FiscalRecord &r : s.fiscalMemory)
-        if (!isAcceptable(r))
-            return false;
     for (const auto &[number, record] : s.plu)
         if (number != record.number || !checkPlu(record, kMaxPluNumber).ok())
             return false;
@@ -203,6 +193,13 @@ bool isAcceptable(const RegisterState &state)
 {
     return isAcceptableIdentity(state) && isAcceptableSettings(state) && isAcceptableCounters(state)
         && isAcceptableTables(state);
+}
+
+bool isAcceptable(const FiscalRecord &r)
+{
+    return inRange(r.kind, FiscalRecord::Shift, FiscalRecord::ReRegistration) && inRange(r.session, 0, limit::kSession)
+        && r.date.isValid() && withinLimit(r.total, kShiftResult) && isDigitsOrEmpty(r.machineNumber, 10)
+        && isDigitsOrEmpty(r.inn, 12);
 }
 
 bool isAcceptable(const TapeRecord &r)

@@ -104,13 +104,15 @@ void damage(RegisterState &s, Damage d)
     case Damage::DocumentNumberPastWrap: s.documentNumber = 10000; break;
     case Damage::LinesWithoutCheck: s.check.kind = CheckKind::None; break;
     case Damage::CheckPastLimit: s.check.lines[0].base = 2e10; break;
-    case Damage::FiscalRecordWithoutDate: s.fiscalMemory[0].date = QDate(); break;
+    case Damage::FiscalRecordWithoutDate: s.fiscalMemory.push_back({FiscalRecord::Shift, 5, QDate(), 0, {}, {}}); break;
     case Damage::GoodsPastTheTable: s.plu[10000] = {10000, QStringLiteral("X"), 1, 1, 0, {}, 0}; break;
     case Damage::NegativeGoodsPrice: s.plu[7].price = -1; break;
     case Damage::LogicalNumberZero: s.values[value::LogicalNumber] = 0; break;
     case Damage::UnknownTableField: s.tableFields.insert(0x09000101, QStringLiteral("X")); break;
     case Damage::FareNotANumber: s.fares[5] = nan; break;
     }
+    // Changed behind the register's operations, which mark what they change.
+    s.changedParts = RegisterState::AllParts;
 }
 
 // The damaged files set aside, without the journal files that go with a database.
@@ -230,6 +232,67 @@ QByteArray savedSample()
     return file.readAll();
 }
 
+// Changes an operation makes to a part of the state kept apart from the core.
+enum class Change { Caption, Value, TableField, Goods, Order, Fare, GoodsBatch, InitSettings, DriverData, ZReport };
+
+Outcome makeChange(CashRegister &reg, Change change)
+{
+    switch (change) {
+    case Change::Caption: return reg.setCaption(1, QStringLiteral("ЛАВКА У ДОМА"));
+    case Change::Value: return reg.setValue(value::LogicalNumber, 3);
+    case Change::TableField: return reg.setTableField(1, 2, 1, 1, QStringLiteral("ИВАНОВ"));
+    case Change::Goods: return reg.store(PluRecord{5, QStringLiteral("ХЛЕБ"), 30, 2, 1, {}, 0});
+    case Change::Order: return reg.store(OrderRecord{2, QStringLiteral("A7"), 15, 3, 5, 3, 2024, 9, 7, 0});
+    case Change::Fare: return reg.store(RouteFare{2, 1, 3, 4, 17.5});
+    case Change::GoodsBatch:
+        reg.beginBatch();
+        reg.addToBatch(PluRecord{8, QStringLiteral("МОЛОКО"), 60, 1, 0, {}, 0});
+        return reg.commitBatch();
+    case Change::InitSettings:
+        if (Outcome o = reg.setCaption(1, QStringLiteral("ЛАВКА")); !o.ok())
+            return o;
+        return reg.initSettings();
+    case Change::DriverData: reg.setDriverData("mode 4"); return reg.saveDriverData();
+    case Change::ZReport:
+        if (Outcome o = reg.setMode(1, QStringLiteral("30")); !o.ok())
+            return o;
+        if (Outcome o = reg.registration({12.5, 2, 3, 0, {}}); !o.ok())
+            return o;
+        if (Outcome o = reg.closeCheck(0, false); !o.ok())
+            return o;
+        if (Outcome o = reg.setMode(3, QStringLiteral("30")); !o.ok())
+            return o;
+        return reg.report(1, {});
+    }
+    return Outcome::fail(code::BadParameter);
+}
+
+// What the change left, as text.
+QString changed(const CashRegister &reg, Change change)
+{
+    QString text;
+    switch (change) {
+    case Change::Caption:
+    case Change::InitSettings: reg.caption(1, text); return text;
+    case Change::Value: return QString::number(reg.logicalNumber());
+    case Change::TableField: reg.tableField(1, 2, 1, 1, text); return text;
+    case Change::Goods: return reg.pluTable().count(5) ? reg.pluTable().at(5).name : QString();
+    case Change::Order: return reg.orderTable().count(2) ? reg.orderTable().at(2).code : QString();
+    case Change::Fare: {
+        RouteFare fare{2, 1, 3, 4, 0};
+        reg.routeFare(fare);
+        return QString::number(fare.price);
+    }
+    case Change::GoodsBatch: return reg.pluTable().count(8) ? reg.pluTable().at(8).name : QString();
+    case Change::DriverData: return QString::fromLatin1(reg.driverData());
+    case Change::ZReport:
+        for (const FiscalRecord &r : reg.fiscalMemory())
+            text += QStringLiteral("%1:%2:%3 ").arg(r.kind).arg(r.session).arg(r.total);
+        return text;
+    }
+    return text;
+}
+
 } // namespace
 
 class StoredStateTest : public QObject
@@ -245,6 +308,8 @@ private slots:
     void damagedDatabaseIsSetAsideAndReported();
     void fullShiftReadsBackAfterRestart();
     void driverDataGoesWithTheOperation();
+    void everyChangeReachesAnotherProgramAndARestart_data();
+    void everyChangeReachesAnotherProgramAndARestart();
     void savedSampleIsReadWhole();
     void registerGoesOnFromTheSavedSample();
     void unacceptableValuesAreSetAside_data();
@@ -418,6 +483,47 @@ void StoredStateTest::driverDataGoesWithTheOperation()
     CashRegister restarted(f.statePath(), {});
     QVERIFY(restarted.load().ok());
     QCOMPARE(restarted.driverData(), QByteArray("mode 4"));
+}
+
+void StoredStateTest::everyChangeReachesAnotherProgramAndARestart_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("caption") << Change::Caption << QStringLiteral("ЛАВКА У ДОМА");
+    QTest::newRow("value") << Change::Value << QStringLiteral("3");
+    QTest::newRow("table field") << Change::TableField << QStringLiteral("ИВАНОВ");
+    QTest::newRow("goods") << Change::Goods << QStringLiteral("ХЛЕБ");
+    QTest::newRow("order") << Change::Order << QStringLiteral("A7");
+    QTest::newRow("fare") << Change::Fare << QStringLiteral("17.5");
+    QTest::newRow("goods in a batch") << Change::GoodsBatch << QStringLiteral("МОЛОКО");
+    QTest::newRow("settings initialised") << Change::InitSettings << QString();
+    QTest::newRow("driver's data") << Change::DriverData << QStringLiteral("mode 4");
+    QTest::newRow("Z report") << Change::ZReport << QStringLiteral("1:0:0 0:1:25 ");
+}
+
+void StoredStateTest::everyChangeReachesAnotherProgramAndARestart()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, expected);
+    Fixture f;
+    QVERIFY(f.reg.load().ok());
+    // A fiscal register, and a first save of everything, so that the change
+    // is one of a register in use.
+    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
+    QVERIFY(f.reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    CashRegister other(f.statePath(), {});
+    QVERIFY(other.load().ok());
+
+    const Outcome outcome = makeChange(f.reg, change);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.text()));
+    QCOMPARE(changed(f.reg, change), expected);
+    other.sync();
+    QCOMPARE(changed(other, change), expected);
+    CashRegister restarted(f.statePath(), {});
+    QVERIFY(restarted.load().ok());
+    QCOMPARE(changed(restarted, change), expected);
 }
 
 void StoredStateTest::fullShiftReadsBackAfterRestart()
