@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -461,6 +462,14 @@ const device::FiscalRecord *FrModel::lastRegistration() const
     return nullptr;
 }
 
+int FrModel::shiftCount() const
+{
+    const std::vector<device::FiscalRecord> &memory = m_register->fiscalMemory();
+    return int(std::count_if(memory.begin(), memory.end(), [](const device::FiscalRecord &record) {
+        return record.kind == device::FiscalRecord::Shift;
+    }));
+}
+
 QList<FrModel::Shift> FrModel::shifts() const
 {
     QList<Shift> list;
@@ -485,7 +494,7 @@ int FrModel::status(qint32 password, EcrStatus &out)
     out.serialNumber = serialNumber();
     out.inn = registration ? registration->inn : QString();
     out.sessionNumber = sessionNumber();
-    out.freeRecordInFM = FiscalMemoryCapacity - int(shifts().size());
+    out.freeRecordInFM = FiscalMemoryCapacity - shiftCount();
     out.dateTime = now();
     return code::Ok;
 }
@@ -895,14 +904,16 @@ int FrModel::closeShift(qint32 password)
         return result;
     if (m_register->checkState() != device::CheckKind::None)
         return code::WrongMode;
-    if (shifts().size() >= FiscalMemoryCapacity)
+    if (shiftCount() >= FiscalMemoryCapacity)
         return code::FiscalMemoryFull;
     // A closed shift gets a report of an empty shift, as the register does.
     if (const int result = enterMode(3, password))
         return result;
     if (const int result = registerResult(m_register->report(1, {})))
         return result;
-    const Shift shift = shifts().constLast();
+    // The report just closed the shift: its record is the last one.
+    const device::FiscalRecord &closed = m_register->fiscalMemory().back();
+    const Shift shift{closed.session, closed.date, std::llround(closed.total * 100)};
     QStringList lines = documentHeader(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ"));
     lines << QStringLiteral("СМЕНА %1").arg(padded(shift.number, 4));
     lines << QStringLiteral("ПРОДАЖИ =%1").arg(money(shift.total));

@@ -215,6 +215,8 @@ private:
     int checkSwitchedOn() const;
     int enterMode(int registerMode, qint32 password);
     QList<Shift> shifts() const;
+    // How many shifts the fiscal memory holds, without listing them.
+    int shiftCount() const;
     const device::FiscalRecord *lastRegistration() const;
     int checkDevice() const;
     int checkOperator(qint32 password, bool administratorOnly) const;

@@ -125,7 +125,8 @@ bool KkmDriver::deviceReady()
         fail(code::NoConnection, {});
         return false;
     }
-    reg();
+    // Made and read here; what others stored since is taken in by the hold.
+    m_devices.currentRegister();
     const Outcome pending = m_devices.takeLoadOutcome();
     if (!pending.ok()) {
         report(pending);
@@ -141,8 +142,9 @@ int KkmDriver::onDevice(Body &&body, Call kind)
         return m_resultCode;
     if (kind == Call::Command)
         endPendingSubMode();
-    // Other programs on the device wait until this call is done.
-    CashRegister &r = reg();
+    // Other programs on the device wait until this call is done; the hold
+    // takes in what they stored.
+    CashRegister &r = m_devices.currentRegister();
     r.hold();
     const auto released = qScopeGuard([&r] { r.release(); });
     const Outcome outcome = body(r);
@@ -733,6 +735,8 @@ int KkmDriver::getRecord()
         return readSingleRecord();
     if (!deviceReady())
         return m_resultCode;
+    // Another program may have used the device since the last record.
+    m_devices.currentRegister().sync();
     const std::optional<RecordReader::Record> next = m_reader.next(m_in.routeNumber, m_in.rateType);
     if (!next) {
         stopProgress();

@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -173,6 +175,20 @@ void writeArray(QDataStream &s, const std::array<T, N> &items)
         s << item;
 }
 
+// The same bytes as a double at a time, written at once: the shift's
+// counters are written at every operation.
+template <size_t N>
+void writeArray(QDataStream &s, const std::array<double, N> &items)
+{
+    std::array<quint64, N> bytes;
+    for (size_t i = 0; i < N; ++i) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &items[i], sizeof bits);
+        bytes[i] = s.byteOrder() == QDataStream::BigEndian ? qToBigEndian(bits) : qToLittleEndian(bits);
+    }
+    s.writeRawData(reinterpret_cast<const char *>(bytes.data()), int(sizeof(bytes)));
+}
+
 template <typename T, size_t N>
 void readArray(QDataStream &s, std::array<T, N> &items)
 {
@@ -277,6 +293,8 @@ void writeSection(QDataStream &s, int section, const RegisterState &st)
 QByteArray sectionData(int section, const RegisterState &st)
 {
     QByteArray data;
+    // The core takes about 2 KiB; grown once, not at every few values.
+    data.reserve(4096);
     QDataStream s(&data, QIODevice::WriteOnly);
     s.setVersion(kStreamVersion);
     writeSection(s, section, st);

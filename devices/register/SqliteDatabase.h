@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -35,7 +37,13 @@ public:
     sqlite3 *handle() const;
 
     // Runs statements without results; false with the reason in *error.
+    // One statement is prepared once and kept (see kept()); a script of
+    // several runs as it is.
     bool exec(const char *sql, QString *error = nullptr);
+    // A statement run at every operation, prepared at its first use and
+    // kept until the file is closed. The caller resets it before it returns
+    // and keeps no reference to it.
+    SqliteStatement &kept(const QByteArray &sql);
     // True when SQLite finds the structure of the table sound.
     bool passesIntegrityCheck(const char *table);
     // What went wrong last, in Russian.
@@ -50,8 +58,7 @@ public:
     bool isDamaged() const;
     // Takes in the result of a call on this database; statements report theirs here.
     void note(int resultCode) const;
-    // Changes whenever another connection commits to the file; asked with
-    // one statement prepared once, as every call of a driver asks it.
+    // Changes whenever another connection commits to the file.
     qint64 dataVersion();
     // True when the file at the path opened is no longer this one: renamed
     // aside or removed by another program.
@@ -62,7 +69,7 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
-    std::unique_ptr<SqliteStatement> m_dataVersion;
+    QHash<QByteArray, std::shared_ptr<SqliteStatement>> m_kept;
     mutable int m_lastFailure = 0;
     mutable bool m_damaged = false;
 };
