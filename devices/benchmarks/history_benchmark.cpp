@@ -100,10 +100,10 @@ void closeShifts(const QString &folder, int shifts)
 {
     device::CashRegister reg(folder + QStringLiteral("/device-1.state"), {});
     require(reg.load(), "load");
-    require(reg.setMode(5, QStringLiteral("30")), "inspector's mode");
+    require(reg.setMode(device::Mode::Inspector, QStringLiteral("30")), "inspector's mode");
     require(reg.setSerialNumber(QStringLiteral("77")), "serial number");
     require(reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")), "fiscalization");
-    require(reg.setMode(3, QStringLiteral("30")), "Z reports' mode");
+    require(reg.setMode(device::Mode::ZReports, QStringLiteral("30")), "Z reports' mode");
     for (int i = 0; i < shifts; ++i)
         require(reg.report(1, {}), "Z report");
 }
@@ -115,7 +115,7 @@ void fillTape(const QString &database, int records)
     {
         device::CashRegister reg(database, {});
         require(reg.load(), "load");
-        require(reg.setMode(1, QStringLiteral("30")), "registration mode");
+        require(reg.setMode(device::Mode::Registration, QStringLiteral("30")), "registration mode");
     }
     sqlite3 *db = nullptr;
     if (sqlite3_open(QFile::encodeName(database).constData(), &db) != SQLITE_OK)

@@ -383,7 +383,7 @@ qint32 FrModel::systemAdministratorPassword() const
 // Puts the register into the mode a command needs, with the password the
 // command came with. The password has been checked already; a register in
 // that mode (as with a check open) stays in it.
-int FrModel::enterMode(int registerMode, qint32 password)
+int FrModel::enterMode(device::Mode registerMode, qint32 password)
 {
     if (m_register->mode() == registerMode)
         return code::Ok;
@@ -513,7 +513,7 @@ int FrModel::setSerialNumber(qint32 password, const QString &serialNumber)
             return code::SerialNumberAlreadySet;
         if (!platform::isDigits(serialNumber, 1, 8))
             return code::BadParameter;
-        if (const int result = enterMode(5, password))
+        if (const int result = enterMode(device::Mode::Inspector, password))
             return result;
         if (const int result = registerResult(m_register->setSerialNumber(serialNumber)))
             return result;
@@ -539,7 +539,7 @@ int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, 
             || newPassword > 99999999)
             return code::BadParameter;
         const int sessionBefore = sessionNumber();
-        if (const int result = enterMode(5, password))
+        if (const int result = enterMode(device::Mode::Inspector, password))
             return result;
         if (const int result = registerResult(m_register->fiscalize(rnm, inn, QString::number(newPassword))))
             return result;
@@ -718,7 +718,7 @@ int FrModel::panelCancelDate()
 int FrModel::applyPendingDate(qint32 password)
 {
     const QDate date = *m_own.pendingDate;
-    if (const int result = enterMode(4, password))
+    if (const int result = enterMode(device::Mode::Programming, password))
         return result;
     if (const int result = registerResult(m_register->setDate(date.day(), date.month(), date.year())))
         return result;
@@ -804,7 +804,7 @@ int FrModel::setTime(qint32 password, const QTime &time)
             return code::WrongMode;
         if (!time.isValid())
             return code::BadParameter;
-        if (const int result = enterMode(4, password))
+        if (const int result = enterMode(device::Mode::Programming, password))
             return result;
         return registerResult(m_register->setTime(time.hour(), time.minute(), time.second()));
     });
@@ -833,7 +833,7 @@ int FrModel::sale(qint32 password, const SaleItem &item)
             return code::BadParameter;
 
         const bool opening = m_register->checkState() == device::CheckKind::None;
-        if (const int result = enterMode(1, password))
+        if (const int result = enterMode(device::Mode::Registration, password))
             return result;
         device::CashRegister::Sale sale;
         sale.price = usedPrice;
@@ -882,7 +882,7 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
         if (paid < total)
             return code::PaymentTooSmall;
 
-        if (const int result = enterMode(1, password))
+        if (const int result = enterMode(device::Mode::Registration, password))
             return result;
         // The registrar rounds a discount in percent down to the kopeck.
         if (discount > 0) {
@@ -946,7 +946,7 @@ int FrModel::closeShift(qint32 password)
     if (m_own.shiftClosedByBrokenReport && !m_register->sessionOpen())
         return code::WrongMode;
     // A closed shift gets a report of an empty shift, as the register does.
-    if (const int result = enterMode(3, password))
+    if (const int result = enterMode(device::Mode::ZReports, password))
         return result;
     if (const int result = registerResult(m_register->report(1, {})))
         return result;

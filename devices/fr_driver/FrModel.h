@@ -223,7 +223,7 @@ private:
     qint32 systemAdministratorPassword() const;
     int checkSwitchedOn() const;
     int applyPendingDate(qint32 password);
-    int enterMode(int registerMode, qint32 password);
+    int enterMode(device::Mode registerMode, qint32 password);
     QList<Shift> shifts() const;
     // How many shifts the fiscal memory holds, without listing them.
     int shiftCount() const;

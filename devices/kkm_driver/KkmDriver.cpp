@@ -168,7 +168,7 @@ void KkmDriver::endPendingState()
 int KkmDriver::mode(const CashRegister &r) const
 {
     const int pending = m_devices.current().pendingMode;
-    return pending == DeviceSettings::NoPending ? r.mode() : pending;
+    return pending == DeviceSettings::NoPending ? int(r.mode()) : pending;
 }
 
 int KkmDriver::advancedMode(const CashRegister &r) const
@@ -313,7 +313,7 @@ void KkmDriver::declareMembers()
         QStringLiteral("Mode"), [this] { return m_in.mode; },
         [this](const QVariant &v) {
             const int mode = automation::toInt32(v);
-            if (mode < 0 || mode > 7 || mode == 6) {
+            if (!device::modeOfNumber(mode)) {
                 fail(code::BadParameter, QStringLiteral("Mode"));
                 return;
             }
@@ -342,9 +342,12 @@ void KkmDriver::declareMembers()
     addFlagProperty(QStringLiteral("DisablePasswordSettings"), in.disablePasswordSettings);
     addIntProperty(QStringLiteral("Timeout"), in.timeout, 0, 99, Access::WriteOnly);
     addDeviceMethod("SetMode", [this](CashRegister &r) {
-        const Outcome outcome = r.setMode(m_in.mode, m_in.password);
+        const std::optional<device::Mode> mode = device::modeOfNumber(m_in.mode);
+        if (!mode)
+            return Outcome::badParam(Param::Mode);
+        const Outcome outcome = r.setMode(*mode, m_in.password);
         if (outcome.ok())
-            m_in.mode = r.mode();
+            m_in.mode = int(r.mode());
         return outcome;
     });
     addDeviceMethod("Report", [this](CashRegister &r) { return r.report(m_in.reportType, fiscalQuery()); });

@@ -354,7 +354,7 @@ bool CashRegister::testMode() const
 
 // Modes ----------------------------------------------------------------------
 
-int CashRegister::mode() const
+Mode CashRegister::mode() const
 {
     return st().mode;
 }
@@ -366,9 +366,9 @@ int CashRegister::advancedMode() const
     // the service mode runs tests once the register has its serial number
     // (74) and reports itself not initialised before (79).
     const RegisterState &s = st();
-    if (s.mode == 1 && s.check.kind != CheckKind::None)
+    if (s.mode == Mode::Registration && s.check.kind != CheckKind::None)
         return 2;
-    if (s.mode == 7)
+    if (s.mode == Mode::Service)
         return s.serialNumber.isEmpty() ? 9 : 4;
     return 0;
 }
@@ -380,7 +380,7 @@ int CashRegister::operatorNumber() const
 
 bool CashRegister::passwordEntered() const
 {
-    return st().mode != 0;
+    return st().mode != Mode::Selection;
 }
 
 QString CashRegister::passwordFor(int operatorNumber) const
@@ -392,26 +392,26 @@ QString CashRegister::passwordFor(int operatorNumber) const
     return st().captions[caption::SystemAdministratorPassword];
 }
 
-Outcome CashRegister::setMode(int mode, const QString &password)
+Outcome CashRegister::setMode(Mode mode, const QString &password)
 {
-    if (mode < 0 || mode > 7 || mode == 6)
-        return Outcome::badParam(Param::Mode);
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
         return Outcome::fail(code::CheckOpen, Param::Mode);
-    if (s.mode == mode && mode != 0)
+    if (s.mode == mode && mode != Mode::Selection)
         return Outcome::success();
     int who = -1;
     const QString typed = password.trimmed();
-    if (mode == 0) {
+    if (mode == Mode::Selection) {
         who = 0;
-    } else if (mode == 5) {
+    } else if (mode == Mode::Inspector) {
         if (!typed.isEmpty() && typed == s.inspectorPassword)
             who = 0;
     } else {
         // Cashiers may sell and read X reports; the administrator also takes
         // Z reports and programs; the system administrator may do anything.
-        const int lowest = (mode == 1 || mode == 2) ? 1 : mode == 7 ? kSystemAdministrator : kAdministrator;
+        const int lowest = (mode == Mode::Registration || mode == Mode::XReports) ? 1
+            : mode == Mode::Service                                               ? kSystemAdministrator
+                                                                                  : kAdministrator;
         for (int op = lowest; op <= kSystemAdministrator && who < 0; ++op) {
             if (op > kCashierCount && op < kAdministrator)
                 continue;
@@ -426,7 +426,7 @@ Outcome CashRegister::setMode(int mode, const QString &password)
     return commit();
 }
 
-Outcome CashRegister::requireMode(int mode) const
+Outcome CashRegister::requireMode(Mode mode) const
 {
     return requireModes({mode});
 }
@@ -441,11 +441,11 @@ Outcome CashRegister::storageReady() const
     return Outcome::success();
 }
 
-Outcome CashRegister::requireModes(std::initializer_list<int> modes) const
+Outcome CashRegister::requireModes(std::initializer_list<Mode> modes) const
 {
     if (Outcome o = storageReady(); !o.ok())
         return o;
-    for (int m : modes)
+    for (Mode m : modes)
         if (st().mode == m)
             return Outcome::success();
     return Outcome::fail(code::WrongMode);
@@ -528,7 +528,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     Sale sale = input;
@@ -594,7 +594,7 @@ Outcome CashRegister::storno(const Sale &sale)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None)
@@ -633,7 +633,7 @@ Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool 
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None || s.check.lines.empty())
@@ -671,7 +671,7 @@ Outcome CashRegister::resetAdjustments(bool wholeCheck)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None || s.check.lines.empty())
@@ -750,7 +750,7 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None)
@@ -781,7 +781,7 @@ Outcome CashRegister::delivery(double tendered)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None)
@@ -810,7 +810,7 @@ Outcome CashRegister::cancelCheck()
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None)
@@ -823,7 +823,7 @@ Outcome CashRegister::cancelCheck()
 
 Outcome CashRegister::inputRoute(int routeCode)
 {
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     if (routeCode < 0 || routeCode > 9999)
         return Outcome::badParam(Param::RouteCode);
@@ -840,7 +840,7 @@ Outcome CashRegister::showSubtotal()
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     if (st().check.kind == CheckKind::None)
         return Outcome::fail(code::CheckNotOpen);
@@ -852,7 +852,7 @@ Outcome CashRegister::openShift()
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     if (st().check.kind != CheckKind::None)
         return Outcome::fail(code::CheckOpen);
@@ -867,7 +867,7 @@ Outcome CashRegister::cashIncome(double summ)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
@@ -894,7 +894,7 @@ Outcome CashRegister::cashOutcome(double summ, bool checkCash)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
@@ -1006,7 +1006,7 @@ Outcome CashRegister::testRun()
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireModes({0, 7}); !o.ok())
+    if (Outcome o = requireModes({Mode::Selection, Mode::Service}); !o.ok())
         return o;
     print(documents().testRun());
     return commit();
@@ -1074,7 +1074,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
             return o;
     switch (type) {
     case 0: {
-        if (Outcome o = requireMode(3); !o.ok())
+        if (Outcome o = requireMode(Mode::ZReports); !o.ok())
             return o;
         if (s.sessionOpen)
             return Outcome::fail(code::ShiftOpen);
@@ -1083,7 +1083,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         return commit();
     }
     case 1: {
-        if (Outcome o = requireMode(3); !o.ok())
+        if (Outcome o = requireMode(Mode::ZReports); !o.ok())
             return o;
         if (s.check.kind != CheckKind::None)
             return Outcome::fail(code::CheckOpen);
@@ -1103,7 +1103,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         return commit();
     }
     case 2:
-        if (Outcome o = requireMode(2); !o.ok())
+        if (Outcome o = requireMode(Mode::XReports); !o.ok())
             return o;
         print(documents().xReport(now()));
         return commit();
@@ -1111,7 +1111,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
     case 4:
     case 5:
     case 6: {
-        if (Outcome o = requireMode(5); !o.ok())
+        if (Outcome o = requireMode(Mode::Inspector); !o.ok())
             return o;
         if (!s.fiscal)
             return Outcome::fail(code::NotFiscal);
@@ -1126,7 +1126,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
     case 9:
     case 10:
     case 11: {
-        if (Outcome o = requireModes({2, 3}); !o.ok())
+        if (Outcome o = requireModes({Mode::XReports, Mode::ZReports}); !o.ok())
             return o;
         const DocumentLayout layout = documents();
         if (type == 7)
@@ -1147,7 +1147,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
 
 Outcome CashRegister::fiscalRange(FiscalQuery &range) const
 {
-    if (Outcome o = requireMode(5); !o.ok())
+    if (Outcome o = requireMode(Mode::Inspector); !o.ok())
         return o;
     if (!st().fiscal)
         return Outcome::fail(code::NotFiscal);
@@ -1170,7 +1170,7 @@ Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(5); !o.ok())
+    if (Outcome o = requireMode(Mode::Inspector); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.serialNumber.isEmpty())
@@ -1201,7 +1201,7 @@ Outcome CashRegister::setSerialNumber(const QString &serialNumber)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(5); !o.ok())
+    if (Outcome o = requireMode(Mode::Inspector); !o.ok())
         return o;
     if (!st().serialNumber.isEmpty())
         return Outcome::fail(code::SerialNumberSet, Param::SerialNumber);
@@ -1216,7 +1216,7 @@ Outcome CashRegister::resetSummary()
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(3); !o.ok())
+    if (Outcome o = requireMode(Mode::ZReports); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.fiscal)
@@ -1236,7 +1236,7 @@ Outcome CashRegister::initSettings()
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireModes({4, 7}); !o.ok())
+    if (Outcome o = requireModes({Mode::Programming, Mode::Service}); !o.ok())
         return o;
     if (st().sessionOpen)
         return Outcome::fail(code::ShiftOpen);
@@ -1249,7 +1249,7 @@ Outcome CashRegister::resetSettings()
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireModes({4, 7}); !o.ok())
+    if (Outcome o = requireModes({Mode::Programming, Mode::Service}); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.sessionOpen)
@@ -1286,7 +1286,7 @@ Outcome CashRegister::caption(int purpose, QString &text) const
 
 Outcome CashRegister::setCaption(int purpose, const QString &text)
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     if (Outcome o = settings::checkCaption(purpose, text); !o.ok())
         return o;
@@ -1305,7 +1305,7 @@ Outcome CashRegister::value(int purpose, int &number) const
 
 Outcome CashRegister::setValue(int purpose, int number)
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     if (Outcome o = settings::checkValue(purpose, number); !o.ok())
         return o;
@@ -1321,7 +1321,7 @@ Outcome CashRegister::tableField(int table, int row, int field, int fieldType, Q
 
 Outcome CashRegister::setTableField(int table, int row, int field, int fieldType, const QString &text)
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     if (Outcome o = settings::setTableField(st(), table, row, field, fieldType, text); !o.ok())
         return o;
@@ -1330,7 +1330,7 @@ Outcome CashRegister::setTableField(int table, int row, int field, int fieldType
 
 Outcome CashRegister::setDate(int day, int month, int year)
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.sessionOpen)
@@ -1351,7 +1351,7 @@ Outcome CashRegister::setDate(int day, int month, int year)
 
 Outcome CashRegister::setTime(int hour, int minute, int second)
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     if (hour < 0 || hour > 23)
         return Outcome::badParam(Param::Hour);
@@ -1371,7 +1371,7 @@ Outcome CashRegister::setTime(int hour, int minute, int second)
 
 Outcome CashRegister::setPointPosition(int position)
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     if (position < 0 || position > 3)
         return Outcome::badParam(Param::PointPosition);
@@ -1383,7 +1383,7 @@ Outcome CashRegister::setPointPosition(int position)
 
 Outcome CashRegister::accessPassword(QString &password) const
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     password = st().accessPassword;
     return Outcome::success();
@@ -1391,7 +1391,7 @@ Outcome CashRegister::accessPassword(QString &password) const
 
 Outcome CashRegister::setAccessPassword(const QString &password)
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     if (!platform::isDigits(password, 1, 8))
         return Outcome::badParam(Param::Password);
@@ -1480,7 +1480,7 @@ void apply(RegisterState &s, const CashRegister::Record &record)
 
 Outcome CashRegister::store(const Record &record)
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     if (Outcome o = validate(record); !o.ok())
         return o;
@@ -1490,7 +1490,7 @@ Outcome CashRegister::store(const Record &record)
 
 Outcome CashRegister::beginBatch()
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     m_batch.emplace();
     return Outcome::success();
@@ -1514,7 +1514,7 @@ Outcome CashRegister::commitBatch()
     // records written after it.
     const std::vector<Record> batch = std::move(*m_batch);
     m_batch.reset();
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     for (const Record &record : batch)
         apply(st(), record);

@@ -170,8 +170,8 @@ public:
     Outcome saveDriverData();
 
     // Modes.
-    Outcome setMode(int mode, const QString &password);
-    int mode() const;
+    Outcome setMode(Mode mode, const QString &password);
+    Mode mode() const;
     int advancedMode() const;
     int operatorNumber() const;
     bool passwordEntered() const;
@@ -312,8 +312,8 @@ private:
     // The failure of the hold the operation runs in, or damage met since
     // the last operation, told once.
     Outcome storageReady() const;
-    Outcome requireMode(int mode) const;
-    Outcome requireModes(std::initializer_list<int> modes) const;
+    Outcome requireMode(Mode mode) const;
+    Outcome requireModes(std::initializer_list<Mode> modes) const;
     Outcome requirePrinter() const;
     Outcome prepareDocument();
     Outcome sell(CheckKind kind, const Sale &sale);

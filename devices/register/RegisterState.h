@@ -90,7 +90,7 @@ struct RegisterState
     int pointPosition = 2;
     qint64 clockOffsetSeconds = 0;
 
-    int mode = 0;
+    Mode mode = Mode::Selection;
     int operatorNumber = 0;
     bool keyboardLocked = false;
     bool drawerOpened = false;

@@ -310,12 +310,12 @@ struct CoreNumbers
 
     bool applyTo(RegisterState &st) const
     {
-        if (checkKind < 0 || checkKind > 3 || pointPosition < 0 || pointPosition > 3)
+        if (checkKind < 0 || checkKind > 3 || pointPosition < 0 || pointPosition > 3 || !modeOfNumber(mode))
             return false;
         st.model = model;
         st.reRegistrations = reRegistrations;
         st.pointPosition = pointPosition;
-        st.mode = mode;
+        st.mode = *modeOfNumber(mode);
         st.operatorNumber = operatorNumber;
         st.documentNumber = documentNumber;
         st.session = session;

@@ -93,7 +93,7 @@ bool isAcceptableSettings(const RegisterState &s)
 
 bool isAcceptableCounters(const RegisterState &s)
 {
-    return inRange(s.mode, 0, 7) && s.mode != 6 && inRange(s.operatorNumber, 0, kSystemAdministrator)
+    return modeOfNumber(int(s.mode)).has_value() && inRange(s.operatorNumber, 0, kSystemAdministrator)
         && inRange(s.documentNumber, 0, limit::kDocumentNumber) && inRange(s.session, 0, limit::kSession)
         && (!s.sessionOpen || s.sessionOpenedAt.isValid()) && isAcceptable(s.check)
         && withinLimit(s.cash, limit::kTotal) && withinLimit(s.grandTotal, limit::kTotal)

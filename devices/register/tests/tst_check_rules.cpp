@@ -72,7 +72,7 @@ void CheckRulesTest::adjustmentsKeepToTheirLimits()
     QFETCH(Param, blamed);
     QFETCH(double, total);
     RegisterFixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({50, 1, 1, 0, {}}).ok());
     QVERIFY(f.reg.registration({10, 1, 2, 0, {}}).ok());
     const size_t tapeBefore = f.reg.controlTape().size();
@@ -107,9 +107,9 @@ void CheckRulesTest::paymentTypeNeedsItsPermission()
     QFETCH(bool, allowed);
     QFETCH(int, code);
     RegisterFixture f;
-    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
     QVERIFY(f.reg.setValue(permission, allowed ? 1 : 0).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({12.5, 1, 1, 0, {}}).ok());
     const Outcome outcome = f.reg.closeCheck(paymentType, true);
     QCOMPARE(outcome.code, code);
@@ -140,7 +140,7 @@ void CheckRulesTest::cashOutNeverExceedsTheDrawer()
     QFETCH(int, code);
     QFETCH(double, left);
     RegisterFixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.cashIncome(100).ok());
     const Outcome outcome = f.reg.cashOutcome(taken, checkCash);
     QCOMPARE(outcome.code, code);

@@ -99,7 +99,7 @@ void damage(RegisterState &s, Damage d)
     case Damage::CashNotANumber: s.cash = nan; break;
     case Damage::GrandTotalInfinite: s.grandTotal = inf; break;
     case Damage::SectionTotalInfinite: s.shift.sections[0] = -inf; break;
-    case Damage::ModeSix: s.mode = 6; break;
+    case Damage::ModeSix: s.mode = Mode(6); break;
     case Damage::OperatorPastAll: s.operatorNumber = 31; break;
     case Damage::DocumentNumberPastWrap: s.documentNumber = 10000; break;
     case Damage::LinesWithoutCheck: s.check.kind = CheckKind::None; break;
@@ -151,7 +151,7 @@ void storeLongShift(const QString &path)
 {
     RegisterState state;
     settings::applyDefaults(state);
-    state.mode = 1;
+    state.mode = Mode::Registration;
     state.operatorNumber = kSystemAdministrator;
     state.sessionOpen = true;
     state.sessionOpenedAt = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
@@ -254,13 +254,13 @@ Outcome makeChange(CashRegister &reg, Change change)
         return reg.initSettings();
     case Change::DriverData: reg.setDriverData("mode 4"); return reg.saveDriverData();
     case Change::ZReport:
-        if (Outcome o = reg.setMode(1, QStringLiteral("30")); !o.ok())
+        if (Outcome o = reg.setMode(Mode::Registration, QStringLiteral("30")); !o.ok())
             return o;
         if (Outcome o = reg.registration({12.5, 2, 3, 0, {}}); !o.ok())
             return o;
         if (Outcome o = reg.closeCheck(0, false); !o.ok())
             return o;
-        if (Outcome o = reg.setMode(3, QStringLiteral("30")); !o.ok())
+        if (Outcome o = reg.setMode(Mode::ZReports, QStringLiteral("30")); !o.ok())
             return o;
         return reg.report(1, {});
     }
@@ -414,7 +414,7 @@ void StoredStateTest::damagedFileIsSetAsideAndReported()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("garbage"));
     // The register goes on from scratch and saves anew.
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(QFile::exists(f.statePath()));
 }
 
@@ -423,7 +423,7 @@ void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
     Fixture f;
     {
         Fixture writer;
-        QVERIFY(writer.reg.setMode(1, QStringLiteral("30")).ok());
+        QVERIFY(writer.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
         for (int i = 0; i < 300; ++i) {
             QVERIFY(writer.reg.registration({1, 1, 1, 0, {}}).ok());
             QVERIFY(writer.reg.closeCheck(0, false).ok());
@@ -447,10 +447,10 @@ void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
     QVERIFY(outcome.text().contains(aside.first()));
     QCOMPARE(QFileInfo(f.dir.filePath(aside.first())).size(), good.size());
     QCOMPARE(f.reg.cash(), 0.0);
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
     QVERIFY(again.load().ok());
-    QCOMPARE(again.mode(), 1);
+    QCOMPARE(again.mode(), Mode::Registration);
 }
 
 void StoredStateTest::driverDataGoesWithTheOperation()
@@ -470,13 +470,13 @@ void StoredStateTest::driverDataGoesWithTheOperation()
     f.reg.beginGroup();
     f.reg.setDriverData("mode 4");
     f.reg.printOnDriverRoll({QStringLiteral("ДОКУМЕНТ ДРАЙВЕРА")});
-    QVERIFY(f.reg.setMode(1, QStringLiteral("1")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("1")).ok());
     const Outcome committed = f.reg.commitGroup();
     QVERIFY2(committed.ok(), qPrintable(committed.description));
 
     other.sync();
     QCOMPARE(other.driverData(), QByteArray("mode 4"));
-    QCOMPARE(other.mode(), 1);
+    QCOMPARE(other.mode(), Mode::Registration);
     const PaperTape driverRoll(f.statePath(), PaperTape::Roll::Driver);
     QCOMPARE(driverRoll.contents(), QStringLiteral("ДОКУМЕНТ ДРАЙВЕРА\n"));
 
@@ -509,10 +509,10 @@ void StoredStateTest::everyChangeReachesAnotherProgramAndARestart()
     QVERIFY(f.reg.load().ok());
     // A fiscal register, and a first save of everything, so that the change
     // is one of a register in use.
-    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
     QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
     QVERIFY(f.reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
-    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
     CashRegister other(f.statePath(), {});
     QVERIFY(other.load().ok());
 
@@ -529,24 +529,24 @@ void StoredStateTest::everyChangeReachesAnotherProgramAndARestart()
 void StoredStateTest::fullShiftReadsBackAfterRestart()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
     QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
     QVERIFY(f.reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.cashIncome(100).ok());
     QVERIFY(f.reg.registration({12.5, 2, 3, 0, {}}).ok());
     QVERIFY(f.reg.adjust(CashRegister::Adjustment::Discount, true, 10, true).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QVERIFY(f.reg.registration({7, 1, 2, 0, {}}).ok());
     QVERIFY(f.reg.cancelCheck().ok());
-    QVERIFY(f.reg.setMode(2, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::XReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(2, {}).ok());
-    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({3, 1, 1, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
-    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(4, {1, 1, {}, {}}).ok());
 
     CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
@@ -556,7 +556,7 @@ void StoredStateTest::fullShiftReadsBackAfterRestart()
     QCOMPARE(again.lastShiftTotal(), 22.5);
     QCOMPARE(again.session(), 1);
     QCOMPARE(again.checkNumber(), f.reg.checkNumber());
-    QCOMPARE(again.mode(), 5);
+    QCOMPARE(again.mode(), Mode::Inspector);
     QCOMPARE(again.fiscalMemory().size(), size_t(2));
     QCOMPARE(again.fiscalMemory()[1].total, 22.5);
     QList<int> types;
@@ -602,7 +602,7 @@ void StoredStateTest::savedSampleIsReadWhole()
     QCOMPARE(s.pointPosition, 2);
     QCOMPARE(s.clockOffsetSeconds, qint64(0));
 
-    QCOMPARE(s.mode, 1);
+    QCOMPARE(s.mode, Mode::Registration);
     QCOMPARE(s.operatorNumber, 2);
     QVERIFY(!s.keyboardLocked);
     QVERIFY(!s.drawerOpened);
@@ -771,7 +771,7 @@ void StoredStateTest::unacceptableValuesAreSetAside()
     QCOMPARE(f.reg.session(), 0);
     QCOMPARE(f.reg.checkState(), CheckKind::None);
     // It starts afresh and works: a sale closes into the totals.
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({2, 1, 16, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QCOMPARE(f.reg.cash(), 2.0);
@@ -839,7 +839,7 @@ void StoredStateTest::missingTapeRowMovesNoOtherRecord()
     {
         CashRegister writer(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
         QVERIFY(writer.load().ok());
-        QVERIFY(writer.setMode(1, QStringLiteral("30")).ok());
+        QVERIFY(writer.setMode(Mode::Registration, QStringLiteral("30")).ok());
         for (int price = 1; price <= 3; ++price) {
             QVERIFY(writer.registration({double(price), 1, 1, 0, {}}).ok());
             QVERIFY(writer.closeCheck(0, false).ok());
@@ -942,8 +942,8 @@ void StoredStateTest::damagedPageIsReportedWhereItIsMet()
 
     // Nothing of the damaged file is kept: the register goes on afresh.
     QCOMPARE(f.reg.controlTape().size(), size_t(0));
-    QCOMPARE(f.reg.mode(), 0);
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QCOMPARE(f.reg.mode(), Mode::Selection);
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({1, 1, 1, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
     CashRegister again(f.statePath(), {});
@@ -982,7 +982,7 @@ void StoredStateTest::unacceptableChangeFromOutsideIsSetAside()
     QCOMPARE(outcome.code, code::StateFileDamaged);
     QVERIFY2(outcome.text().contains(f.statePath()), qPrintable(outcome.text()));
     QCOMPARE(setAside(f.dir).size(), 1);
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({2, 1, 16, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QCOMPARE(f.reg.cash(), 2.0);
@@ -991,7 +991,7 @@ void StoredStateTest::unacceptableChangeFromOutsideIsSetAside()
 void StoredStateTest::outsideChangeOfAnOpenCheckIsNotTakenIn()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({5, 1, 2, 0, {}}).ok());
     {
         RegisterStorage other(f.statePath());
@@ -1078,7 +1078,7 @@ void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
     Fixture f;
     {
         Fixture writer;
-        QVERIFY(writer.reg.setMode(1, QStringLiteral("30")).ok());
+        QVERIFY(writer.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
         for (int i = 0; i < 20; ++i) {
             QVERIFY(writer.reg.registration({1, 1, 1, 0, {}}).ok());
             QVERIFY(writer.reg.closeCheck(0, false).ok());
@@ -1123,10 +1123,10 @@ void StoredStateTest::journalLeftBySetAsideFollowsItsDatabase()
     QFile journal(aside + QStringLiteral("-wal"));
     QVERIFY(journal.open(QIODevice::ReadOnly));
     QCOMPARE(journal.readAll(), QByteArray("kept"));
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     CashRegister again(f.statePath(), {});
     QVERIFY(again.load().ok());
-    QCOMPARE(again.mode(), 1);
+    QCOMPARE(again.mode(), Mode::Registration);
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)
