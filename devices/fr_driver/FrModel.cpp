@@ -1,8 +1,8 @@
 #include "FrModel.h"
 
+#include "DeviceFiles.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
-#include "StateFile.h"
 #include "text/Digits.h"
 
 #include <QDir>
@@ -1117,7 +1117,6 @@ void FrModel::load()
     if (!registerLoaded.ok())
         m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.text());
     importTapeFile();
-    device::removeLeftoverSavingFiles(statePath());
     // Two programs starting at once take an earlier build's file in once.
     const bool earlier = QFile::exists(statePath());
     if (earlier)
@@ -1141,7 +1140,7 @@ void FrModel::load()
     }
     const QString aside = m_folder + QStringLiteral("/driver-state.damaged-") + timeSuffix();
     QString error;
-    const QString damage = device::writeStateFile(aside, m_ownStateBytes, &error)
+    const QString damage = device::saveWholeFile(aside, m_ownStateBytes, &error)
         ? QStringLiteral("Режимы и настройки ФР в файле его состояния повреждены; их копия сохранена как \"%1\".")
               .arg(QDir::toNativeSeparators(aside))
         : QStringLiteral("Режимы и настройки ФР в файле его состояния повреждены; сохранить их копию не удалось: %1.")
@@ -1293,7 +1292,7 @@ bool FrModel::keepStateAside(const QString &kept, QString *error) const
     }
     // Programs look for the registrar's own settings and modes in the file
     // of the earlier builds.
-    return device::writeStateFile(kept + QStringLiteral("/state.json"), ownStateBytes(), error);
+    return device::saveWholeFile(kept + QStringLiteral("/state.json"), ownStateBytes(), error);
 }
 
 } // namespace frdriver

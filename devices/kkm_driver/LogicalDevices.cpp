@@ -1,6 +1,6 @@
 #include "LogicalDevices.h"
 
-#include "StateFile.h"
+#include "DeviceFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -345,7 +345,6 @@ QByteArray LogicalDevices::listData(const std::vector<DeviceSettings> &devices, 
 Outcome LogicalDevices::load()
 {
     const QString path = listFile(m_folder);
-    device::removeLeftoverSavingFiles(path);
     if (!QFile::exists(path))
         return Outcome::success();
     QByteArray data;
@@ -450,7 +449,7 @@ Outcome LogicalDevices::change(const Change &edit)
         return o;
     const QByteArray data = listData(devices, current);
     QString error;
-    if (!device::writeStateFile(path, data, &error))
+    if (!device::saveWholeFile(path, data, &error))
         return notSaved(error);
     m_devices = std::move(devices);
     m_current = current;

@@ -1,9 +1,9 @@
 #include "RegisterStorage.h"
 
+#include "DeviceFiles.h"
 #include "PaperTape.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
-#include "StateFile.h"
 #include "StateLimits.h"
 
 #include <QCryptographicHash>

@@ -3,10 +3,10 @@
 // build must read back whole: a format change that broke it would set aside
 // the state of every register in use.
 #include "CashRegister.h"
+#include "DeviceFiles.h"
 #include "RegisterFixture.h"
 #include "RegisterStorage.h"
 #include "SettingsTables.h"
-#include "StateFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -318,7 +318,7 @@ private slots:
     void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
     void missingTapeRowMovesNoOtherRecord();
-    void savingLeavesNoFileOfAKilledWriter();
+    void savedFileIsReplacedWhole();
     void damagedPageIsReportedWhereItIsMet_data();
     void damagedPageIsReportedWhereItIsMet();
     void unacceptableChangeFromOutsideIsSetAside_data();
@@ -862,35 +862,25 @@ void StoredStateTest::missingTapeRowMovesNoOtherRecord()
     QCOMPARE(tape[6].type, tape[0].type);
 }
 
-void StoredStateTest::savingLeavesNoFileOfAKilledWriter()
+void StoredStateTest::savedFileIsReplacedWhole()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.json"));
-    QProcess ended;
-    ended.start(QStringLiteral("true"));
-    QVERIFY(ended.waitForStarted());
-    const qint64 endedId = ended.processId();
-    QVERIFY(ended.waitForFinished());
-    const QString killed = path + QStringLiteral(".saving-") + QString::number(endedId);
-    const QString running = path + QStringLiteral(".saving-") + QString::number(::getppid());
-    const QStringList others = {path + QStringLiteral(".saving-x1"), path + QStringLiteral(".backup")};
-    for (const QString &name : QStringList{killed, running} + others) {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("half");
-    }
-
     QString error;
-    QVERIFY2(writeStateFile(path, "whole", &error), qPrintable(error));
-    QVERIFY(!QFile::exists(killed));
-    QVERIFY(QFile::exists(running));
-    for (const QString &name : others)
-        QVERIFY(QFile::exists(name));
+    QVERIFY2(saveWholeFile(path, "first", &error), qPrintable(error));
+    QVERIFY2(saveWholeFile(path, "whole", &error), qPrintable(error));
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("whole"));
-    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("list.json.saving-*")}),
-             QStringList{QFileInfo(running).fileName()} + QStringList{QStringLiteral("list.json.saving-x1")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.json")});
+
+    // A folder that cannot be made: nothing written, and the reason names it.
+    const QString blocked = dir.filePath(QStringLiteral("list.json/inner/list.json"));
+    QVERIFY(!saveWholeFile(blocked, "x", &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("list.json/inner")))),
+             qPrintable(error));
+    QVERIFY(saved.seek(0));
+    QCOMPARE(saved.readAll(), QByteArray("whole"));
 }
 
 void StoredStateTest::damagedPageIsReportedWhereItIsMet_data()
