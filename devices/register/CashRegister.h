@@ -301,6 +301,13 @@ private:
     RegisterState &st();
     const RegisterState &st() const;
     Outcome commit();
+    enum class Printer { Needed, NotNeeded };
+    // Runs an operation: refused before it acts unless the printer is ready
+    // (for one that prints) and the register is in one of the modes (in any
+    // mode when none is named); what the body changed is saved once, when
+    // it succeeds.
+    template <typename Body>
+    Outcome operate(Printer printer, std::initializer_list<Mode> modes, Body &&body);
     Outcome saveState();
     RegisterState factoryState() const;
     // The outcome of a damaged state file set aside; blocks saves when it
