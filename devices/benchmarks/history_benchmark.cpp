@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -331,7 +332,8 @@ int main(int argc, char *argv[])
     };
     // Built in memory, then put where they are timed.
     const auto made = [&](const QString &name, const QString &where, const std::function<void(const QString &)> &fill) {
-        const QString built = place(build->path(), name);
+        const QString built
+            = place(build->path(), name + (where == disk->path() ? QStringLiteral("-disk") : QString()));
         fill(built);
         const QString target = place(where, name);
         copyFolder(built, target);
@@ -351,9 +353,11 @@ int main(int argc, char *argv[])
     const QString emptyMemory = made(QStringLiteral("tape-0"), memory->path(), tape(0));
     const QString fullMemory = made(QStringLiteral("tape-1000000"), memory->path(), tape(1000000));
     const QString tape100k = made(QStringLiteral("tape-100000"), disk->path(), tape(100000));
-    const QString fr10 = made(QStringLiteral("fr-10"), disk->path(), [](const QString &f) { closeFrShifts(f, 10); });
-    const QString fr2000
-        = made(QStringLiteral("fr-2000"), disk->path(), [](const QString &f) { closeFrShifts(f, 2000); });
+    const auto frShifts = [](int shifts) { return [shifts](const QString &f) { closeFrShifts(f, shifts); }; };
+    const QString fr10Disk = made(QStringLiteral("fr-10"), disk->path(), frShifts(10));
+    const QString fr2000Disk = made(QStringLiteral("fr-2000"), disk->path(), frShifts(2000));
+    const QString fr10Memory = made(QStringLiteral("fr-10"), memory->path(), frShifts(10));
+    const QString fr2000Memory = made(QStringLiteral("fr-2000"), memory->path(), frShifts(2000));
     out() << "registers made in " << setUp.elapsed() / 1000.0 << " s; " << rounds << " rounds" << Qt::endl;
 
     bool allHold = true;
@@ -378,15 +382,17 @@ int main(int argc, char *argv[])
             QStringLiteral("sale in /dev/shm, 1 000 000 tape records against none"), rounds, 200,
             [&] { return empty.sale(); }, [&] { return full.sale(); }, 1.1);
     }
-    {
-        frdriver::FrModel few(fr10), many(fr2000);
+    for (const auto &[title, fewShifts, manyShifts] :
+         {std::tuple(QStringLiteral("FR daily report on disk, 2 000 shifts against 10"), fr10Disk, fr2000Disk),
+          std::tuple(QStringLiteral("FR daily report in /dev/shm, 2 000 shifts against 10"), fr10Memory,
+                     fr2000Memory)}) {
+        frdriver::FrModel few(fewShifts), many(manyShifts);
         if (few.connect() != 0 || many.connect() != 0)
             fail(QStringLiteral("FR connect"));
-        // The fiscal memory holds 2 100 shifts: 2 000 and what the rounds add.
+        // The fiscal memory holds 2 100 shifts: 2 000 and at most 100 the rounds add.
         allHold &= compare(
-            QStringLiteral("FR daily report, 2 000 shifts against 10"), rounds, 5,
-            [&] { return few.dailyReportWithCleaning(30) == 0; }, [&] { return many.dailyReportWithCleaning(30) == 0; },
-            1.1);
+            title, std::min(rounds, 20), 5, [&] { return few.dailyReportWithCleaning(30) == 0; },
+            [&] { return many.dailyReportWithCleaning(30) == 0; }, 1.1);
     }
     for (const QString &where : {disk->path(), memory->path()}) {
         const bool onDisk = where == disk->path();

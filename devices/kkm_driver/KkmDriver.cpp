@@ -137,6 +137,7 @@ bool KkmDriver::deviceReady()
 template <typename Body>
 int KkmDriver::onDevice(Body &&body, Call kind)
 {
+    const LogicalDevices::CallScope call(m_devices);
     if (!deviceReady())
         return m_resultCode;
     if (kind == Call::Command)
@@ -680,6 +681,7 @@ int KkmDriver::serverVersionCheck()
 
 int KkmDriver::beginReport()
 {
+    const LogicalDevices::CallScope call(m_devices);
     m_reader.clear();
     stopProgress();
     if (!deviceReady())
@@ -764,6 +766,7 @@ void KkmDriver::showFare(const device::RouteFare &fare)
 
 int KkmDriver::getRecord()
 {
+    const LogicalDevices::CallScope call(m_devices);
     // A read of another kind than the running report is a single read.
     if (!m_reader.active() || m_reader.type() != m_in.reportType)
         return readSingleRecord();

@@ -393,8 +393,22 @@ LogicalDevices::FileStamp LogicalDevices::listFileStamp() const
             nanoseconds(status.st_ctim)};
 }
 
+LogicalDevices::CallScope::CallScope(const LogicalDevices &devices)
+    : m_devices(devices)
+{
+    m_devices.refresh();
+    ++m_devices.m_calls;
+}
+
+LogicalDevices::CallScope::~CallScope()
+{
+    --m_devices.m_calls;
+}
+
 void LogicalDevices::refresh() const
 {
+    if (m_calls > 0)
+        return;
     // Read at every access of the driver: a look at the file's identity
     // costs one system call, a read of it three.
     // A missing list is a known state too: the devices stay as they are

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <utility>
@@ -186,6 +187,14 @@ Outcome CashRegister::operate(Printer printer, std::initializer_list<Mode> modes
         if (Outcome o = requireModes(modes); !o.ok())
             return o;
     }
+    // One operation happens at one time, however often it reads the clock.
+    const bool timed = !m_operationTime;
+    if (timed)
+        m_operationTime = now();
+    const auto untimed = qScopeGuard([this, timed] {
+        if (timed)
+            m_operationTime.reset();
+    });
     if (Outcome o = body(); !o.ok())
         return o;
     return commit();
@@ -1581,6 +1590,8 @@ QString CashRegister::dump(const TapeRecord &r)
 
 QDateTime CashRegister::now() const
 {
+    if (m_operationTime)
+        return *m_operationTime;
     return m_clock().addSecs(st().clockOffsetSeconds);
 }
 

@@ -351,6 +351,8 @@ private:
     // The text of the last error as the operation gave it; empty after a reload.
     QString m_lastErrorDescription;
     RegisterState m_state;
+    // The time of the operation under way, read from the clock once.
+    std::optional<QDateTime> m_operationTime;
     std::optional<RegisterState> m_test;
     // The test run's copy as its last operation left it, for one that fails.
     RegisterState m_testSaved;
