@@ -41,18 +41,6 @@
 
 namespace {
 
-class NoWindows : public kkm::DriverDialogs
-{
-public:
-    bool canShowWindows() const override { return false; }
-    bool editDeviceSettings(kkm::SettingsSession &, qint64) override { return false; }
-    void showPaper(const QString &, qint64) override { }
-    bool paperRemembered() const override { return false; }
-    void startProgress(std::size_t, qint64) override { }
-    void advanceProgress() override { }
-    void stopProgress() override { }
-};
-
 QTextStream &out()
 {
     static QTextStream stream(stdout);
@@ -162,7 +150,7 @@ class KkmSide
 {
 public:
     explicit KkmSide(const QString &folder)
-        : m_driver(folder, std::make_unique<NoWindows>())
+        : m_driver(folder, std::make_unique<kkm::NoDriverWindows>())
         , m_registration(m_driver.memberId(QStringLiteral("Registration")))
         , m_closeCheck(m_driver.memberId(QStringLiteral("CloseCheck")))
         , m_getRecord(m_driver.memberId(QStringLiteral("GetRecord")))
