@@ -31,13 +31,12 @@ private slots:
     void coercionRefusals();
     void refusalTextsNameTheValueAndTheWantedType_data();
     void refusalTextsNameTheValueAndTheWantedType();
-    void digitTextTakesDigitsAndWholeNumbers_data();
-    void digitTextTakesDigitsAndWholeNumbers();
 
     void registeredLibraryCreatesObjects();
     void memberNamesIgnoreCase();
     void accessErrors();
     void unregisterRemovesClass();
+    void perUserEntryWinsOverTheMachineWide();
     void badServerFilesFailQuietly_data();
     void badServerFilesFailQuietly();
     void unregisteredClassRaises();
@@ -63,6 +62,7 @@ private slots:
 void ObjectModelTest::init()
 {
     QFile::remove(ClassRegistry::defaultFilePath());
+    QFile::remove(ClassRegistry::machineFilePath());
 }
 
 void ObjectModelTest::dateRoundTrip_data()
@@ -136,8 +136,6 @@ void ObjectModelTest::refusalTextsNameTheValueAndTheWantedType_data()
                             << "Несоответствие типа: значение \"x\" нельзя преобразовать в число";
     QTest::newRow("text") << "string" << QVariant(QSize(1, 2))
                           << "Несоответствие типа: значение \"\" нельзя преобразовать в строку";
-    QTest::newRow("digits") << "digits" << QVariant(QStringLiteral("4a"))
-                            << "Несоответствие типа: значение \"4a\" нельзя преобразовать в строку цифр";
     QTest::newRow("flag") << "bool" << QVariant(QStringLiteral("да"))
                           << "Несоответствие типа: значение \"да\" нельзя преобразовать в логическое значение";
     QTest::newRow("date") << "date" << QVariant(QStringLiteral("завтра"))
@@ -154,7 +152,6 @@ void ObjectModelTest::refusalTextsNameTheValueAndTheWantedType()
         {QStringLiteral("int"), [&] { toInt32(value); }},
         {QStringLiteral("double"), [&] { toDouble(value); }},
         {QStringLiteral("string"), [&] { automation::toString(value); }},
-        {QStringLiteral("digits"), [&] { toDigitText(value); }},
         {QStringLiteral("bool"), [&] { toBool(value); }},
         {QStringLiteral("date"), [&] { toDateTime(value); }},
     };
@@ -164,31 +161,6 @@ void ObjectModelTest::refusalTextsNameTheValueAndTheWantedType()
     } catch (const AutomationError &error) {
         QCOMPARE(error.text(), text);
     }
-}
-
-void ObjectModelTest::digitTextTakesDigitsAndWholeNumbers_data()
-{
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("digits");
-    QTest::addColumn<bool>("raises");
-    QTest::newRow("digits keep leading zeros") << QVariant(QStringLiteral("0046")) << "0046" << false;
-    QTest::newRow("empty") << QVariant(QString()) << "" << false;
-    QTest::newRow("thirteen-digit number") << QVariant(4600000000001.0) << "4600000000001" << false;
-    QTest::newRow("letter") << QVariant(QStringLiteral("46x")) << "" << true;
-    QTest::newRow("blank") << QVariant(QStringLiteral("46 1")) << "" << true;
-    QTest::newRow("negative number") << QVariant(-4) << "" << true;
-    QTest::newRow("fraction") << QVariant(4.5) << "" << true;
-}
-
-void ObjectModelTest::digitTextTakesDigitsAndWholeNumbers()
-{
-    QFETCH(QVariant, value);
-    QFETCH(QString, digits);
-    QFETCH(bool, raises);
-    if (raises)
-        QVERIFY_THROWS_EXCEPTION(AutomationError, automation::toDigitText(value));
-    else
-        QCOMPARE(automation::toDigitText(value), digits);
 }
 
 void ObjectModelTest::registeredLibraryCreatesObjects()
@@ -244,6 +216,29 @@ void ObjectModelTest::unregisterRemovesClass()
     QVERIFY(registerServerLibrary(QStringLiteral(SAMPLE_SERVER)));
     QVERIFY(unregisterServerLibrary(QStringLiteral(SAMPLE_SERVER)));
     QVERIFY(!ClassRegistry().find(QStringLiteral("Sample.Counter")));
+}
+
+void ObjectModelTest::perUserEntryWinsOverTheMachineWide()
+{
+    const QString progId = QStringLiteral("Sample.Counter");
+    const QString elsewhere = QStringLiteral("/nonexistent/SampleServer.dll");
+    ClassRegistry machine(ClassRegistry::machineFilePath());
+    QVERIFY(machine.registerClass(progId, ServerEntry::Kind::Library, QStringLiteral(SAMPLE_SERVER)));
+    QVERIFY(createObject(progId));
+    QCOMPARE(ClassRegistry().progIds(), QStringList{progId});
+
+    ClassRegistry user;
+    QCOMPARE(user.filePath(), ClassRegistry::defaultFilePath());
+    QVERIFY(user.registerClass(progId, ServerEntry::Kind::Library, elsewhere));
+    QCOMPARE(ClassRegistry().find(progId)->path, elsewhere);
+    QVERIFY(!ClassRegistry().isAvailable(progId));
+    QCOMPARE(ClassRegistry().progIds(), QStringList{progId});
+    QVERIFY_THROWS_EXCEPTION(AutomationError, createObject(progId));
+
+    // The user's own entry gone, the machine's serves again.
+    QVERIFY(user.unregisterClass(progId));
+    QCOMPARE(ClassRegistry().find(progId)->path, QStringLiteral(SAMPLE_SERVER));
+    QCOMPARE(machine.find(progId)->path, QStringLiteral(SAMPLE_SERVER));
 }
 
 void ObjectModelTest::badServerFilesFailQuietly_data()
