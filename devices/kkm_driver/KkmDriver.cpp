@@ -38,7 +38,7 @@ const char *const kParamProperties[] = {
     "EndSession", "EndDay",     "EndMonth",      "EndYear",      "FirstRecord",  "LastRecord",  "RecordType",
     "UMode"};
 // clang-format on
-static_assert(std::size(kParamProperties) == size_t(Param::UMode) + 1);
+static_assert(std::size(kParamProperties) == size_t(Param::ModeMask) + 1);
 
 constexpr double kMaxAmount = 9999999999.0;
 
@@ -187,7 +187,7 @@ int KkmDriver::checkState(const CashRegister &r) const
 Outcome KkmDriver::supportedModeAnswer(const CashRegister &r) const
 {
     if (m_in.uMode == 0)
-        return Outcome::badParam(Param::UMode);
+        return Outcome::badParam(Param::ModeMask);
     // A mask of several modes is supported when each of them is; the
     // installation may set the answer for a mode whatever the model.
     const DeviceSettings device = m_devices.current();
@@ -202,7 +202,7 @@ Outcome KkmDriver::supportedModeAnswer(const CashRegister &r) const
         case DeviceSettings::ModeAnswer::NoAnswer: return Outcome::fail(code::NoConnection);
         }
     }
-    return supported ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::UMode);
+    return supported ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::ModeMask);
 }
 
 // Member declarations ------------------------------------------------------------

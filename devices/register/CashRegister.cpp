@@ -557,7 +557,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
         if (s.values[value::SaleByCode] == 1) {
             const auto found = s.plu.find(sale.pluNumber);
             if (found == s.plu.end() || sale.pluNumber > tableCapacity().goods)
-                return Outcome::fail(code::RecordNotFound, Param::PLUNumber);
+                return Outcome::fail(code::RecordNotFound, Param::GoodsNumber);
             sale.price = found->second.price;
             sale.department = found->second.department;
         } else {
@@ -658,7 +658,7 @@ Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool 
         RegisterState &s = st();
         if (s.check.kind == CheckKind::None || s.check.lines.empty())
             return Outcome::fail(code::CheckNotOpen);
-        const Param blamed = percent ? Param::Percents : Param::Summ;
+        const Param blamed = percent ? Param::Percents : Param::Sum;
         if (!(amount > 0) || (percent && amount > 99.99) || amount > kAmount)
             return Outcome::badParam(blamed);
         const double base = wholeCheck ? s.check.total() : s.check.lines.back().amount();
@@ -696,9 +696,9 @@ Outcome CashRegister::resetAdjustments(bool wholeCheck)
             return Outcome::fail(code::CheckNotOpen);
         double &target = wholeCheck ? s.check.adjustment : s.check.lines.back().adjustment;
         if (target == 0)
-            return Outcome::fail(code::NothingToCancel, Param::Destination);
+            return Outcome::fail(code::NothingToCancel, Param::AdjustmentTarget);
         if (roundMoney(s.check.total() - target) < 0)
-            return belowZero(Param::Destination, roundMoney(s.check.total() - target));
+            return belowZero(Param::AdjustmentTarget, roundMoney(s.check.total() - target));
         target = 0;
         addTape(tx::ResetAdjustments, 0);
         print(DocumentLayout::adjustmentsReset(wholeCheck));
@@ -775,7 +775,7 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
             = {-1, value::PaymentType2Allowed, value::PaymentType3Allowed, value::PaymentType4Allowed};
         if (paymentType < 0 || paymentType >= kPaymentTypeCount
             || (paymentType > 0 && s.values[size_t(allowedBy[paymentType])] == 0))
-            return Outcome::badParam(Param::TypeClose);
+            return Outcome::badParam(Param::PaymentType);
         const double total = roundMoney(s.check.total());
         if (total < 0)
             return belowZero(Param::None, total);
@@ -804,9 +804,9 @@ Outcome CashRegister::delivery(double tendered)
             return Outcome::fail(code::WrongCheckKind);
         const double total = roundMoney(s.check.total());
         if (!(tendered >= 0) || tendered > kAmount)
-            return Outcome::badParam(Param::Summ);
+            return Outcome::badParam(Param::Sum);
         if (roundMoney(tendered) < total)
-            return Outcome::fail(code::NotEnoughPayment, Param::Summ);
+            return Outcome::fail(code::NotEnoughPayment, Param::Sum);
         const double change = roundMoney(tendered - total);
         Counters counters{s.shift, s.cash, s.grandTotal};
         if (Outcome o = countCheck(s.check, 0, counters); !o.ok())
@@ -881,12 +881,12 @@ Outcome CashRegister::cashIncome(double summ)
         if (s.check.kind != CheckKind::None)
             return Outcome::fail(code::CheckOpen);
         if (!(summ > 0) || summ > kAmount)
-            return Outcome::badParam(Param::Summ);
+            return Outcome::badParam(Param::Sum);
         const double sum = roundMoney(summ);
         if (!withinLimit(s.cash + sum, limit::kTotal))
-            return overflow(Param::Summ, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
+            return overflow(Param::Sum, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
         if (!withinLimit(s.shift.cashIncome + sum, limit::kTotal))
-            return overflow(Param::Summ, QStringLiteral("счётчик смены"), limit::kTotal);
+            return overflow(Param::Sum, QStringLiteral("счётчик смены"), limit::kTotal);
         if (Outcome o = prepareDocument(); !o.ok())
             return o;
         s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
@@ -906,14 +906,14 @@ Outcome CashRegister::cashOutcome(double summ, bool checkCash)
         if (s.check.kind != CheckKind::None)
             return Outcome::fail(code::CheckOpen);
         if (!(summ > 0) || summ > kAmount)
-            return Outcome::badParam(Param::Summ);
+            return Outcome::badParam(Param::Sum);
         const double sum = roundMoney(summ);
         if (checkCash && s.cash < sum)
-            return Outcome::fail(code::NotEnoughCash, Param::Summ);
+            return Outcome::fail(code::NotEnoughCash, Param::Sum);
         if (!withinLimit(s.cash - sum, limit::kTotal))
-            return overflow(Param::Summ, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
+            return overflow(Param::Sum, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
         if (!withinLimit(s.shift.cashOutcome + sum, limit::kTotal))
-            return overflow(Param::Summ, QStringLiteral("счётчик смены"), limit::kTotal);
+            return overflow(Param::Sum, QStringLiteral("счётчик смены"), limit::kTotal);
         if (Outcome o = prepareDocument(); !o.ok())
             return o;
         s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
@@ -1190,7 +1190,7 @@ Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn
         if (!platform::isDigits(machineNumber, 1, 10))
             return Outcome::badParam(Param::MachineNumber);
         if (!platform::isDigits(inn, 1, 12))
-            return Outcome::badParam(Param::INN);
+            return Outcome::badParam(Param::TaxpayerNumber);
         if (!platform::isDigits(newPassword, 1, 8))
             return Outcome::badParam(Param::Password);
         if (s.fiscal && s.reRegistrations >= m_rules.reRegistrationLimit)
@@ -1426,10 +1426,10 @@ CashRegister::TableCapacity CashRegister::tableCapacity() const
 Outcome CashRegister::plu(int number, PluRecord &record) const
 {
     if (number < 1 || number > tableCapacity().goods)
-        return Outcome::badParam(Param::PLUNumber);
+        return Outcome::badParam(Param::GoodsNumber);
     const auto found = st().plu.find(number);
     if (found == st().plu.end())
-        return Outcome::fail(code::RecordNotFound, Param::PLUNumber);
+        return Outcome::fail(code::RecordNotFound, Param::GoodsNumber);
     record = found->second;
     return Outcome::success();
 }

@@ -126,7 +126,7 @@ bool withinLimit(double value, double limit)
 Outcome checkPlu(const PluRecord &p, int capacity)
 {
     if (p.number < 1 || p.number > capacity)
-        return Outcome::badParam(Param::PLUNumber);
+        return Outcome::badParam(Param::GoodsNumber);
     if (p.name.size() > 60)
         return Outcome::badParam(Param::Name);
     if (!(p.price >= 0) || p.price > limit::kAmount)
@@ -163,7 +163,7 @@ Outcome checkOrder(const OrderRecord &o, int capacity)
     if (o.minute < 0 || o.minute > 59)
         return Outcome::badParam(Param::Minute);
     if (o.typeClose < 0 || o.typeClose >= kPaymentTypeCount)
-        return Outcome::badParam(Param::TypeClose);
+        return Outcome::badParam(Param::PaymentType);
     return Outcome::success();
 }
 

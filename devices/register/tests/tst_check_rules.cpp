@@ -56,11 +56,11 @@ void CheckRulesTest::adjustmentsKeepToTheirLimits_data()
         << adjust(Kind::Discount, false, 10, false) << code::Ok << Param::None << 50.0;
     // The check's total would stay above zero: only the line's own amount limits it.
     QTest::newRow("line discount larger than the line")
-        << adjust(Kind::Discount, false, 10.01, false) << code::BadParameter << Param::Summ << 60.0;
+        << adjust(Kind::Discount, false, 10.01, false) << code::BadParameter << Param::Sum << 60.0;
     QTest::newRow("check discount as large as the check")
         << adjust(Kind::Discount, false, 60, true) << code::Ok << Param::None << 0.0;
     QTest::newRow("check discount larger than the check")
-        << adjust(Kind::Discount, false, 60.01, true) << code::BadParameter << Param::Summ << 60.0;
+        << adjust(Kind::Discount, false, 60.01, true) << code::BadParameter << Param::Sum << 60.0;
     QTest::newRow("line charge larger than the line")
         << adjust(Kind::Charge, false, 25, false) << code::Ok << Param::None << 85.0;
 }
@@ -114,7 +114,7 @@ void CheckRulesTest::paymentTypeNeedsItsPermission()
     const Outcome outcome = f.reg.closeCheck(paymentType, true);
     QCOMPARE(outcome.code, code);
     if (!outcome.ok()) {
-        QCOMPARE(outcome.param, Param::TypeClose);
+        QCOMPARE(outcome.param, Param::PaymentType);
         QCOMPARE(f.reg.checkState(), CheckKind::Sale);
     } else {
         QCOMPARE(f.reg.checkState(), CheckKind::None);
@@ -145,7 +145,7 @@ void CheckRulesTest::cashOutNeverExceedsTheDrawer()
     const Outcome outcome = f.reg.cashOutcome(taken, checkCash);
     QCOMPARE(outcome.code, code);
     if (!outcome.ok())
-        QCOMPARE(outcome.param, Param::Summ);
+        QCOMPARE(outcome.param, Param::Sum);
     QCOMPARE(f.reg.cash(), left);
 }
 

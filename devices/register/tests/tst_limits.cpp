@@ -109,7 +109,7 @@ void LimitsTest::chargeAtTheCheckLimit()
     QCOMPARE(f.reg.checkTotal(), total);
     if (!accepted) {
         QCOMPARE(outcome.code, code::AmountOverflow);
-        QCOMPARE(outcome.param, percent ? Param::Percents : Param::Summ);
+        QCOMPARE(outcome.param, percent ? Param::Percents : Param::Sum);
         QCOMPARE(outcome.text(), checkOverflow);
         QVERIFY(Snapshot(f.reg) == before);
     }
@@ -195,7 +195,7 @@ void LimitsTest::cashInTheDrawerStopsAtItsLimit()
     const Snapshot before(f.reg);
     Outcome outcome = f.reg.cashIncome(100);
     QCOMPARE(outcome.code, code::AmountOverflow);
-    QCOMPARE(outcome.param, Param::Summ);
+    QCOMPARE(outcome.param, Param::Sum);
     QCOMPARE(outcome.text(), cashOverflow);
     QVERIFY(Snapshot(f.reg) == before);
     // A sale paid in cash cannot go past it either; paid otherwise it closes.
