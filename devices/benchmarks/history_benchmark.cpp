@@ -211,8 +211,7 @@ public:
     {
         ++m_value;
         sqlite3_bind_int64(m_write, 1, m_value);
-        const bool done = step(m_begin) && step(m_write) && step(m_commit);
-        return done;
+        return step(m_begin) && step(m_write) && step(m_commit);
     }
 
 private:
