@@ -15,7 +15,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -447,28 +446,19 @@ int FrModel::advancedMode() const
 
 int FrModel::registrationNumber() const
 {
-    int count = 0;
-    for (const device::FiscalRecord &record : m_register->fiscalMemory())
-        count += record.kind != device::FiscalRecord::Shift ? 1 : 0;
-    return count;
+    return m_register->registrationCount();
 }
 
-const device::FiscalRecord *FrModel::lastRegistration() const
+std::optional<FrModel::Registration> FrModel::lastRegistration() const
 {
-    const std::vector<device::FiscalRecord> &memory = m_register->fiscalMemory();
-    for (auto it = memory.rbegin(); it != memory.rend(); ++it) {
-        if (it->kind != device::FiscalRecord::Shift)
-            return &*it;
-    }
-    return nullptr;
+    if (m_register->registrationCount() == 0)
+        return std::nullopt;
+    return Registration{m_register->machineNumber(), m_register->inn()};
 }
 
 int FrModel::shiftCount() const
 {
-    const std::vector<device::FiscalRecord> &memory = m_register->fiscalMemory();
-    return int(std::count_if(memory.begin(), memory.end(), [](const device::FiscalRecord &record) {
-        return record.kind == device::FiscalRecord::Shift;
-    }));
+    return int(m_register->fiscalMemory().size()) - m_register->registrationCount();
 }
 
 QList<FrModel::Shift> FrModel::shifts() const
@@ -486,7 +476,7 @@ int FrModel::status(qint32 password, EcrStatus &out)
     takeInOthersWork();
     if (const int result = checkOperator(password, false))
         return result;
-    const device::FiscalRecord *registration = lastRegistration();
+    const std::optional<Registration> registration = lastRegistration();
     out.operatorNumber = *operatorOf(password);
     out.mode = mode();
     out.advancedMode = advancedMode();
@@ -595,7 +585,7 @@ QStringList FrModel::fiscalReport(bool full, const QString &title, const QList<S
     QStringList lines = documentHeader(title);
     lines << (full ? QStringLiteral("ПОЛНЫЙ") : QStringLiteral("СОКРАЩЕННЫЙ"));
     lines << QStringLiteral("ЗАВ. НОМЕР %1").arg(serialNumber());
-    if (const device::FiscalRecord *registration = lastRegistration())
+    if (const std::optional<Registration> registration = lastRegistration())
         lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
     const FmRange range = rangeOf(shifts);
     lines << QStringLiteral("СМЕНЫ С %1 ПО %2").arg(padded(range.firstSession, 4), padded(range.lastSession, 4));
@@ -907,7 +897,7 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
         lines << QStringLiteral("СДАЧА =%1").arg(money(paid - total));
         if (!payment.text.isEmpty())
             lines << payment.text;
-        if (const device::FiscalRecord *registration = lastRegistration()) {
+        if (const std::optional<Registration> registration = lastRegistration()) {
             lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
             lines << QStringLiteral("ФП  ЗАВ. НОМЕР %1").arg(serialNumber());
         }
@@ -956,7 +946,7 @@ int FrModel::closeShift(qint32 password)
     QStringList lines = documentHeader(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ"));
     lines << QStringLiteral("СМЕНА %1").arg(padded(shift.number, 4));
     lines << QStringLiteral("ПРОДАЖИ =%1").arg(money(shift.total));
-    if (const device::FiscalRecord *registration = lastRegistration())
+    if (const std::optional<Registration> registration = lastRegistration())
         lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn)
               << QStringLiteral("ФП");
     const int printed = print(lines, Document::DailyReport);

@@ -227,7 +227,13 @@ private:
     QList<Shift> shifts() const;
     // How many shifts the fiscal memory holds, without listing them.
     int shiftCount() const;
-    const device::FiscalRecord *lastRegistration() const;
+    struct Registration
+    {
+        QString machineNumber;
+        QString inn;
+    };
+    // The last fiscalization or re-registration, none before the first.
+    std::optional<Registration> lastRegistration() const;
     int checkDevice() const;
     int checkOperator(qint32 password, bool administratorOnly) const;
     int checkInspector(qint32 password);

@@ -1605,6 +1605,21 @@ bool CashRegister::fiscal() const
     return st().fiscal;
 }
 
+int CashRegister::registrationCount() const
+{
+    return st().fiscal ? st().reRegistrations + 1 : 0;
+}
+
+QString CashRegister::machineNumber() const
+{
+    return st().machineNumber;
+}
+
+QString CashRegister::inn() const
+{
+    return st().inn;
+}
+
 int CashRegister::logicalNumber() const
 {
     return st().values[value::LogicalNumber];

@@ -273,6 +273,12 @@ public:
     QDateTime now() const;
     QString serialNumber() const;
     bool fiscal() const;
+    // The registrations the fiscal memory holds (the fiscalization and each
+    // re-registration) and the machine number and INN of the last, from the
+    // register's own counters, without reading the memory.
+    int registrationCount() const;
+    QString machineNumber() const;
+    QString inn() const;
     int logicalNumber() const;
     int session() const;
     bool sessionOpen() const;
