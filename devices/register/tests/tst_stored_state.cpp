@@ -318,6 +318,8 @@ private slots:
     void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
     void missingTapeRowMovesNoOtherRecord();
+    void fiscalMemoryOutOfOrderIsSetAside_data();
+    void fiscalMemoryOutOfOrderIsSetAside();
     void savedFileIsReplacedWhole();
     void damagedPageIsReportedWhereItIsMet_data();
     void damagedPageIsReportedWhereItIsMet();
@@ -860,6 +862,43 @@ void StoredStateTest::missingTapeRowMovesNoOtherRecord()
     QCOMPARE(tape[3].summ, 0.0);
     QCOMPARE(tape[6].summ, 3.0);
     QCOMPARE(tape[6].type, tape[0].type);
+}
+
+void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::newRow("a record missing") << QByteArray("DELETE FROM fiscal_memory WHERE position = 2");
+    QTest::newRow("a gap before the last") << QByteArray("UPDATE fiscal_memory SET position = 5 WHERE position = 3");
+    QTest::newRow("an unknown kind") << QByteArray("UPDATE fiscal_memory SET kind = 7 WHERE position = 2");
+    QTest::newRow("a session past the limit")
+        << QByteArray("UPDATE fiscal_memory SET session = 10000 WHERE position = 2");
+}
+
+void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside()
+{
+    QFETCH(QByteArray, change);
+    Fixture f;
+    {
+        CashRegister writer(f.statePath(), {});
+        QVERIFY(writer.load().ok());
+        QVERIFY(writer.setMode(Mode::Inspector, QStringLiteral("30")).ok());
+        QVERIFY(writer.setSerialNumber(QStringLiteral("77")).ok());
+        QVERIFY(writer.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
+        QVERIFY(writer.setMode(Mode::ZReports, QStringLiteral("30")).ok());
+        QVERIFY(writer.report(1, {}).ok());
+        QVERIFY(writer.report(1, {}).ok());
+        QCOMPARE(writer.fiscalMemory().size(), size_t(3));
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(f.statePath()).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    // Nothing of it is taken: the register starts afresh and says so.
+    QCOMPARE(f.reg.load().code, code::StateFileDamaged);
+    QVERIFY(f.reg.fiscalMemory().empty());
+    QVERIFY(!f.reg.fiscal());
+    QCOMPARE(setAside(f.dir).size(), 1);
 }
 
 void StoredStateTest::savedFileIsReplacedWhole()
