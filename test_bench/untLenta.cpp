@@ -115,6 +115,7 @@ TfrmLenta::TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     connect(m_ui->btnLenta, &QPushButton::clicked, this, &TfrmLenta::btnLentaClick);
     connect(m_ui->btnClear, &QPushButton::clicked, this, &TfrmLenta::btnClearClick);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    setCancelButton(m_ui->btnClose);
     FormCreate();
 }
 

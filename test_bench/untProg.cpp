@@ -25,6 +25,7 @@ TfrmProgramming::~TfrmProgramming() = default;
 void TfrmProgramming::connectHandlers()
 {
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    setCancelButton(m_ui->btnClose);
 
     connect(m_ui->cbCaptionPurpose, &QComboBox::activated, this, &TfrmProgramming::cbCaptionPurposeChange);
     connect(m_ui->cbValuePurpose, &QComboBox::activated, this, &TfrmProgramming::cbValuePurposeChange);

@@ -2,7 +2,9 @@
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
+#include "ui/DesktopKeys.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -43,6 +45,7 @@ NalvisSettings Wizard::factorySettings()
 Wizard::Wizard(const NalvisSettings &settings)
     : m_settings(settings)
 {
+    ui::installDesktopKeys(*qApp);
 }
 
 Wizard::~Wizard()

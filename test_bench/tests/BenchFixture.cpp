@@ -3,6 +3,8 @@
 #include "BenchWindows.h"
 #include "untMain.h"
 
+#include "ui/DesktopKeys.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -101,6 +103,7 @@ QMessageBox::StandardButton ObservedDialogs::message(QWidget *parent, const QStr
 Bench::Bench(int failedCreations)
 {
     QApplication::setApplicationName(QStringLiteral("Zelta_T"));
+    ui::installDesktopKeys(*qApp);
     for (int i = 0; i < failedCreations; ++i)
         binding.willFail();
     driver = binding.willCreate();
