@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace ui {
@@ -66,7 +67,41 @@ private:
     std::function<void()> m_handler;
 };
 
+const char TypingLimit[] = "ui_typingLimit";
+
+// Changing the max length sets the text again, which moves the caret.
+void setMaxLengthKeepingCaret(QLineEdit *edit, int maxLength)
+{
+    if (edit->maxLength() == maxLength)
+        return;
+    const int caret = edit->cursorPosition();
+    edit->setMaxLength(maxLength);
+    edit->setCursorPosition(caret);
+}
+
+// The design max length, kept apart from the edit's own, which grows with a
+// longer shown text and shrinks back as the user deletes from it.
+int typingLimit(QLineEdit *edit)
+{
+    const QVariant kept = edit->property(TypingLimit);
+    if (kept.isValid())
+        return kept.toInt();
+    const int limit = edit->maxLength();
+    edit->setProperty(TypingLimit, limit);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString &text) {
+        setMaxLengthKeepingCaret(edit, qMax(limit, int(text.size())));
+    });
+    return limit;
+}
+
 } // namespace
+
+void showWhole(QLineEdit *edit, const QString &text)
+{
+    setMaxLengthKeepingCaret(edit, qMax(typingLimit(edit), int(text.size())));
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
 
 void onExit(QWidget *widget, const WindowLock *lock, std::function<void()> handler)
 {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace ui {
@@ -19,6 +20,11 @@ void onExit(QWidget *widget, const WindowLock *lock, std::function<void()> handl
 
 // Calls handler when Enter or Return is pressed in widget; the focus stays.
 void onEnter(QWidget *widget, std::function<void()> handler);
+
+// Shows text in edit whole and from its start, as a Windows edit shows a
+// program's text: the edit's max length limits only what is typed, so a
+// longer value is neither cut when shown nor when written back.
+void showWhole(QLineEdit *edit, const QString &text);
 
 // Lock and unlock of a window: disables the given controls (and through
 // them their children) in order, enables them again in the unlock order,
