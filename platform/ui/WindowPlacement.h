@@ -13,4 +13,8 @@ void centreOnScreen(QWidget *window);
 // would put a box of another window under one that stays on top.
 QWidget *topWindow(QWidget *fallback);
 
+// Puts window beside anchor's window, right of it where it fits, else left
+// of it, and inside the screen's available area; over nothing it is centred.
+void placeBeside(QWidget *window, const QWidget *anchor);
+
 } // namespace ui
