@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,7 @@ private slots:
     void settingsDialog();
     void registrarKeysInTheSettingsDialog();
     void keysWindowFollowsEveryCall();
+    void keysWindowOpensBesideTheProgram();
     void saleAnswersWithTheRegisteredFigures();
     void twoDriversOnOneRegistrarKeepEachOthersWork();
     void tapeOfEarlierBuildsIsTakenInOnce();
@@ -361,6 +363,27 @@ void AutomationTest::registrarKeysInTheSettingsDialog()
     QCOMPARE(again.findChild<QLabel *>(QStringLiteral("lblPanelResult"))->text(), QStringLiteral("Печать продолжена."));
     again.accept();
     QVERIFY(!model.settings().paperBreakOnDailyReport);
+}
+
+void AutomationTest::keysWindowOpensBesideTheProgram()
+{
+    QWidget program;
+    program.setWindowTitle(QStringLiteral("Программа налогового инспектора"));
+    // At the left of the (offscreen) screen, with room beside it.
+    program.resize(150, 240);
+    program.move(0, 20);
+    program.show();
+    program.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&program));
+    FrDriver driver;
+    testsupport::whenModalShown(
+        [](QWidget *modal) { testsupport::findControl<QPushButton>(modal, QStringLiteral("btnKeysWindow"))->click(); });
+    QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
+    auto *keys = program.findChild<FrSettingsDialog *>();
+    QVERIFY(keys && keys->isVisible());
+    QVERIFY(!keys->frameGeometry().intersects(program.frameGeometry()));
+    QVERIFY(keys->screen()->availableGeometry().contains(keys->frameGeometry()));
+    keys->close();
 }
 
 void AutomationTest::keysWindowFollowsEveryCall()
