@@ -3,8 +3,36 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui {
+
+namespace {
+
+int overlap(const QRect &one, const QRect &other)
+{
+    const QRect common = one & other;
+    return common.isEmpty() ? 0 : common.width() * common.height();
+}
+
+// With no room beside next: at the screen's right edge, level with next or
+// at the top or the bottom of the screen, wherever it covers least of next
+// (a window's buttons are at its bottom).
+void coverLeast(QRect &frame, const QRect &next, const QRect &area)
+{
+    frame.moveRight(area.right());
+    QRect best = frame;
+    best.moveTop(next.top());
+    for (const int top : {area.top(), area.bottom() + 1 - frame.height()}) {
+        QRect candidate = frame;
+        candidate.moveTop(top);
+        if (overlap(candidate, next) < overlap(best, next))
+            best = candidate;
+    }
+    frame = best;
+}
+
+} // namespace
 
 void centreOnScreen(QWidget *window)
 {
@@ -57,11 +85,17 @@ void placeBeside(QWidget *window, const QWidget *anchor)
     else if (frame.width() <= roomLeft)
         frame.moveRight(next.left() - 1);
     else
-        frame.moveRight(area.right());
+        coverLeast(frame, next, area);
     // Inside the screen, even where that overlaps the program a little.
     frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - frame.width())));
     frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - frame.height())));
-    window->move(frame.topLeft());
+    // The frame's corner, also while a window manager has not yet told the
+    // frame's size: a move of the widget would put the client area there and
+    // the title bar above it, off the screen.
+    if (QWindow *handle = window->windowHandle())
+        handle->setFramePosition(frame.topLeft());
+    else
+        window->move(frame.topLeft());
 }
 
 } // namespace ui

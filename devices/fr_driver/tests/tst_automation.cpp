@@ -61,6 +61,7 @@ private slots:
     void settingsDialog();
     void registrarKeysInTheSettingsDialog();
     void keysWindowFollowsEveryCall();
+    void keysWindowOpensBesideTheProgram_data();
     void keysWindowOpensBesideTheProgram();
     void saleAnswersWithTheRegisteredFigures();
     void twoDriversOnOneRegistrarKeepEachOthersWork();
@@ -365,24 +366,40 @@ void AutomationTest::registrarKeysInTheSettingsDialog()
     QVERIFY(!model.settings().paperBreakOnDailyReport);
 }
 
+void AutomationTest::keysWindowOpensBesideTheProgram_data()
+{
+    QTest::addColumn<QRect>("program");
+    QTest::addColumn<bool>("beside"); // else it covers the least of the program
+    // The offscreen screen is 800 × 800.
+    QTest::newRow("room at the right") << QRect(0, 20, 150, 240) << true;
+    QTest::newRow("no room either side") << QRect(100, 400, 600, 300) << false;
+}
+
 void AutomationTest::keysWindowOpensBesideTheProgram()
 {
-    QWidget program;
-    program.setWindowTitle(QStringLiteral("Программа налогового инспектора"));
-    // At the left of the (offscreen) screen, with room beside it.
-    program.resize(150, 240);
-    program.move(0, 20);
-    program.show();
-    program.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&program));
+    QFETCH(QRect, program);
+    QFETCH(bool, beside);
+    QWidget wizard;
+    wizard.setWindowTitle(QStringLiteral("Программа налогового инспектора"));
+    wizard.setGeometry(program);
+    wizard.show();
+    wizard.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
     FrDriver driver;
     testsupport::whenModalShown(
         [](QWidget *modal) { testsupport::findControl<QPushButton>(modal, QStringLiteral("btnKeysWindow"))->click(); });
     QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
-    auto *keys = program.findChild<FrSettingsDialog *>();
+    auto *keys = wizard.findChild<FrSettingsDialog *>();
     QVERIFY(keys && keys->isVisible());
-    QVERIFY(!keys->frameGeometry().intersects(program.frameGeometry()));
-    QVERIFY(keys->screen()->availableGeometry().contains(keys->frameGeometry()));
+    const QRect placed = keys->frameGeometry();
+    QVERIFY(keys->screen()->availableGeometry().contains(placed));
+    if (beside) {
+        QVERIFY(!placed.intersects(wizard.frameGeometry()));
+    } else {
+        // The wizard's button bar, at its bottom, stays in sight.
+        const QRect frame = wizard.frameGeometry();
+        QVERIFY(!placed.intersects(QRect(frame.left(), frame.bottom() - 40, frame.width(), 40)));
+    }
     keys->close();
 }
 
