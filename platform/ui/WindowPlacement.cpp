@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -89,10 +90,11 @@ void placeBeside(QWidget *window, const QWidget *anchor)
     // Inside the screen, even where that overlaps the program a little.
     frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - frame.width())));
     frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - frame.height())));
-    // The frame's corner, also while a window manager has not yet told the
+    // The frame's corner also while an X window manager has not yet told the
     // frame's size: a move of the widget would put the client area there and
     // the title bar above it, off the screen.
-    if (QWindow *handle = window->windowHandle())
+    QWindow *handle = window->windowHandle();
+    if (handle && handle->frameMargins().isNull() && QGuiApplication::platformName() == QLatin1String("xcb"))
         handle->setFramePosition(frame.topLeft());
     else
         window->move(frame.topLeft());
