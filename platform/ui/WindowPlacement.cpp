@@ -1,10 +1,14 @@
 #include "WindowPlacement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -16,19 +20,34 @@ int overlap(const QRect &one, const QRect &other)
     return common.isEmpty() ? 0 : common.width() * common.height();
 }
 
-// With no room beside next: at the screen's right edge, level with next or
-// at the top or the bottom of the screen, wherever it covers least of next
-// (a window's buttons are at its bottom).
-void coverLeast(QRect &frame, const QRect &next, const QRect &area)
+// With no room beside the program: at a side of the screen, level with the
+// program or at the top or the bottom of the screen, wherever it covers the
+// fewest of the program's buttons, then the least of the program.
+void coverLeast(QRect &frame, const QWidget *program, const QRect &area)
 {
-    frame.moveRight(area.right());
-    QRect best = frame;
-    best.moveTop(next.top());
-    for (const int top : {area.top(), area.bottom() + 1 - frame.height()}) {
-        QRect candidate = frame;
-        candidate.moveTop(top);
-        if (overlap(candidate, next) < overlap(best, next))
-            best = candidate;
+    const QRect next = program->frameGeometry();
+    QList<QRect> buttons;
+    for (const QAbstractButton *button : program->findChildren<QAbstractButton *>())
+        if (button->isVisible())
+            buttons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+    const auto cost = [&](const QRect &candidate) {
+        const auto covered = std::count_if(buttons.cbegin(), buttons.cend(),
+                                           [&](const QRect &button) { return button.intersects(candidate); });
+        return std::make_pair(covered, overlap(candidate, next));
+    };
+    const int bottom = area.bottom() + 1 - frame.height();
+    QRect best;
+    for (const bool right : {true, false}) {
+        for (const int top : {qBound(area.top(), next.top(), qMax(area.top(), bottom)), area.top(), bottom}) {
+            QRect candidate = frame;
+            if (right)
+                candidate.moveRight(area.right());
+            else
+                candidate.moveLeft(area.left());
+            candidate.moveTop(top);
+            if (best.isNull() || cost(candidate) < cost(best))
+                best = candidate;
+        }
     }
     frame = best;
 }
@@ -86,7 +105,7 @@ void placeBeside(QWidget *window, const QWidget *anchor)
     else if (frame.width() <= roomLeft)
         frame.moveRight(next.left() - 1);
     else
-        coverLeast(frame, next, area);
+        coverLeast(frame, beside, area);
     // Inside the screen, even where that overlaps the program a little.
     frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - frame.width())));
     frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - frame.height())));
