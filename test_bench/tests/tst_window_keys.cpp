@@ -27,6 +27,8 @@ private slots:
 
     void escape_data();
     void escape();
+    void enterOnMainWindowButton_data();
+    void enterOnMainWindowButton();
     void enter_data();
     void enter();
     void typedValueReachesDriverBeforeClosing_data();
@@ -125,6 +127,29 @@ void WindowKeysTest::escape()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(shown->isVisible(), !closes);
     shown->hide();
+}
+
+void WindowKeysTest::enterOnMainWindowButton_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter;
+    QTest::newRow("Space") << Qt::Key_Space;
+}
+
+void WindowKeysTest::enterOnMainWindowButton()
+{
+    QFETCH(Qt::Key, key);
+    TfrmMain &main = *m_bench->main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto *beep = m_bench->find<QAbstractButton>("btnBeep");
+    beep->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(beep->hasFocus());
+    driver().clearLog();
+    QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(driver().count(Access::Call, "Beep"), 1);
 }
 
 void WindowKeysTest::enter_data()
