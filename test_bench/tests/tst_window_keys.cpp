@@ -33,6 +33,8 @@ private slots:
     void enter();
     void typedValueReachesDriverBeforeClosing_data();
     void typedValueReachesDriverBeforeClosing();
+    void lockedWindowIgnoresEscEnterAndClose_data();
+    void lockedWindowIgnoresEscEnterAndClose();
     void lockedTapeWindowIgnoresKeysAndKeepsMainWindowBlocked();
     void dialogBordersKeepTheirSize();
     void statusReportWrapsLines();
@@ -259,6 +261,50 @@ void WindowKeysTest::typedValueReachesDriverBeforeClosing()
     QVERIFY(!shown->isVisible());
     QVERIFY2(driver().logLines({Access::Set}).contains(write), qPrintable(driver().logLines().join(", ")));
     QVERIFY(writtenWhileShown);
+}
+
+void WindowKeysTest::lockedWindowIgnoresEscEnterAndClose_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("method");
+    QTest::newRow("status") << "status"
+                            << "btnGetSumm"
+                            << "GetSumm";
+    QTest::newRow("programming") << "programming"
+                                 << "btnGetValue"
+                                 << "GetValue";
+    QTest::newRow("tax inspector") << "fiscal"
+                                   << "btnGetRange"
+                                   << "GetRange";
+    QTest::newRow("orders") << "order"
+                            << "btnReport"
+                            << "BeginReport";
+    QTest::newRow("routes") << "route"
+                            << "btnReport"
+                            << "BeginReport";
+}
+
+void WindowKeysTest::lockedWindowIgnoresEscEnterAndClose()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, button);
+    QFETCH(QString, method);
+    SecondaryWindow *shown = window(name);
+    showWithFocus(shown, button);
+    bool stayed = false;
+    driver().onCall(method, [&](FakeAutomationObject &) {
+        QWidget *target = shown->focusWidget() ? shown->focusWidget() : shown;
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(target, Qt::Key_Return);
+        shown->close();
+        stayed = shown->isVisible();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // runs the command
+    QCOMPARE(driver().count(Access::Call, method), 1);
+    QVERIFY(stayed);
+    QVERIFY(shown->isVisible());
+    shown->hide();
 }
 
 void WindowKeysTest::lockedTapeWindowIgnoresKeysAndKeepsMainWindowBlocked()
