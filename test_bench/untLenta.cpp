@@ -9,6 +9,7 @@
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
+#include "ui/FieldHooks.h"
 #include "ui/LocaleFormat.h"
 
 #include <QHeaderView>
@@ -108,6 +109,7 @@ TfrmLenta::TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     , m_dump(new TapeDumpTable(DumpHeadings, this))
 {
     m_ui->setupUi(this);
+    ui::switchPagesFromTheTabs(m_ui->pages);
     // Dialog border without system menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     showAsList(m_ui->gridReport, m_records);

@@ -4,6 +4,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace ui {
@@ -67,6 +69,40 @@ private:
     std::function<void()> m_handler;
 };
 
+bool switchesPages(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    const int key = event->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+class PageSwitchFilter : public QObject
+{
+public:
+    explicit PageSwitchFilter(QTabWidget *pages)
+        : QObject(pages)
+        , m_pages(pages)
+    {
+        pages->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The tab widget gets these keys when a control on a page passes them on.
+        if (event->type() == QEvent::KeyPress && switchesPages(static_cast<QKeyEvent *>(event))) {
+            QWidget *focused = m_pages->window()->focusWidget();
+            if (focused && m_pages->isAncestorOf(focused))
+                m_pages->tabBar()->setFocus(Qt::TabFocusReason);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTabWidget *m_pages;
+};
+
 const char TypingLimit[] = "ui_typingLimit";
 
 // Changing the max length sets the text again, which moves the caret.
@@ -95,6 +131,13 @@ int typingLimit(QLineEdit *edit)
 }
 
 } // namespace
+
+void switchPagesFromTheTabs(QTabWidget *pages)
+{
+    // The tab widget passes its focus policy on to its tab bar.
+    pages->setFocusPolicy(Qt::StrongFocus);
+    new PageSwitchFilter(pages);
+}
 
 void showWhole(QLineEdit *edit, const QString &text)
 {

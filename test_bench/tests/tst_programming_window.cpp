@@ -65,6 +65,7 @@ private slots:
     void showingFocusesCloseAndRefreshes();
     void longTextIsShownAndWrittenWhole();
     void clickingThroughPagesWritesNothing();
+    void switchingPagesByKeysWritesNothing();
 
 private:
     TfrmProgramming *window() const { return &m_bench->windows->programming; }
@@ -404,6 +405,23 @@ void ProgrammingWindowTest::clickingThroughPagesWritesNothing()
         QCOMPARE(pages->currentIndex(), page);
     }
     // Only the edit the user left by clicking the first tab is written.
+    QCOMPARE(driver().logLines({Access::Set}), QStringList{"set Caption=" + caption->text()});
+}
+
+void ProgrammingWindowTest::switchingPagesByKeysWritesNothing()
+{
+    showWindow();
+    auto *pages = control<QTabWidget>("pages");
+    auto *caption = control<QLineEdit>("edtCaption");
+    caption->setFocus();
+    QTRY_VERIFY(caption->hasFocus());
+    driver().clearLog();
+    for (const int page : {1, 2, 3, 4}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), page);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentIndex(), 3);
     QCOMPARE(driver().logLines({Access::Set}), QStringList{"set Caption=" + caption->text()});
 }
 
