@@ -4,6 +4,7 @@
 #include "text/FileSizeLimit.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
+#include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
+    ui::installDesktopKeys(application);
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.Demo"));
     // The application title. Set as the name, not the display name: Qt would

@@ -84,13 +84,13 @@ bool PaperTape::print(const QStringList &lines) const
 
 bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringList> &documents, QString *error)
 {
-    SqliteStatement last(db, sql("SELECT line, document FROM paper ORDER BY line DESC LIMIT 1", roll).constData());
+    SqliteStatement &last = db.kept(sql("SELECT line, document FROM paper ORDER BY line DESC LIMIT 1", roll));
     const SqliteStatement::StepResult step = last.step();
     qint64 line = step == SqliteStatement::Row ? last.integer(0) : 0;
     qint64 document = step == SqliteStatement::Row ? last.integer(1) : 0;
+    last.reset();
     bool ok = step != SqliteStatement::Failed;
-    SqliteStatement insert(
-        db, sql("INSERT INTO paper(line, document, text, crc) VALUES(?1, ?2, ?3, ?4)", roll).constData());
+    SqliteStatement &insert = db.kept(sql("INSERT INTO paper(line, document, text, crc) VALUES(?1, ?2, ?3, ?4)", roll));
     for (auto printed = documents.begin(); ok && printed != documents.end(); ++printed) {
         ++document;
         for (auto text = printed->begin(); ok && text != printed->end(); ++text) {
@@ -102,7 +102,6 @@ bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringL
         }
     }
     ok = ok && row_check::storeEnd(db, tableName(roll), line);
-    // Read before the statements are finalised, which clears it.
     if (!ok)
         *error = db.lastError();
     return ok;
@@ -185,7 +184,10 @@ qint64 PaperTape::lineCount() const
         *m_db, sql("SELECT line, document, text, crc FROM paper ORDER BY line DESC LIMIT 1", m_roll).constData());
     if (last.step() != SqliteStatement::Row)
         return 0;
-    if (!isPrinted(last) || last.integer(0) > m_db->fileBytes() / 8) {
+    const qint64 fileBytes = m_db->fileBytes();
+    if (fileBytes < 0)
+        return 0;
+    if (!isPrinted(last) || last.integer(0) > fileBytes / 8) {
         m_db->noteDamage();
         return 0;
     }

@@ -68,7 +68,7 @@ Table tableOf(SqliteDatabase &db, const char *table)
         db, "SELECT group_concat(name, ' ') FROM (SELECT name FROM pragma_table_info(?1) ORDER BY cid)");
     columns.bind(1, QString::fromLatin1(table));
     if (columns.step() != SqliteStatement::Row)
-        return Table::Damaged;
+        return db.isDamaged() ? Table::Damaged : Table::Unread;
     const QByteArray found = columns.blob(0);
     if (found == earlier + " crc")
         return Table::Checked;

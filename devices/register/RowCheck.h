@@ -17,7 +17,8 @@ namespace row_check {
 
 // Checked: the table has its column of checks. Unchecked: a table of
 // earlier builds, with its columns of then and no more. Damaged: neither.
-enum class Table { Checked, Unchecked, Damaged };
+// Unread: its columns could not be read (a disk error), which proves nothing.
+enum class Table { Checked, Unchecked, Damaged, Unread };
 Table tableOf(SqliteDatabase &db, const char *table);
 
 // The last key of an append-only table (the tape, a paper roll), kept with

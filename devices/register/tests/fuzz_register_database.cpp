@@ -50,7 +50,7 @@ struct Original
         {
             device::CashRegister reg(path, {}, fixedClock());
             reg.load();
-            reg.setMode(1, QStringLiteral("30"));
+            reg.setMode(device::Mode::Registration, QStringLiteral("30"));
             for (int price = 1; price <= 60; ++price) {
                 reg.registration({double(price), 1, 1 + price % 16, 0, {}});
                 reg.closeCheck(price % 2, false);
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<double> tape = tapeSums(reg.controlTape());
     told |= isTold(reg.tapeReadOutcome());
     const QString paper = reg.paperTape();
-    reg.setMode(1, QStringLiteral("30"));
+    reg.setMode(device::Mode::Registration, QStringLiteral("30"));
     told |= isTold(reg.registration({1, 1, 1, 0, {}}));
     told |= isTold(reg.closeCheck(0, false));
     if (!told && (tape != o.tape || paper != o.paper))

@@ -210,7 +210,7 @@ bool integrityOk(const QString &path)
 // holds their sum, the tape three records a check.
 void sellChecks(CashRegister &reg, int checks)
 {
-    QVERIFY(reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     for (int price = 1; price <= checks; ++price) {
         QVERIFY(reg.registration({double(price), 1, 1, 0, {}}).ok());
         QVERIFY(reg.closeCheck(0, false).ok());
@@ -467,7 +467,7 @@ void DamagedDatabaseTest::readErrorLeavesTheFileInPlace()
     // The disk back, the same register goes on from what is stored, taken
     // in as a driver does before each call.
     f.reg.sync();
-    const Outcome again = f.reg.setMode(1, QStringLiteral("30"));
+    const Outcome again = f.reg.setMode(Mode::Registration, QStringLiteral("30"));
     QVERIFY2(again.ok(), qPrintable(again.text()));
     QCOMPARE(f.reg.cash(), 45150.0);
     QCOMPARE(tapeSums(f.reg.controlTape()).size(), size_t(900));
@@ -491,7 +491,7 @@ void DamagedDatabaseTest::randomDiskErrorsLoseNoConfirmedOperation()
         {
             CashRegister reg(f.statePath(), {});
             reg.load();
-            reg.setMode(1, QStringLiteral("30"));
+            reg.setMode(Mode::Registration, QStringLiteral("30"));
             for (int i = 0; i < 30; ++i) {
                 const double price = 1 + i % 7;
                 if (!reg.registration({price, 1, 1, 0, {}}).ok())
@@ -674,7 +674,7 @@ void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
         const std::vector<double> read = tapeSums(f.reg.controlTape());
         damageTold |= f.reg.tapeReadOutcome().code == code::StateFileDamaged;
         const QString paperRead = f.reg.paperTape();
-        f.reg.setMode(1, QStringLiteral("30"));
+        f.reg.setMode(Mode::Registration, QStringLiteral("30"));
         const Outcome sale = f.reg.registration({1, 1, 1, 0, {}});
         damageTold |= sale.code == code::StateFileDamaged;
         const bool setAsideNow = !setAside(f.dir).isEmpty();
