@@ -8,8 +8,8 @@ namespace Ui {
 class TfrmLenta;
 }
 
-class ReportTable;
 class TapeDumpTable;
+class TapeRecordTable;
 
 // The window of the register's control tape: decoded records or a dump.
 class TfrmLenta : public SecondaryWindow
@@ -39,12 +39,8 @@ private:
     void readDumpRecord();
     void clearTables();
     void publishRows();
-    QString checkNumberText();
 
     std::unique_ptr<Ui::TfrmLenta> m_ui;
-    ReportTable *m_records;
+    TapeRecordTable *m_records;
     TapeDumpTable *m_dump;
-    // The records of one check follow each other; their rows share one text.
-    qint32 m_lastCheckNumber = 0;
-    QString m_lastCheckNumberText;
 };
