@@ -34,3 +34,15 @@ private:
 // three records (sale, payment, closing). False, with the reason on
 // standard error, when the driver refuses.
 bool fillControlTape(automation::AutomationObject &kkm, int records);
+
+// Fills the register whose state file is given with at least records
+// control tape records and closedShifts closed shifts, stored as a
+// cashier's confirmed sales would be, a thousand checks a transaction so
+// that a million records take seconds, not an hour. A Z report closes each
+// shift; the sales are spread over the shifts. False, with the reason on
+// standard error, when the register refuses.
+bool fillStoredRegister(const QString &stateFile, int records, int closedShifts = 0);
+
+// Where the KKM driver keeps the database of its first logical device under
+// the user folders BenchmarkDriver set.
+QString kkmFirstDeviceStateFile();

@@ -4,10 +4,10 @@
 
 #include "FixtureSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringDecoder>
@@ -95,7 +95,7 @@ QString tape()
     QWidget *window = registerWindow();
     if (!window)
         return {};
-    const QAbstractItemModel *lines = testsupport::findControl<QListView>(window, "TapeView")->model();
+    const QAbstractItemModel *lines = testsupport::findControl<QAbstractItemView>(window, "TapeView")->model();
     QStringList text;
     for (int row = 0; row < lines->rowCount(); ++row)
         text << lines->index(row, 0).data().toString();

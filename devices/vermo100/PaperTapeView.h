@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractItemView>
+
+namespace vermo100 {
+
+// A list of paper tape lines, one line of text each, however long the
+// tape: every line is as high as the first, so rows are placed by
+// arithmetic and a printed line costs the same at a million lines as at
+// none. The view lays out and paints only the rows it shows.
+class PaperTapeView : public QAbstractItemView
+{
+    Q_OBJECT
+
+public:
+    explicit PaperTapeView(QWidget *parent = nullptr);
+
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int rows() const;
+    int lineHeight() const;
+    // The rows that fit in the viewport, at least one.
+    int visibleRows() const;
+    // The row shown at the top: the scroll bar counts rows.
+    int firstRow() const;
+    QRect rowRect(int row) const;
+
+    mutable int m_lineHeight = 0;
+};
+
+} // namespace vermo100
