@@ -50,30 +50,16 @@ const QList<TapeRecordTable::Column> &TapeRecordTable::columnsOf(qint32 transact
     return None;
 }
 
-const QStringList &TapeRecordTable::propertiesOf(Column column)
+int TapeRecordTable::wholeNumbersOf(Column column)
 {
-    static const QStringList Summ{QStringLiteral("Summ")};
-    static const QStringList Department{QStringLiteral("Department")};
-    static const QStringList Quantity{QStringLiteral("Quantity")};
-    static const QStringList Percents{QStringLiteral("Percents")};
-    static const QStringList Code{QStringLiteral("PLUNumber")};
-    static const QStringList Date{QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Year")};
-    static const QStringList Time{QStringLiteral("Hour"), QStringLiteral("Minute")};
-    static const QStringList Cashier{QStringLiteral("Operator")};
-    static const QStringList None;
     switch (column) {
-    case SummColumn: return Summ;
-    case DepartmentColumn: return Department;
-    case QuantityColumn: return Quantity;
-    case PercentsColumn: return Percents;
-    case CodeColumn: return Code;
-    case DateColumn: return Date;
-    case TimeColumn: return Time;
-    case CashierColumn: return Cashier;
-    case CheckColumn:
-    case TypeColumn: break;
+    case DateColumn: return 3;
+    case TimeColumn: return 2;
+    case DepartmentColumn:
+    case CodeColumn:
+    case CashierColumn: return 1;
+    default: return 0;
     }
-    return None;
 }
 
 bool TapeRecordTable::isReal(Column column)
@@ -118,8 +104,7 @@ QString TapeRecordTable::cell(int row, int column) const
         const Column filled = kindColumns[at];
         if (filled == column)
             return columnText(record, filled, wholeAt);
-        if (!isReal(filled))
-            wholeAt += int(propertiesOf(filled).size());
+        wholeAt += wholeNumbersOf(filled);
     }
     return {};
 }

@@ -56,10 +56,10 @@ public:
     // The columns a kind of record fills after "Чек" and "Тип", left to
     // right; none for a kind not in the list.
     static const QList<Column> &columnsOf(qint32 transactionType);
-    // The driver's properties that make up a column's text, in the order
-    // they are read; the first is a real for a real column.
-    static const QStringList &propertiesOf(Column column);
+    // A real column holds one real; the others this many whole numbers
+    // ("Дата": day, month, year; "Время": hour, minute).
     static bool isReal(Column column);
+    static int wholeNumbersOf(Column column);
 
     // Adds an empty row at the end; views see it at the next publish().
     void appendRow();

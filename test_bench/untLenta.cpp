@@ -28,6 +28,30 @@ void showAsList(QTableView *view, RowBatchModel *table)
 
 } // namespace
 
+const QStringList &TfrmLenta::propertiesOf(int column)
+{
+    static const QStringList Summ{QStringLiteral("Summ")};
+    static const QStringList Department{QStringLiteral("Department")};
+    static const QStringList Quantity{QStringLiteral("Quantity")};
+    static const QStringList Percents{QStringLiteral("Percents")};
+    static const QStringList Code{QStringLiteral("PLUNumber")};
+    static const QStringList Date{QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Year")};
+    static const QStringList Time{QStringLiteral("Hour"), QStringLiteral("Minute")};
+    static const QStringList Cashier{QStringLiteral("Operator")};
+    static const QStringList None;
+    switch (column) {
+    case TapeRecordTable::SummColumn: return Summ;
+    case TapeRecordTable::DepartmentColumn: return Department;
+    case TapeRecordTable::QuantityColumn: return Quantity;
+    case TapeRecordTable::PercentsColumn: return Percents;
+    case TapeRecordTable::CodeColumn: return Code;
+    case TapeRecordTable::DateColumn: return Date;
+    case TapeRecordTable::TimeColumn: return Time;
+    case TapeRecordTable::CashierColumn: return Cashier;
+    default: return None;
+    }
+}
+
 TfrmLenta::TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock, QWidget *parent)
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::None, parent)
     , m_ui(std::make_unique<Ui::TfrmLenta>())
@@ -136,7 +160,7 @@ void TfrmLenta::readDecodedRecord()
     m_records->setLastRow(record);
     for (const TapeRecordTable::Column column : TapeRecordTable::columnsOf(record.transactionType)) {
         const bool real = TapeRecordTable::isReal(column);
-        for (const QString &property : TapeRecordTable::propertiesOf(column)) {
+        for (const QString &property : propertiesOf(column)) {
             const QVariant value = driver.property(property);
             if (real)
                 record.real = automation::toDouble(value);

@@ -17,6 +17,10 @@ class TfrmLenta : public SecondaryWindow
     Q_OBJECT
 
 public:
+    // The driver's properties that make up a column of a decoded record, in
+    // the order they are read.
+    static const QStringList &propertiesOf(int column);
+
     TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
               QWidget *parent = nullptr);
     ~TfrmLenta() override;

@@ -350,9 +350,10 @@ LogicalDevices::FileStamp LogicalDevices::listFileStamp() const
 void LogicalDevices::refresh() const
 {
     // Read at every access of the driver: a look at the file's identity
-    // costs one system call, a read of it three.
+    // costs one system call, a read of it three. A list that is not there
+    // changes nothing: the devices stay as they are.
     const FileStamp stamp = listFileStamp();
-    if (stamp.exists && stamp == m_readStamp)
+    if (!stamp.exists || stamp == m_readStamp)
         return;
     QByteArray data;
     if (!readListFile(listFile(m_folder), data))

@@ -87,7 +87,7 @@ double bareDecodedSeconds(automation::AutomationObject &kkm, long &records)
         checksum += kkm.property(QStringLiteral("CheckNumber")).toInt();
         const int type = kkm.property(QStringLiteral("TransactionType")).toInt();
         for (const TapeRecordTable::Column column : TapeRecordTable::columnsOf(type))
-            for (const QString &property : TapeRecordTable::propertiesOf(column))
+            for (const QString &property : TfrmLenta::propertiesOf(column))
                 checksum += kkm.property(property).toDouble();
         ++records;
     }
