@@ -2,8 +2,6 @@
 
 #include "KkmProgIds.h"
 
-#include "CashRegister.h"
-
 #include "automation/ObjectFactory.h"
 
 #include <QCoreApplication>
@@ -63,10 +61,12 @@ bool refused(const char *step, const device::Outcome &outcome)
 
 } // namespace
 
-bool fillStoredRegister(const QString &stateFile, int records, int closedShifts)
+bool fillStoredRegister(const QString &stateFile, int records, int closedShifts,
+                        const device::CashRegister::Rules &rules)
 {
     QDir().mkpath(QFileInfo(stateFile).absolutePath());
     device::CashRegister reg(stateFile, {});
+    reg.setRules(rules);
     if (const device::Outcome loaded = reg.load(); !loaded.ok())
         return refused("load", loaded);
     constexpr int ChecksATransaction = 1000;

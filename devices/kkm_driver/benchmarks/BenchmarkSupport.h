@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CashRegister.h"
+
 #include "automation/AutomationObject.h"
 
 #include <QTemporaryDir>
@@ -39,9 +41,11 @@ bool fillControlTape(automation::AutomationObject &kkm, int records);
 // control tape records and closedShifts closed shifts, stored as a
 // cashier's confirmed sales would be, a thousand checks a transaction so
 // that a million records take seconds, not an hour. A Z report closes each
-// shift; the sales are spread over the shifts. False, with the reason on
-// standard error, when the register refuses.
-bool fillStoredRegister(const QString &stateFile, int records, int closedShifts = 0);
+// shift; the sales are spread over the shifts. A fresh register starts with
+// rules. False, with the reason on standard error, when the register
+// refuses.
+bool fillStoredRegister(const QString &stateFile, int records, int closedShifts = 0,
+                        const device::CashRegister::Rules &rules = {});
 
 // Where the KKM driver keeps the database of its first logical device under
 // the user folders BenchmarkDriver set.
