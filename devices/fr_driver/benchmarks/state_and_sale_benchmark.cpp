@@ -27,28 +27,13 @@
 
 namespace {
 
-const QStringList StateMembers{"UDescription",
-                               "ECRSoftVersion",
-                               "ECRBuild",
-                               "ECRSoftDate",
-                               "FMSoftVersion",
-                               "FMBuild",
-                               "FMSoftDate",
-                               "OperatorNumber",
-                               "LogicalNumber",
-                               "PortNumber",
-                               "ECRMode",
-                               "ECRAdvancedMode",
-                               "ECRModeDescription",
-                               "ECRAdvancedModeDescription",
-                               "RegistrationNumber",
-                               "FreeRegistration",
-                               "SerialNumber",
-                               "INN",
-                               "SessionNumber",
-                               "FreeRecordInFM",
-                               "Date",
-                               "Time"};
+// The state page's fields, in the order the wizard reads them.
+const QStringList StateMembers
+    = QStringLiteral("UDescription ECRSoftVersion ECRBuild ECRSoftDate FMSoftVersion FMBuild FMSoftDate "
+                     "OperatorNumber LogicalNumber PortNumber ECRMode ECRAdvancedMode RegistrationNumber "
+                     "FreeRegistration SerialNumber Date Time INN ECRModeDescription "
+                     "ECRAdvancedModeDescription SessionNumber FreeRecordInFM")
+          .split(QLatin1Char(' '));
 
 double median(std::vector<double> values)
 {
