@@ -339,6 +339,29 @@ private slots:
         QCOMPARE(settings.value("Register/Port").toInt(), 1);
     }
 
+    void thePaperFollowsItsEndUntilTheUserScrollsAway()
+    {
+        QCOMPARE(ConnectKKM(1), 1);
+        auto *view = testsupport::findControl<QAbstractItemView>(registerWindow(), "TapeView");
+        const auto lastLineShown = [view] {
+            const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+            return view->viewport()->rect().contains(view->visualRect(last));
+        };
+        QCOMPARE(Feed(300), 1);
+        QTRY_VERIFY(lastLineShown());
+
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(Feed(300), 1);
+        QTRY_COMPARE(view->model()->rowCount() > 600, true);
+        QCOMPARE(view->indexAt(QPoint(1, 1)).row(), 0);
+        QVERIFY(!lastLineShown());
+
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(Feed(3), 1);
+        QTRY_VERIFY(lastLineShown());
+    }
+
     void checkIsPrintedOnTheRegistersRequest_data()
     {
         QTest::addColumn<int>("mode");
