@@ -1,5 +1,7 @@
 #include "PaperTapeView.h"
 
+#include "PaperTapeAccessible.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +16,7 @@ PaperTapeView::PaperTapeView(QWidget *parent)
 {
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PaperTapeAccessible::installFactory();
 }
 
 int PaperTapeView::rows() const
@@ -42,6 +45,14 @@ int PaperTapeView::visibleRows() const
 int PaperTapeView::firstRow() const
 {
     return verticalScrollBar()->value();
+}
+
+std::pair<int, int> PaperTapeView::shownRows() const
+{
+    const int first = std::min(firstRow(), rows());
+    // A row cut by the bottom edge is shown too.
+    const int shown = (viewport()->height() + lineHeight() - 1) / lineHeight();
+    return {first, std::min(rows(), first + shown)};
 }
 
 QRect PaperTapeView::rowRect(int row) const

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 
+#include <utility>
+
 namespace vermo100 {
 
 // A list of paper tape lines, one line of text each, however long the
@@ -18,6 +20,8 @@ public:
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
+    // The rows on screen, from the first to one past the last.
+    std::pair<int, int> shownRows() const;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

@@ -2,6 +2,7 @@
 // the tape, the keys that move through it, the end followed as lines come.
 #include "PaperTapeView.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
@@ -93,6 +94,27 @@ private slots:
         const QModelIndex last = m_model->index(m_model->rowCount() - 1, 0);
         QVERIFY(m_view->viewport()->rect().contains(m_view->visualRect(last)));
         QCOMPARE(m_view->indexAt(m_view->visualRect(last).center()).data().toString(), QStringLiteral("ИТОГ"));
+    }
+
+    void assistiveToolsReadTheLinesShown()
+    {
+        m_view->scrollTo(m_model->index(70000, 0), QAbstractItemView::PositionAtTop);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view.get());
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        const int shown = list->childCount();
+        QVERIFY(shown > 1 && shown < 100);
+        QAccessibleInterface *first = list->child(0);
+        QVERIFY(first);
+        QCOMPARE(first->role(), QAccessible::ListItem);
+        QCOMPARE(first->text(QAccessible::Name), QStringLiteral("строка 70001"));
+        QCOMPARE(list->indexOfChild(first), 0);
+        QCOMPARE(first->parent(), list);
+        const QPoint line = m_view->viewport()->mapToGlobal(m_view->visualRect(m_model->index(70002, 0)).center());
+        QAccessibleInterface *under = list->childAt(line.x(), line.y());
+        QVERIFY(under);
+        QCOMPARE(under->text(QAccessible::Name), QStringLiteral("строка 70003"));
+        QCOMPARE(list->child(shown), nullptr);
     }
 
 private:
