@@ -4,18 +4,18 @@
 
 #include <utility>
 
-namespace vermo100 {
+namespace ui {
 
-// A list of paper tape lines, one line of text each, however long the
-// tape: every line is as high as the first, so rows are placed by
-// arithmetic and a printed line costs the same at a million lines as at
-// none. The view lays out and paints only the rows it shows.
-class PaperTapeView : public QAbstractItemView
+// A list of lines of text, one a row, however long (a paper tape): every
+// line is as high as the first, so rows are placed by arithmetic and a line
+// added costs the same at a million lines as at none. The view lays out and
+// paints only the rows it shows.
+class LineListView : public QAbstractItemView
 {
     Q_OBJECT
 
 public:
-    explicit PaperTapeView(QWidget *parent = nullptr);
+    explicit LineListView(QWidget *parent = nullptr);
 
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -47,4 +47,4 @@ private:
     mutable int m_lineHeight = 0;
 };
 
-} // namespace vermo100
+} // namespace ui

@@ -1,20 +1,20 @@
-#include "PaperTapeAccessible.h"
+#include "LineListAccessible.h"
 
-#include "PaperTapeView.h"
+#include "LineListView.h"
 
 #include <QPointer>
 
-namespace vermo100 {
+namespace ui {
 
 namespace {
 
 constexpr int KeptLines = 512;
 
-// One line of the paper, read as its text.
-class PaperLineAccessible : public QAccessibleInterface
+// One line of the list, read as its text.
+class LineAccessible : public QAccessibleInterface
 {
 public:
-    PaperLineAccessible(PaperTapeView *view, int row)
+    LineAccessible(LineListView *view, int row)
         : m_view(view)
         , m_row(row)
     {
@@ -67,52 +67,52 @@ public:
 private:
     QModelIndex index() const { return m_view->model()->index(m_row, 0, m_view->rootIndex()); }
 
-    QPointer<PaperTapeView> m_view;
+    QPointer<LineListView> m_view;
     int m_row;
 };
 
-QAccessibleInterface *paperTapeFactory(const QString &className, QObject *object)
+QAccessibleInterface *lineListFactory(const QString &className, QObject *object)
 {
-    if (className != QLatin1String(PaperTapeView::staticMetaObject.className()))
+    if (className != QLatin1String(LineListView::staticMetaObject.className()))
         return nullptr;
-    auto *view = qobject_cast<PaperTapeView *>(object);
-    return view ? new PaperTapeAccessible(view) : nullptr;
+    auto *view = qobject_cast<LineListView *>(object);
+    return view ? new LineListAccessible(view) : nullptr;
 }
 
 } // namespace
 
-PaperTapeAccessible::PaperTapeAccessible(PaperTapeView *view)
+LineListAccessible::LineListAccessible(LineListView *view)
     : QAccessibleWidget(view, QAccessible::List)
 {
 }
 
-PaperTapeAccessible::~PaperTapeAccessible()
+LineListAccessible::~LineListAccessible()
 {
     for (const QAccessible::Id id : std::as_const(m_lines))
         QAccessible::deleteAccessibleInterface(id);
 }
 
-void PaperTapeAccessible::installFactory()
+void LineListAccessible::installFactory()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(paperTapeFactory);
+        QAccessible::installFactory(lineListFactory);
         return true;
     }();
     Q_UNUSED(installed);
 }
 
-PaperTapeView *PaperTapeAccessible::view() const
+LineListView *LineListAccessible::view() const
 {
-    return static_cast<PaperTapeView *>(widget());
+    return static_cast<LineListView *>(widget());
 }
 
-int PaperTapeAccessible::childCount() const
+int LineListAccessible::childCount() const
 {
     const std::pair<int, int> shown = view()->shownRows();
     return shown.second - shown.first;
 }
 
-QAccessibleInterface *PaperTapeAccessible::child(int index) const
+QAccessibleInterface *LineListAccessible::child(int index) const
 {
     const std::pair<int, int> shown = view()->shownRows();
     if (index < 0 || index >= shown.second - shown.first)
@@ -120,39 +120,39 @@ QAccessibleInterface *PaperTapeAccessible::child(int index) const
     return line(shown.first + index);
 }
 
-int PaperTapeAccessible::indexOfChild(const QAccessibleInterface *child) const
+int LineListAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    const auto *paperLine = dynamic_cast<const PaperLineAccessible *>(child);
-    if (!paperLine)
+    const auto *listLine = dynamic_cast<const LineAccessible *>(child);
+    if (!listLine)
         return -1;
     const std::pair<int, int> shown = view()->shownRows();
-    return paperLine->row() >= shown.first && paperLine->row() < shown.second ? paperLine->row() - shown.first : -1;
+    return listLine->row() >= shown.first && listLine->row() < shown.second ? listLine->row() - shown.first : -1;
 }
 
-QAccessibleInterface *PaperTapeAccessible::childAt(int x, int y) const
+QAccessibleInterface *LineListAccessible::childAt(int x, int y) const
 {
     const QModelIndex at = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
     return at.isValid() ? line(at.row()) : nullptr;
 }
 
-QAccessibleInterface *PaperTapeAccessible::focusChild() const
+QAccessibleInterface *LineListAccessible::focusChild() const
 {
     const QModelIndex current = view()->currentIndex();
     return view()->hasFocus() && current.isValid() ? line(current.row()) : nullptr;
 }
 
-QAccessibleInterface *PaperTapeAccessible::line(int row) const
+QAccessibleInterface *LineListAccessible::line(int row) const
 {
     if (const auto found = m_lines.constFind(row); found != m_lines.constEnd())
         return QAccessible::accessibleInterface(*found);
     if (m_lines.size() >= KeptLines)
         dropHiddenLines();
-    auto *made = new PaperLineAccessible(view(), row);
+    auto *made = new LineAccessible(view(), row);
     m_lines.insert(row, QAccessible::registerAccessibleInterface(made));
     return made;
 }
 
-void PaperTapeAccessible::dropHiddenLines() const
+void LineListAccessible::dropHiddenLines() const
 {
     const std::pair<int, int> shown = view()->shownRows();
     for (auto line = m_lines.begin(); line != m_lines.end();) {
@@ -165,4 +165,4 @@ void PaperTapeAccessible::dropHiddenLines() const
     }
 }
 
-} // namespace vermo100
+} // namespace ui

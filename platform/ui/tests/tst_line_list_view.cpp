@@ -1,13 +1,14 @@
-// The register window's paper list: rows placed by arithmetic however long
-// the tape, the keys that move through it, the end followed as lines come.
-#include "PaperTapeView.h"
+// The line list: rows placed by arithmetic however long the list, the keys
+// that move through it, the end followed as lines come, what assistive tools
+// read.
+#include "ui/LineListView.h"
 
 #include <QAccessible>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
 
-using vermo100::PaperTapeView;
+using ui::LineListView;
 
 namespace {
 
@@ -21,7 +22,7 @@ QStringList linesUpTo(int count)
 
 } // namespace
 
-class PaperTapeViewTest : public QObject
+class LineListViewTest : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +30,7 @@ private slots:
     void init()
     {
         m_model = std::make_unique<QStringListModel>(linesUpTo(100000));
-        m_view = std::make_unique<PaperTapeView>();
+        m_view = std::make_unique<LineListView>();
         m_view->setModel(m_model.get());
         m_view->resize(200, 300);
         m_view->show();
@@ -119,8 +120,8 @@ private slots:
 
 private:
     std::unique_ptr<QStringListModel> m_model;
-    std::unique_ptr<PaperTapeView> m_view;
+    std::unique_ptr<LineListView> m_view;
 };
 
-QTEST_MAIN(PaperTapeViewTest)
-#include "tst_paper_tape_view.moc"
+QTEST_MAIN(LineListViewTest)
+#include "tst_line_list_view.moc"

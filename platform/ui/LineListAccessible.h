@@ -3,20 +3,20 @@
 #include <QAccessibleWidget>
 #include <QHash>
 
-namespace vermo100 {
+namespace ui {
 
-class PaperTapeView;
+class LineListView;
 
-// What assistive tools see of the paper list: a list whose items are the
-// lines it shows, each read as its text. A tape of a million lines hands
-// out an item only for a line on screen.
-class PaperTapeAccessible : public QAccessibleWidget
+// What assistive tools see of a line list: a list whose items are the lines
+// it shows, each read as its text. A list of a million lines hands out an
+// item only for a line on screen.
+class LineListAccessible : public QAccessibleWidget
 {
 public:
-    explicit PaperTapeAccessible(PaperTapeView *view);
-    ~PaperTapeAccessible() override;
+    explicit LineListAccessible(LineListView *view);
+    ~LineListAccessible() override;
 
-    // Makes the paper lists known to the accessibility framework; once.
+    // Makes the line lists known to the accessibility framework; once.
     static void installFactory();
 
     int childCount() const override;
@@ -25,7 +25,7 @@ public:
     QAccessibleInterface *childAt(int x, int y) const override;
     QAccessibleInterface *focusChild() const override;
 
-    PaperTapeView *view() const;
+    LineListView *view() const;
     // The item of a row, made on first use.
     QAccessibleInterface *line(int row) const;
 
@@ -36,4 +36,4 @@ private:
     mutable QHash<int, QAccessible::Id> m_lines;
 };
 
-} // namespace vermo100
+} // namespace ui

@@ -1,6 +1,6 @@
-#include "PaperTapeView.h"
+#include "LineListView.h"
 
-#include "PaperTapeAccessible.h"
+#include "LineListAccessible.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -9,22 +9,22 @@
 
 #include <algorithm>
 
-namespace vermo100 {
+namespace ui {
 
-PaperTapeView::PaperTapeView(QWidget *parent)
+LineListView::LineListView(QWidget *parent)
     : QAbstractItemView(parent)
 {
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PaperTapeAccessible::installFactory();
+    LineListAccessible::installFactory();
 }
 
-int PaperTapeView::rows() const
+int LineListView::rows() const
 {
     return model() ? model()->rowCount(rootIndex()) : 0;
 }
 
-int PaperTapeView::lineHeight() const
+int LineListView::lineHeight() const
 {
     if (m_lineHeight <= 0) {
         QStyleOptionViewItem option;
@@ -37,17 +37,17 @@ int PaperTapeView::lineHeight() const
     return m_lineHeight;
 }
 
-int PaperTapeView::visibleRows() const
+int LineListView::visibleRows() const
 {
     return std::max(1, viewport()->height() / lineHeight());
 }
 
-int PaperTapeView::firstRow() const
+int LineListView::firstRow() const
 {
     return verticalScrollBar()->value();
 }
 
-std::pair<int, int> PaperTapeView::shownRows() const
+std::pair<int, int> LineListView::shownRows() const
 {
     const int first = std::min(firstRow(), rows());
     // A row cut by the bottom edge is shown too.
@@ -55,19 +55,19 @@ std::pair<int, int> PaperTapeView::shownRows() const
     return {first, std::min(rows(), first + shown)};
 }
 
-QRect PaperTapeView::rowRect(int row) const
+QRect LineListView::rowRect(int row) const
 {
     return {0, (row - firstRow()) * lineHeight(), viewport()->width(), lineHeight()};
 }
 
-QRect PaperTapeView::visualRect(const QModelIndex &index) const
+QRect LineListView::visualRect(const QModelIndex &index) const
 {
     if (!index.isValid() || index.parent() != rootIndex() || index.column() != 0)
         return {};
     return rowRect(index.row());
 }
 
-void PaperTapeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+void LineListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid())
         return;
@@ -87,7 +87,7 @@ void PaperTapeView::scrollTo(const QModelIndex &index, ScrollHint hint)
     }
 }
 
-QModelIndex PaperTapeView::indexAt(const QPoint &point) const
+QModelIndex LineListView::indexAt(const QPoint &point) const
 {
     if (!model() || point.y() < 0)
         return {};
@@ -95,7 +95,7 @@ QModelIndex PaperTapeView::indexAt(const QPoint &point) const
     return row < rows() ? model()->index(int(row), 0, rootIndex()) : QModelIndex();
 }
 
-QModelIndex PaperTapeView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+QModelIndex LineListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
 {
     const int count = rows();
     if (count == 0)
@@ -118,22 +118,22 @@ QModelIndex PaperTapeView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     return model()->index(std::clamp(target, 0, count - 1), 0, rootIndex());
 }
 
-int PaperTapeView::horizontalOffset() const
+int LineListView::horizontalOffset() const
 {
     return 0;
 }
 
-int PaperTapeView::verticalOffset() const
+int LineListView::verticalOffset() const
 {
     return firstRow() * lineHeight();
 }
 
-bool PaperTapeView::isIndexHidden(const QModelIndex &) const
+bool LineListView::isIndexHidden(const QModelIndex &) const
 {
     return false;
 }
 
-void PaperTapeView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+void LineListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
 {
     if (!model() || rows() == 0)
         return;
@@ -144,7 +144,7 @@ void PaperTapeView::setSelection(const QRect &rect, QItemSelectionModel::Selecti
     selectionModel()->select(selection, command);
 }
 
-QRegion PaperTapeView::visualRegionForSelection(const QItemSelection &selection) const
+QRegion LineListView::visualRegionForSelection(const QItemSelection &selection) const
 {
     QRegion region;
     const int first = firstRow();
@@ -158,7 +158,7 @@ QRegion PaperTapeView::visualRegionForSelection(const QItemSelection &selection)
     return region;
 }
 
-void PaperTapeView::updateGeometries()
+void LineListView::updateGeometries()
 {
     QScrollBar *bar = verticalScrollBar();
     const int shown = visibleRows();
@@ -168,7 +168,7 @@ void PaperTapeView::updateGeometries()
     QAbstractItemView::updateGeometries();
 }
 
-void PaperTapeView::rowsInserted(const QModelIndex &parent, int start, int end)
+void LineListView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QAbstractItemView::rowsInserted(parent, start, end);
     if (parent != rootIndex())
@@ -177,7 +177,7 @@ void PaperTapeView::rowsInserted(const QModelIndex &parent, int start, int end)
     viewport()->update();
 }
 
-void PaperTapeView::paintEvent(QPaintEvent *event)
+void LineListView::paintEvent(QPaintEvent *event)
 {
     if (!model())
         return;
@@ -200,7 +200,7 @@ void PaperTapeView::paintEvent(QPaintEvent *event)
     }
 }
 
-void PaperTapeView::changeEvent(QEvent *event)
+void LineListView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_lineHeight = 0;
@@ -209,4 +209,4 @@ void PaperTapeView::changeEvent(QEvent *event)
     QAbstractItemView::changeEvent(event);
 }
 
-} // namespace vermo100
+} // namespace ui
