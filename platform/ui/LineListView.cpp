@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace ui {
 
@@ -125,7 +126,9 @@ int LineListView::horizontalOffset() const
 
 int LineListView::verticalOffset() const
 {
-    return firstRow() * lineHeight();
+    // In pixels, as the base class counts; a list taller than that counts
+    // its rows only.
+    return int(std::min<qint64>(qint64(firstRow()) * lineHeight(), std::numeric_limits<int>::max()));
 }
 
 bool LineListView::isIndexHidden(const QModelIndex &) const
