@@ -176,6 +176,7 @@ void TfrmLenta::readDumpRecord()
 {
     automation::AutomationObject &driver = view().driver();
     view().processPendingEvents([this] { publishRows(); });
+    // One read per statement: the order of a call's arguments is open.
     const qint32 checkNumber = automation::toInt32(driver.property(QStringLiteral("CheckNumber")));
     const QString digits = automation::toString(driver.property(QStringLiteral("Caption")));
     m_dump->appendRow(checkNumber, digits);
