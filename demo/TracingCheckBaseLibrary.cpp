@@ -55,29 +55,17 @@ auto TracingCheckBaseLibrary::traced(const char *function, const QString &argume
     line.kind = automation::TraceLine::Kind::Call;
     line.name = QLatin1String(function);
     line.arguments = arguments;
-    line.startNanoseconds = m_trace.elapsed();
-    const auto finish = [&](const QString &result) {
-        line.durationNanoseconds = m_trace.elapsed() - line.startNanoseconds;
+    const auto describe = [&](automation::TraceLine &written, const QString &result) {
         const QString outText = outs();
-        line.result
+        written.result
             = result.isEmpty() || outText.isEmpty() ? result + outText : result + QStringLiteral(", ") + outText;
-        m_trace.write(line);
     };
-    try {
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            finish(QString());
-        } else {
-            auto result = call();
-            finish(automation::traceValue(QVariant::fromValue(result)));
-            return result;
-        }
-    } catch (const std::exception &error) {
-        line.durationNanoseconds = m_trace.elapsed() - line.startNanoseconds;
-        line.result = automation::traceError(QString::fromUtf8(error.what()));
-        m_trace.write(line);
-        throw;
-    }
+    if constexpr (std::is_void_v<decltype(call())>)
+        m_trace.traced(std::move(line), call, [&](automation::TraceLine &written) { describe(written, QString()); });
+    else
+        return m_trace.traced(std::move(line), call, [&](automation::TraceLine &written, const auto &result) {
+            describe(written, automation::traceValue(QVariant::fromValue(result)));
+        });
 }
 
 template <typename Call>
@@ -200,9 +188,15 @@ void TracingCheckBaseLibrary::StopWaiting()
     traced("StopWaiting", QString(), [&] { return m_library.StopWaiting(); });
 }
 
+// Polled many times a second while waiting: one line per change of its answer.
 int TracingCheckBaseLibrary::WaitingStatus()
 {
-    return traced("WaitingStatus", QString(), [&] { return m_library.WaitingStatus(); });
+    automation::TraceLine line;
+    line.kind = automation::TraceLine::Kind::Call;
+    line.name = QStringLiteral("WaitingStatus");
+    return m_trace.tracedPoll(
+        std::move(line), [&] { return m_library.WaitingStatus(); },
+        [](automation::TraceLine &written, int status) { written.result = automation::traceValue(status); });
 }
 
 void TracingCheckBaseLibrary::cbClearTitle()

@@ -29,6 +29,8 @@ class TfrmAbout;
 class TfrmMain : public QWidget
 {
     Q_OBJECT
+    // The page shown, as the call trace names the wizard's window.
+    Q_PROPERTY(QString tracePage READ tracePage)
 
 public:
     using DriverFactory = std::function<std::unique_ptr<automation::AutomationObject>()>;
@@ -38,6 +40,7 @@ public:
     ~TfrmMain() override;
 
     TfrmAbout *aboutWindow() const { return frmAbout; }
+    QString tracePage() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

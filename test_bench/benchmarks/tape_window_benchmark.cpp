@@ -48,18 +48,6 @@ double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-qint64 statusBytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 // Starts the peak resident size again from the present one, with the
 // memory freed by the report before given back.
 void resetPeak()
@@ -124,13 +112,13 @@ WindowReport windowReport(automation::AutomationObject &kkm, TfrmLenta &window, 
     kkm.setProperty(QStringLiteral("ReportType"), reportType);
     auto *report = window.findChild<QPushButton *>(QStringLiteral("btnLenta"));
     resetPeak();
-    const qint64 before = statusBytes("VmRSS");
+    const qint64 before = processKilobytes("VmRSS:") * 1024;
     WindowReport result;
     const double start = cpuSeconds();
     report->click();
     result.seconds = cpuSeconds() - start;
     result.rows = window.findChild<QTableView *>(QLatin1String(list))->model()->rowCount();
-    result.bytesPerRow = (statusBytes("VmHWM") - before) / std::max(1, result.rows);
+    result.bytesPerRow = (processKilobytes("VmHWM:") * 1024 - before) / std::max(1, result.rows);
     return result;
 }
 

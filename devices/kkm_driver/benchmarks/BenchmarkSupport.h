@@ -50,3 +50,8 @@ bool fillStoredRegister(const QString &stateFile, int records, int closedShifts 
 // Where the KKM driver keeps the database of its first logical device under
 // the user folders BenchmarkDriver set.
 QString kkmFirstDeviceStateFile();
+
+// A memory figure of this process from /proc/self/status, in kilobytes:
+// field "VmRSS:" (resident now) or "VmHWM:" (resident at its peak); 0 when
+// it cannot be read.
+qint64 processKilobytes(const char *field);
