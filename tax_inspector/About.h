@@ -29,7 +29,7 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Shows text on label as a link that opens url.

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 class ConnectionTest : public QObject
 {
@@ -204,6 +205,7 @@ private slots:
             QVERIFY(wait->isVisible());
             QVERIFY(wait->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            QCOMPARE(box->windowHandle()->transientParent(), wait->windowHandle());
             QCOMPARE(QApplication::focusWidget(), box->defaultButton());
             seen.append(box->text());
             QTest::keyClick(box->defaultButton(), Qt::Key_Return);

@@ -5,7 +5,9 @@
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
+#include "ui/DesktopKeys.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +59,7 @@ NalvisSettings Wizard::factorySettings()
 Wizard::Wizard(const NalvisSettings &settings)
     : m_settings(settings)
 {
+    ui::installDesktopKeys(*qApp);
 }
 
 Wizard::~Wizard()

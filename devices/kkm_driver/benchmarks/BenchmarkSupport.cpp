@@ -80,7 +80,7 @@ bool fillStoredRegister(const QString &stateFile, int records, int closedShifts,
         const bool closing = shift < closedShifts;
         while (checksOfShift > 0 || closing) {
             reg.beginGroup();
-            device::Outcome done = reg.setMode(1, QStringLiteral("30"));
+            device::Outcome done = reg.setMode(device::Mode::Registration, QStringLiteral("30"));
             const int batch = std::min(checksOfShift, ChecksATransaction);
             for (int check = 0; check < batch && done.ok(); ++check) {
                 done = reg.registration({12.5, 1, 1, 0, {}});
@@ -90,7 +90,7 @@ bool fillStoredRegister(const QString &stateFile, int records, int closedShifts,
             checksOfShift -= batch;
             const bool last = checksOfShift == 0;
             if (done.ok() && closing && last) {
-                done = reg.setMode(3, QStringLiteral("30"));
+                done = reg.setMode(device::Mode::ZReports, QStringLiteral("30"));
                 if (done.ok())
                     done = reg.report(1, {});
             }
