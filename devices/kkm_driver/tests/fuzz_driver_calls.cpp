@@ -62,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::unique_ptr<kkm::KkmDriver> kkm = startDriver(made.path);
     std::optional<double> lastCash = drawer(*kkm);
+    // A test run's drawer is a copy that is never stored: a restart reads
+    // back the drawer as it was outside test runs.
+    bool testMode = false;
+    std::optional<double> storedCash = lastCash;
     for (std::size_t at = 0; at + 2 <= size && at < 400; at += 2) {
         const int choice = data[at] % 32;
         const int value = data[at + 1];
@@ -79,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     if (code != 0 && lastCash)
                         check(*cash == *lastCash);
                     lastCash = cash;
+                    if (!testMode)
+                        storedCash = cash;
                 }
             } else {
                 switch (choice) {
@@ -93,12 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 case 26: kkm->setProperty(QStringLiteral("TypeClose"), value % 5); break;
                 case 27: kkm->setProperty(QStringLiteral("ReportType"), value % 20); break;
                 case 28: kkm->setProperty(QStringLiteral("Percents"), value - 128.0); break;
-                case 29: kkm->setProperty(QStringLiteral("TestMode"), value % 2 == 1); break;
+                case 29:
+                    kkm->setProperty(QStringLiteral("TestMode"), value % 2 == 1);
+                    testMode = value % 2 == 1;
+                    lastCash.reset();
+                    break;
                 default:
                     // A restart reads back what the last confirmed call left.
                     kkm = startDriver(made.path);
-                    if (const std::optional<double> again = drawer(*kkm); again && lastCash)
-                        check(*again == *lastCash);
+                    testMode = false;
+                    lastCash = drawer(*kkm);
+                    if (lastCash && storedCash)
+                        check(*lastCash == *storedCash);
+                    storedCash = lastCash;
                     break;
                 }
             }
