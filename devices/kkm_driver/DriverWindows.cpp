@@ -11,7 +11,7 @@ DriverWindows::DriverWindows() = default;
 
 DriverWindows::~DriverWindows()
 {
-    stopProgress();
+    closeProgress();
 }
 
 bool DriverWindows::canShowWindows() const
@@ -37,7 +37,7 @@ std::optional<DeviceSettings> DriverWindows::editDeviceSettings(const DeviceSett
 
 void DriverWindows::startProgress(std::size_t total, qint64 applicationHandle)
 {
-    stopProgress();
+    closeProgress();
     if (!canShowWindows())
         return;
     m_progress = new QProgressDialog(QStringLiteral("Получение записей"), QString(), 0, int(total),
@@ -59,6 +59,11 @@ void DriverWindows::advanceProgress()
 }
 
 void DriverWindows::stopProgress()
+{
+    closeProgress();
+}
+
+void DriverWindows::closeProgress()
 {
     delete m_progress.data();
 }

@@ -25,6 +25,8 @@ public:
 
 private:
     static QWidget *dialogParent(qint64 applicationHandle);
+    // Not virtual, so that the destructor can use it.
+    void closeProgress();
 
     QPointer<QProgressDialog> m_progress;
     // The window is updated once per hundredth of the report, not per record.
