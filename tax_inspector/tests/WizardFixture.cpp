@@ -1,6 +1,7 @@
 #include "WizardFixture.h"
 
 #include "automation/AutomationObject.h"
+#include "automation/TracingObject.h"
 #include "automation/Variant.h"
 
 #include <QLabel>
@@ -98,7 +99,7 @@ std::unique_ptr<automation::AutomationObject> Wizard::createDevice()
     };
     for (const auto &[name, value] : values)
         device->setValue(QString::fromLatin1(name), value);
-    return device;
+    return automation::TracingObject::wrap(std::move(device), trace);
 }
 
 void Wizard::open()

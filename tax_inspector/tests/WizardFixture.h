@@ -17,6 +17,10 @@
 #include <functional>
 #include <memory>
 
+namespace automation {
+class CallTrace;
+}
+
 // The wizard over a scripted registrar that answers every command with
 // ResultCode 0 unless a test makes a command fail.
 class Wizard
@@ -31,6 +35,7 @@ public:
     QHash<QString, int> failures;                                                     // method -> ResultCode
     QHash<QString, std::function<void(testsupport::FakeAutomationObject &)>> effects; // method -> extra action
     int creationFailures = 0;                                                         // factory throws this many times
+    automation::CallTrace *trace = nullptr; // where the driver's accesses are traced, if anywhere
 
     void open();
 
