@@ -135,7 +135,7 @@ TfrmMain::TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const Nalv
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_ui->Pages->setCurrentWidget(m_ui->Panel1);
+    goTo(Page::Introduction);
     m_ui->Button3->hide();
     m_ui->Button11->setEnabled(false);
     m_ui->Button12->setEnabled(false);
@@ -369,145 +369,133 @@ bool TfrmMain::EditKeyPress(const QString &text, QChar typed) const
 
 // --- page machine -----------------------------------------------------------
 
-void TfrmMain::showPage(int page)
+// A row of the Next or Back table: pressed on page, with mode selected where
+// the row names one, action runs (none: nothing to do); unless it fails, the
+// wizard goes to target.
+struct TfrmMain::Transition
 {
-    auto *panel = m_ui->Pages->findChild<QWidget *>(QStringLiteral("Panel%1").arg(page));
+    Page page;
+    QRadioButton *Ui::TfrmMain::*mode;
+    bool (*action)(TfrmMain &);
+    Page target;
+};
+
+template <void (TfrmMain::*step)(bool &)>
+bool TfrmMain::passes(TfrmMain &wizard)
+{
+    (wizard.*step)(wizard.StepFailed);
+    return !wizard.StepFailed;
+}
+
+template <void (TfrmMain::*step)(bool &)>
+bool TfrmMain::ignoring(TfrmMain &wizard)
+{
+    (wizard.*step)(wizard.StepFailed);
+    return true;
+}
+
+// The stack hides the page left when it shows the new one.
+void TfrmMain::goTo(Page target)
+{
+    Step = int(target) - 1;
+    auto *panel = m_ui->Pages->findChild<QWidget *>(QStringLiteral("Panel%1").arg(int(target)));
     Q_ASSERT(panel);
     m_ui->Pages->setCurrentWidget(panel);
 }
 
-// The stack hides the page left when it shows the new one.
-void TfrmMain::turnPage(int delta)
+void TfrmMain::turn(const Transition *begin, const Transition *end)
 {
-    Step += delta;
-    showPage(Step + 1);
+    const Page page = Page(Step + 1);
+    for (const Transition *row = begin; row != end; ++row) {
+        if (row->page != page || (row->mode && !((*m_ui).*(row->mode))->isChecked()))
+            continue;
+        if (!row->action || row->action(*this))
+            goTo(row->target);
+        return;
+    }
 }
 
 void TfrmMain::Button12Click()
 {
-    const int page = Step + 1;
-    switch (page) {
-    case 1:
-        m_ui->Button3->show();
-        m_ui->Button1->hide();
-        m_ui->Button11->setEnabled(true);
-        m_ui->Button12->setEnabled(false);
-        break;
-    case 2: m_ui->Button3->hide(); break;
-    case 3: break;
-    case 4:
-        CheckInspectorPassword(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 5:
-        if (m_ui->RadioButton0->isChecked()) {
-            LoadSerialNumberPage(StepFailed);
-            if (StepFailed)
-                return;
-            Step = 40 - 2;
-        } else if (m_ui->RadioButton1->isChecked()) {
-            Step = 50 - 2;
-        } else if (m_ui->RadioButton2->isChecked() || m_ui->RadioButton3->isChecked()) {
-            QueryRanges(StepFailed);
-            if (StepFailed)
-                return;
-            Step = (m_ui->RadioButton2->isChecked() ? 60 : 70) - 2;
-        } else if (m_ui->RadioButton4->isChecked()) {
-            LoadDateTimePage(StepFailed);
-            if (StepFailed)
-                return;
-            Step = 80 - 2;
-        } else if (m_ui->RadioButton5->isChecked()) {
-            m_ui->Edit37->setText(ui::formatGeneral(0.01));
-            Step = 90 - 2;
-        } else if (m_ui->RadioButton6->isChecked()) {
-            Step = 100 - 2;
-        } else {
-            return;
-        }
-        break;
-    case 40:
-        CheckInspectorPassword(StepFailed);
-        Step = 5 - 2;
-        break;
-    case 50:
-        if (!CheckFiscalizationInput())
-            return;
-        break;
-    case 51:
-        DoFiscalization(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 52:
-    case 60:
-    case 70:
-    case 91: Step = 5 - 2; break;
-    case 80:
-        WriteDateTime(StepFailed);
-        if (StepFailed)
-            return;
-        LoadDateTimePage(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 81:
-        LoadDateTimePage(StepFailed);
-        if (StepFailed)
-            return;
-        Step = 5 - 2;
-        break;
-    case 90:
-        DoTestSale(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 100:
-        DoDailyReport(StepFailed);
-        if (StepFailed)
-            return;
-        Step = 5 - 2;
-        break;
-    default: return;
-    }
-    turnPage(+1);
+    using Form = Ui::TfrmMain;
+    const auto leaveIntroduction = [](TfrmMain &w) {
+        w.m_ui->Button3->show();
+        w.m_ui->Button1->hide();
+        w.m_ui->Button11->setEnabled(true);
+        w.m_ui->Button12->setEnabled(false);
+        return true;
+    };
+    const auto hideStateQuery = [](TfrmMain &w) {
+        w.m_ui->Button3->hide();
+        return true;
+    };
+    const auto resetTestPrice = [](TfrmMain &w) {
+        w.m_ui->Edit37->setText(ui::formatGeneral(0.01));
+        return true;
+    };
+    const auto checkFiscalizationInput = [](TfrmMain &w) { return w.CheckFiscalizationInput(); };
+    const auto writeAndLoadDateTime
+        = [](TfrmMain &w) { return passes<&TfrmMain::WriteDateTime>(w) && passes<&TfrmMain::LoadDateTimePage>(w); };
+    // Page, mode selected, action (stay if it fails), target.
+    static const Transition next[] = {
+        {Page::Introduction, nullptr, leaveIntroduction, Page::State},
+        {Page::State, nullptr, hideStateQuery, Page::InspectorPassword},
+        {Page::InspectorPassword, nullptr, nullptr, Page::PasswordConfirmation},
+        {Page::PasswordConfirmation, nullptr, passes<&TfrmMain::CheckInspectorPassword>, Page::ModeSelection},
+        {Page::ModeSelection, &Form::RadioButton0, passes<&TfrmMain::LoadSerialNumberPage>, Page::SerialNumber},
+        {Page::ModeSelection, &Form::RadioButton1, nullptr, Page::FiscalizationInput},
+        {Page::ModeSelection, &Form::RadioButton2, passes<&TfrmMain::QueryRanges>, Page::ReportsByDates},
+        {Page::ModeSelection, &Form::RadioButton3, passes<&TfrmMain::QueryRanges>, Page::ReportsBySessions},
+        {Page::ModeSelection, &Form::RadioButton4, passes<&TfrmMain::LoadDateTimePage>, Page::DateTimeInput},
+        {Page::ModeSelection, &Form::RadioButton5, resetTestPrice, Page::TestSale},
+        {Page::ModeSelection, &Form::RadioButton6, nullptr, Page::DailyReport},
+        {Page::SerialNumber, nullptr, ignoring<&TfrmMain::CheckInspectorPassword>, Page::ModeSelection},
+        {Page::FiscalizationInput, nullptr, checkFiscalizationInput, Page::FiscalizationConfirmation},
+        {Page::FiscalizationConfirmation, nullptr, passes<&TfrmMain::DoFiscalization>, Page::FiscalizationDone},
+        {Page::FiscalizationDone, nullptr, nullptr, Page::ModeSelection},
+        {Page::ReportsByDates, nullptr, nullptr, Page::ModeSelection},
+        {Page::ReportsBySessions, nullptr, nullptr, Page::ModeSelection},
+        {Page::SaleDone, nullptr, nullptr, Page::ModeSelection},
+        {Page::DateTimeInput, nullptr, writeAndLoadDateTime, Page::DateTimeDone},
+        {Page::DateTimeDone, nullptr, passes<&TfrmMain::LoadDateTimePage>, Page::ModeSelection},
+        {Page::TestSale, nullptr, passes<&TfrmMain::DoTestSale>, Page::SaleDone},
+        {Page::DailyReport, nullptr, passes<&TfrmMain::DoDailyReport>, Page::ModeSelection},
+    };
+    turn(std::begin(next), std::end(next));
 }
 
 void TfrmMain::Button11Click()
 {
-    const int page = Step + 1;
-    switch (page) {
-    case 2:
-        m_ui->Button3->hide();
-        m_ui->Button1->show();
-        m_ui->Button11->setEnabled(false);
-        m_ui->Button12->setEnabled(true);
-        break;
-    case 3: m_ui->Button3->show(); break;
-    case 4: break;
-    case 5: Step = 3; break;
-    case 40:
-        CheckInspectorPassword(StepFailed);
-        Step = 5;
-        break;
-    case 51: break;
-    case 81:
-        LoadDateTimePage(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 50:
-    case 52:
-    case 60:
-    case 70:
-    case 80:
-    case 90:
-    case 91:
-    case 100: Step = 5; break;
-    default: return;
-    }
-    turnPage(-1);
+    const auto returnToIntroduction = [](TfrmMain &w) {
+        w.m_ui->Button3->hide();
+        w.m_ui->Button1->show();
+        w.m_ui->Button11->setEnabled(false);
+        w.m_ui->Button12->setEnabled(true);
+        return true;
+    };
+    const auto showStateQuery = [](TfrmMain &w) {
+        w.m_ui->Button3->show();
+        return true;
+    };
+    // Page, action (stay if it fails), target.
+    static const Transition back[] = {
+        {Page::State, nullptr, returnToIntroduction, Page::Introduction},
+        {Page::InspectorPassword, nullptr, showStateQuery, Page::State},
+        {Page::PasswordConfirmation, nullptr, nullptr, Page::InspectorPassword},
+        {Page::ModeSelection, nullptr, nullptr, Page::InspectorPassword},
+        {Page::SerialNumber, nullptr, ignoring<&TfrmMain::CheckInspectorPassword>, Page::ModeSelection},
+        {Page::FiscalizationConfirmation, nullptr, nullptr, Page::FiscalizationInput},
+        {Page::DateTimeDone, nullptr, passes<&TfrmMain::LoadDateTimePage>, Page::DateTimeInput},
+        {Page::FiscalizationInput, nullptr, nullptr, Page::ModeSelection},
+        {Page::FiscalizationDone, nullptr, nullptr, Page::ModeSelection},
+        {Page::ReportsByDates, nullptr, nullptr, Page::ModeSelection},
+        {Page::ReportsBySessions, nullptr, nullptr, Page::ModeSelection},
+        {Page::DateTimeInput, nullptr, nullptr, Page::ModeSelection},
+        {Page::TestSale, nullptr, nullptr, Page::ModeSelection},
+        {Page::SaleDone, nullptr, nullptr, Page::ModeSelection},
+        {Page::DailyReport, nullptr, nullptr, Page::ModeSelection},
+    };
+    turn(std::begin(back), std::end(back));
 }
 
 // --- state page ---------------------------------------------------------------

@@ -23,6 +23,26 @@ class QLineEdit;
 class QRadioButton;
 class TfrmAbout;
 
+// The wizard's pages, by the number of their panel (Panel1 ... Panel100).
+enum class Page {
+    Introduction = 1,
+    State = 2,
+    InspectorPassword = 3,
+    PasswordConfirmation = 4,
+    ModeSelection = 5,
+    SerialNumber = 40,
+    FiscalizationInput = 50,
+    FiscalizationConfirmation = 51,
+    FiscalizationDone = 52,
+    ReportsByDates = 60,
+    ReportsBySessions = 70,
+    DateTimeInput = 80,
+    DateTimeDone = 81,
+    TestSale = 90,
+    SaleDone = 91,
+    DailyReport = 100,
+};
+
 // The tax inspector's wizard over the FR driver: a stack of pages numbered
 // Panel1 ... Panel100, of which the one numbered Step + 1 is shown, and a
 // button bar whose Next and Back run the current page's step routine.
@@ -87,8 +107,16 @@ private:
     // Calls method; a non-zero ResultCode goes to the driver-error box.
     // Returns whether the driver answered with success.
     bool callChecked(const QString &method);
-    void showPage(int page);
-    void turnPage(int delta);
+    struct Transition;
+    // Adapters of step routines to the page tables' actions: whether the
+    // step passed, or passing whatever the step found.
+    template <void (TfrmMain::*step)(bool &)>
+    static bool passes(TfrmMain &wizard);
+    template <void (TfrmMain::*step)(bool &)>
+    static bool ignoring(TfrmMain &wizard);
+    // Runs the row of table for the current page and goes to its target.
+    void turn(const Transition *begin, const Transition *end);
+    void goTo(Page target);
     void reportByDates(int reportType);
     void reportBySessions(int reportType);
     void applyReRegistrationWording();
