@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -77,230 +79,67 @@ private:
     qsizetype m_promptsSeen = 0;
 };
 
-// A journey presses the wizard's buttons; press() notes each press.
-using Press = std::function<void(const QString &what)>;
-struct Journey
+// One step of a journey:
+//   Next, Back, Button3, Button15   press the button
+//   <press>!Method=code             ... with Method answering code, then a message
+//   <press>!Method#n=code           ... with the n-th call of Method in it answering code
+//   <press>?                        ... expecting a message box of the wizard's own
+//   RadioButtonN                    choose a mode
+//   EditN=text                      put text into an input
+//   fr.Property=value               the registrar's value (a number where it is one)
+// Returns the press it made, if any.
+std::optional<QString> step(Wizard &w, const QString &text)
 {
-    const char *name;
-    std::function<void(Wizard &, const Press &)> walk;
-};
-
-void nextPress(Wizard &w, const Press &press)
-{
-    w.next();
-    press(QStringLiteral("Next"));
+    if (text.startsWith(QLatin1String("RadioButton"))) {
+        w.radio(text)->click();
+        return std::nullopt;
+    }
+    if (text.startsWith(QLatin1String("Edit"))) {
+        w.edit(text.section(QLatin1Char('='), 0, 0))->setText(text.section(QLatin1Char('='), 1));
+        return std::nullopt;
+    }
+    if (text.startsWith(QLatin1String("fr."))) {
+        const QString name = text.section(QLatin1Char('='), 0, 0).mid(3);
+        const QString value = text.section(QLatin1Char('='), 1);
+        bool number = false;
+        const int asNumber = value.toInt(&number);
+        w.fr->setValue(name, number ? QVariant(asNumber) : QVariant(value));
+        return std::nullopt;
+    }
+    QString button = text;
+    if (button.endsWith(QLatin1Char('?'))) {
+        button.chop(1);
+        w.expectMessage();
+    }
+    if (button.contains(QLatin1Char('!'))) {
+        const QString failure = button.section(QLatin1Char('!'), 1);
+        button = button.section(QLatin1Char('!'), 0, 0);
+        const QString method = failure.section(QLatin1Char('='), 0, 0).section(QLatin1Char('#'), 0, 0);
+        const int nth = failure.section(QLatin1Char('='), 0, 0).section(QLatin1Char('#'), 1).toInt();
+        const int code = failure.section(QLatin1Char('='), 1).toInt();
+        if (nth == 0) {
+            w.failures[method] = code;
+        } else {
+            // The fixture copies the effect for each call: the count is shared.
+            w.effects[method] = [nth, code, calls = std::make_shared<int>(0)](testsupport::FakeAutomationObject &fr) {
+                if (++*calls == nth)
+                    fr.setValue(QStringLiteral("ResultCode"), code);
+            };
+        }
+        w.expectMessage();
+    }
+    const QHash<QString, QString> buttons{{QStringLiteral("Next"), QStringLiteral("Button12")},
+                                          {QStringLiteral("Back"), QStringLiteral("Button11")},
+                                          {QStringLiteral("Button3"), QStringLiteral("Button3")},
+                                          {QStringLiteral("Button15"), QStringLiteral("Button15")}};
+    w.click(buttons.value(button));
+    w.failures.clear();
+    w.effects.clear();
+    return button;
 }
 
-void backPress(Wizard &w, const Press &press)
-{
-    w.back();
-    press(QStringLiteral("Back"));
-}
-
-void choose(Wizard &w, const char *radioButton)
-{
-    w.radio(QString::fromLatin1(radioButton))->click();
-}
-
-// The state queried and the inspector logged in, on the mode page.
-void logIn(Wizard &w, const Press &press, bool serialMissing = false)
-{
-    nextPress(w, press);
-    w.click(QStringLiteral("Button3"));
-    press(QStringLiteral("Button3"));
-    nextPress(w, press);
-    nextPress(w, press);
-    if (serialMissing)
-        w.fr->setValue(QStringLiteral("SerialNumber"), QString());
-    nextPress(w, press);
-}
-
-const QList<Journey> &journeys()
-{
-    static const QList<Journey> all{
-        {"login_and_back_to_start",
-         [](Wizard &w, const Press &press) {
-             nextPress(w, press);
-             w.click(QStringLiteral("Button3"));
-             press(QStringLiteral("Button3"));
-             nextPress(w, press);
-             nextPress(w, press);
-             backPress(w, press);
-             nextPress(w, press);
-             nextPress(w, press);
-             backPress(w, press);
-             backPress(w, press);
-             backPress(w, press);
-         }},
-        {"login_refused",
-         [](Wizard &w, const Press &press) {
-             nextPress(w, press);
-             w.click(QStringLiteral("Button3"));
-             press(QStringLiteral("Button3"));
-             nextPress(w, press);
-             nextPress(w, press);
-             w.edit(QStringLiteral("Edit28"))->clear();
-             w.expectMessage();
-             nextPress(w, press);
-             w.edit(QStringLiteral("Edit28"))->setText(QStringLiteral("00000000"));
-             w.failures[QStringLiteral("GetECRStatus")] = 2;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             w.failures[QStringLiteral("GetRangeDatesAndSessions")] = 79;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-         }},
-        {"serial_number",
-         [](Wizard &w, const Press &press) {
-             logIn(w, press, true);
-             w.failures[QStringLiteral("GetECRStatus")] = 2;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-             backPress(w, press);
-             nextPress(w, press);
-             w.failures[QStringLiteral("GetECRStatus")] = 2;
-             w.expectMessage();
-             backPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-             w.edit(QStringLiteral("Edit1"))->setText(QStringLiteral("00054321"));
-             w.expectMessage();
-             w.click(QStringLiteral("Button15"));
-             press(QStringLiteral("Button15"));
-             w.failures[QStringLiteral("GetECRStatus")] = 2;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-         }},
-        {"fiscalization",
-         [](Wizard &w, const Press &press) {
-             logIn(w, press);
-             choose(w, "RadioButton1");
-             nextPress(w, press);
-             backPress(w, press);
-             nextPress(w, press);
-             nextPress(w, press);
-             w.edit(QStringLiteral("Edit22"))->setText(QStringLiteral("1234567890"));
-             w.edit(QStringLiteral("Edit23"))->setText(QStringLiteral("123456789012"));
-             w.edit(QStringLiteral("Edit32"))->setText(QStringLiteral("1"));
-             w.expectMessage();
-             nextPress(w, press);
-             w.edit(QStringLiteral("Edit32"))->setText(QStringLiteral("0"));
-             nextPress(w, press);
-             backPress(w, press);
-             nextPress(w, press);
-             w.failures[QStringLiteral("Fiscalization")] = 3;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             w.fr->setValue(QStringLiteral("RegistrationNumber"), 1);
-             nextPress(w, press);
-             backPress(w, press);
-             nextPress(w, press);
-             nextPress(w, press);
-             w.fr->setValue(QStringLiteral("RegistrationNumber"), 2);
-             nextPress(w, press);
-             nextPress(w, press);
-         }},
-        {"fiscal_reports",
-         [](Wizard &w, const Press &press) {
-             logIn(w, press);
-             choose(w, "RadioButton2");
-             w.failures[QStringLiteral("GetRangeDatesAndSessions")] = 3;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-             backPress(w, press);
-             choose(w, "RadioButton2");
-             nextPress(w, press);
-             nextPress(w, press);
-             choose(w, "RadioButton3");
-             w.failures[QStringLiteral("GetRangeDatesAndSessions")] = 3;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-             backPress(w, press);
-             choose(w, "RadioButton3");
-             nextPress(w, press);
-             nextPress(w, press);
-         }},
-        {"date_and_time",
-         [](Wizard &w, const Press &press) {
-             logIn(w, press);
-             choose(w, "RadioButton4");
-             w.failures[QStringLiteral("GetECRStatus")] = 2;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-             backPress(w, press);
-             choose(w, "RadioButton4");
-             nextPress(w, press);
-             w.failures[QStringLiteral("SetDate")] = 3;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             // The date and time written, the registrar then lost.
-             w.effects[QStringLiteral("SetTime")]
-                 = [&w](testsupport::FakeAutomationObject &) { w.failures[QStringLiteral("GetECRStatus")] = -1; };
-             w.expectMessage();
-             nextPress(w, press);
-             w.effects.clear();
-             w.failures.clear();
-             nextPress(w, press);
-             w.failures[QStringLiteral("GetECRStatus")] = 2;
-             w.expectMessage();
-             backPress(w, press);
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             backPress(w, press);
-             nextPress(w, press);
-             nextPress(w, press);
-         }},
-        {"test_sale_and_daily_report",
-         [](Wizard &w, const Press &press) {
-             logIn(w, press);
-             choose(w, "RadioButton5");
-             nextPress(w, press);
-             backPress(w, press);
-             choose(w, "RadioButton5");
-             nextPress(w, press);
-             w.failures[QStringLiteral("Sale")] = 3;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-             backPress(w, press);
-             nextPress(w, press);
-             backPress(w, press);
-             nextPress(w, press);
-             w.failures[QStringLiteral("PrintReportWithCleaning")] = 3;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-             choose(w, "RadioButton5");
-             nextPress(w, press);
-             w.failures[QStringLiteral("CloseCheck")] = 3;
-             w.expectMessage();
-             nextPress(w, press);
-             w.failures.clear();
-             nextPress(w, press);
-             nextPress(w, press);
-             nextPress(w, press);
-             nextPress(w, press);
-         }},
-    };
-    return all;
-}
+// From the first page through the state query and the login.
+const QStringList LogIn{"Next", "Button3", "Next", "Next", "Next"};
 
 QString expectedPath(const QString &journey)
 {
@@ -322,15 +161,89 @@ private slots:
 
 void PageTraceTest::journeyAsTraced_data()
 {
-    QTest::addColumn<int>("journey");
-    for (int i = 0; i < journeys().size(); ++i)
-        QTest::newRow(journeys().at(i).name) << i;
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("login_and_back_to_start")
+        << QStringList{"Next", "Button3", "Next", "Next", "Back", "Next", "Next", "Back", "Back", "Back"};
+    QTest::newRow("login_refused") << QStringList{"Next",
+                                                  "Button3",
+                                                  "Next",
+                                                  "Next",
+                                                  "Edit28=",
+                                                  "Next?",
+                                                  "Edit28=00000000",
+                                                  "Next!GetECRStatus=2",
+                                                  "Next!GetRangeDatesAndSessions=79",
+                                                  "Next"};
+    QTest::newRow("serial_number") << QStringList{"Next",
+                                                  "Button3",
+                                                  "Next",
+                                                  "Next",
+                                                  "fr.SerialNumber=",
+                                                  "Next",
+                                                  "Next!GetECRStatus=2",
+                                                  "Next",
+                                                  "Back",
+                                                  "Next",
+                                                  "Back!GetECRStatus=2",
+                                                  "Next",
+                                                  "Edit1=00054321",
+                                                  "Button15?",
+                                                  "Next!GetECRStatus=2"};
+    QTest::newRow("fiscalization") << LogIn
+            + QStringList{"RadioButton1",
+                          "Next",
+                          "Back",
+                          "Next",
+                          "Next",
+                          "Edit22=1234567890",
+                          "Edit23=123456789012",
+                          "Edit32=1",
+                          "Next?",
+                          "Edit32=0",
+                          "Next",
+                          "Back",
+                          "Next",
+                          "Next!Fiscalization=3",
+                          "fr.RegistrationNumber=1",
+                          "Next",
+                          "Back",
+                          "Next",
+                          "Next",
+                          "fr.RegistrationNumber=2",
+                          "Next",
+                          "Next"};
+    QTest::newRow("fiscal_reports") << LogIn
+            + QStringList{
+                "RadioButton2", "Next!GetRangeDatesAndSessions=3", "Next", "Back", "RadioButton2", "Next", "Next",
+                "RadioButton3", "Next!GetRangeDatesAndSessions=3", "Next", "Back", "RadioButton3", "Next", "Next"};
+    // The date and time written, then the registrar lost before they are read back.
+    QTest::newRow("date_and_time") << LogIn
+            + QStringList{"RadioButton4",
+                          "Next!GetECRStatus=2",
+                          "Next",
+                          "Back",
+                          "RadioButton4",
+                          "Next",
+                          "Next!SetDate=3",
+                          "Next!GetECRStatus#2=-1",
+                          "Next",
+                          "Back!GetECRStatus=2",
+                          "Next!GetECRStatus=2",
+                          "Back",
+                          "Next",
+                          "Next"};
+    QTest::newRow("test_sale_and_daily_report")
+        << LogIn + QStringList{"RadioButton5", "Next",         "Back", "RadioButton5",
+                               "Next",         "Next!Sale=3",  "Next", "Back",
+                               "Next",         "Back",         "Next", "Next!PrintReportWithCleaning=3",
+                               "Next",         "RadioButton5", "Next", "Next!CloseCheck=3",
+                               "Next",         "Next",         "Next", "Next"};
 }
 
 void PageTraceTest::journeyAsTraced()
 {
-    QFETCH(int, journey);
-    const Journey &walked = journeys().at(journey);
+    QFETCH(QStringList, steps);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trace.log"));
     automation::CallTrace trace(path, QStringLiteral("Nalvis"), QStringLiteral("1.0.0.275"));
@@ -343,13 +256,16 @@ void PageTraceTest::journeyAsTraced()
         wizard.window->show();
         JourneyLog log(wizard, trace, path);
         log.mark(QStringLiteral("start"));
-        walked.walk(wizard, [&](const QString &what) { log.mark(what); });
+        for (const QString &each : steps) {
+            if (const std::optional<QString> pressed = step(wizard, each))
+                log.mark(*pressed);
+        }
         QVERIFY(wizard.dialogs.verify());
         wizard.window->close();
         text = log.text();
     }
 
-    const QString expected = expectedPath(QString::fromLatin1(walked.name));
+    const QString expected = expectedPath(QString::fromLatin1(QTest::currentDataTag()));
     if (qEnvironmentVariableIntValue("ZELTA_RECORD_PAGE_TRACES")) {
         QFile file(expected);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
