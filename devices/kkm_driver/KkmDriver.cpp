@@ -231,7 +231,7 @@ void KkmDriver::declareMembers()
     addTextProperty(QStringLiteral("Caption"), in.caption, 255);
     addRealProperty(QStringLiteral("Summ"), in.summ, 0, device::limit::kAmount);
     addRealProperty(QStringLiteral("Percents"), in.percents, 0, 100);
-    addIntProperty(QStringLiteral("Department"), in.department, 0, device::kSectionCount);
+    addIntProperty(QStringLiteral("Department"), in.department, 0, device::kDepartmentCount);
     addRealProperty(QStringLiteral("Price"), in.price, 0, device::limit::kAmount);
     addRealProperty(QStringLiteral("Quantity"), in.quantity, 0, 99999.999);
     addIntProperty(QStringLiteral("TypeClose"), in.typeClose, 0, device::kPaymentTypeCount - 1);
