@@ -67,6 +67,9 @@ int FrDriver::done(int resultCode)
 {
     m_resultCode = resultCode;
     m_resultCodeDescription = m_model->resultDescription(resultCode);
+    // The keys window beside the program shows the registrar as the call left it.
+    if (m_keysWindow)
+        m_keysWindow->showRegistrar();
     return resultCode;
 }
 

@@ -88,7 +88,8 @@ bool isAcceptableState(const QJsonObject &root)
         || !isFlag(settings.value(QStringLiteral("paperBreakOnNextDocument")))
         || !isFlag(settings.value(QStringLiteral("paperBreakOnDailyReport")))
         || !isFlag(settings.value(QStringLiteral("rangeQueryAnswersSerialNumberSet")))
-        || !isFlag(root.value(QStringLiteral("pendingIsFullReport"))))
+        || !isFlag(root.value(QStringLiteral("pendingIsFullReport")))
+        || !isFlag(root.value(QStringLiteral("shiftClosedByBrokenReport"))))
         return false;
     const QJsonValue pendingDate = root.value(QStringLiteral("pendingDate"));
     if (!pendingDate.isUndefined()
@@ -682,6 +683,45 @@ int FrModel::panelContinuePrint()
     });
 }
 
+bool FrModel::printWaiting() const
+{
+    return !m_own.pendingPrint.isEmpty();
+}
+
+int FrModel::panelConfirmDate()
+{
+    return transact([&] {
+        if (const int result = checkSwitchedOn())
+            return result;
+        if (!m_own.pendingDate)
+            return code::WrongMode;
+        return applyPendingDate(systemAdministratorPassword());
+    });
+}
+
+int FrModel::panelCancelDate()
+{
+    return transact([&] {
+        if (const int result = checkSwitchedOn())
+            return result;
+        if (!m_own.pendingDate)
+            return code::WrongMode;
+        m_own.pendingDate.reset();
+        return code::Ok;
+    });
+}
+
+int FrModel::applyPendingDate(qint32 password)
+{
+    const QDate date = *m_own.pendingDate;
+    if (const int result = enterMode(4, password))
+        return result;
+    if (const int result = registerResult(m_register->setDate(date.day(), date.month(), date.year())))
+        return result;
+    m_own.pendingDate.reset();
+    return code::Ok;
+}
+
 int FrModel::printRest()
 {
     if (m_own.pendingPrint.isEmpty())
@@ -745,12 +785,7 @@ int FrModel::confirmDate(qint32 password, const QDate &date)
             return code::WrongMode;
         if (date != *m_own.pendingDate)
             return code::BadParameter;
-        if (const int result = enterMode(4, password))
-            return result;
-        if (const int result = registerResult(m_register->setDate(date.day(), date.month(), date.year())))
-            return result;
-        m_own.pendingDate.reset();
-        return code::Ok;
+        return applyPendingDate(password);
     });
 }
 
@@ -902,6 +937,10 @@ int FrModel::closeShift(qint32 password)
         return code::WrongMode;
     if (shifts().size() >= FiscalMemoryCapacity)
         return code::FiscalMemoryFull;
+    // The report that broke off has closed the shift: repeating it would
+    // put an empty shift into the fiscal memory.
+    if (m_own.shiftClosedByBrokenReport && !m_register->sessionOpen())
+        return code::WrongMode;
     // A closed shift gets a report of an empty shift, as the register does.
     if (const int result = enterMode(3, password))
         return result;
@@ -914,7 +953,9 @@ int FrModel::closeShift(qint32 password)
     if (const device::FiscalRecord *registration = lastRegistration())
         lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn)
               << QStringLiteral("ФП");
-    return print(lines, Document::DailyReport);
+    const int printed = print(lines, Document::DailyReport);
+    m_own.shiftClosedByBrokenReport = printed == code::PaperBreak;
+    return printed;
 }
 
 int FrModel::panelCancelCheck()
@@ -1163,6 +1204,7 @@ FrModel::OwnState FrModel::ownStateOf(const QJsonObject &root)
     for (const QJsonValue &value : root.value(QStringLiteral("pendingPrint")).toArray())
         own.pendingPrint.append(value.toString());
     own.pendingIsFullReport = root.value(QStringLiteral("pendingIsFullReport")).toBool();
+    own.shiftClosedByBrokenReport = root.value(QStringLiteral("shiftClosedByBrokenReport")).toBool();
     return own;
 }
 
@@ -1182,7 +1224,8 @@ QByteArray FrModel::ownStateBytes() const
         {QStringLiteral("blocked"), m_own.blocked},
         {QStringLiteral("pendingDate"), m_own.pendingDate ? m_own.pendingDate->toString(Qt::ISODate) : QString()},
         {QStringLiteral("pendingPrint"), QJsonArray::fromStringList(m_own.pendingPrint)},
-        {QStringLiteral("pendingIsFullReport"), m_own.pendingIsFullReport}};
+        {QStringLiteral("pendingIsFullReport"), m_own.pendingIsFullReport},
+        {QStringLiteral("shiftClosedByBrokenReport"), m_own.shiftClosedByBrokenReport}};
     return QJsonDocument(root).toJson();
 }
 

@@ -177,6 +177,12 @@ public:
     // The date typed on the registrar's keyboard: it waits for confirmation
     // (mode 6) as a date sent by SetDate does.
     int panelEnterDate(const QDate &date);
+    // The date waiting for confirmation, confirmed or dropped on the panel:
+    // the registrar leaves mode 6 either way.
+    int panelConfirmDate();
+    int panelCancelDate();
+    // Whether the rest of a document waits for the continue command.
+    bool printWaiting() const;
     // Back to the state the registrar left the factory in. The old state is
     // kept in a folder of its own, returned in *keptIn; the paper tape and
     // the connection settings stay.
@@ -198,6 +204,9 @@ private:
         std::optional<QDate> pendingDate;
         QStringList pendingPrint;
         bool pendingIsFullReport = false;
+        // The last daily report broke off with the paper, after it had
+        // closed the shift.
+        bool shiftClosedByBrokenReport = false;
     };
 
     struct Shift
@@ -211,6 +220,7 @@ private:
     std::optional<int> operatorOf(qint32 password) const;
     qint32 systemAdministratorPassword() const;
     int checkSwitchedOn() const;
+    int applyPendingDate(qint32 password);
     int enterMode(int registerMode, qint32 password);
     QList<Shift> shifts() const;
     const device::FiscalRecord *lastRegistration() const;

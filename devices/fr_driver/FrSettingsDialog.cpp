@@ -43,6 +43,8 @@ FrSettingsDialog::FrSettingsDialog(FrModel &model, QWidget *parent)
     connect(m_ui->btnCloseShift, &QPushButton::clicked, this, &FrSettingsDialog::btnCloseShiftClick);
     connect(m_ui->btnContinuePrint, &QPushButton::clicked, this, &FrSettingsDialog::btnContinuePrintClick);
     connect(m_ui->btnEnterDate, &QPushButton::clicked, this, &FrSettingsDialog::btnEnterDateClick);
+    connect(m_ui->btnConfirmDate, &QPushButton::clicked, this, &FrSettingsDialog::btnConfirmDateClick);
+    connect(m_ui->btnCancelDate, &QPushButton::clicked, this, &FrSettingsDialog::btnCancelDateClick);
     connect(m_ui->btnFactoryReset, &QPushButton::clicked, this, &FrSettingsDialog::btnFactoryResetClick);
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &FrSettingsDialog::accept);
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &FrSettingsDialog::reject);
@@ -62,10 +64,20 @@ void FrSettingsDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     // The program may have changed the registrar meanwhile.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        showState();
-        showTape();
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        showRegistrar();
+}
+
+void FrSettingsDialog::showRegistrar()
+{
+    // A fault that has happened is no longer to come.
+    const DeviceSettings &settings = m_model.settings();
+    if (!settings.paperBreakOnNextDocument)
+        m_ui->chkPaperBreak->setChecked(false);
+    if (!settings.paperBreakOnDailyReport)
+        m_ui->chkPaperBreakOnDailyReport->setChecked(false);
+    showState();
+    showTape();
 }
 
 void FrSettingsDialog::btnKeysWindowClick()
@@ -94,17 +106,10 @@ void FrSettingsDialog::showTape()
 
 void FrSettingsDialog::pressKey(const std::function<int()> &key, const QString &done)
 {
-    const DeviceSettings before = m_model.settings();
     const int result = key();
-    // A tape break that has happened is no longer waiting.
-    if (before.paperBreakOnNextDocument && !m_model.settings().paperBreakOnNextDocument)
-        m_ui->chkPaperBreak->setChecked(false);
-    if (before.paperBreakOnDailyReport && !m_model.settings().paperBreakOnDailyReport)
-        m_ui->chkPaperBreakOnDailyReport->setChecked(false);
     m_ui->lblPanelResult->setText(
         result == code::Ok ? done : QStringLiteral("Ошибка %1: %2").arg(result).arg(m_model.resultDescription(result)));
-    showState();
-    showTape();
+    showRegistrar();
 }
 
 void FrSettingsDialog::btnClearTapeClick()
@@ -125,13 +130,25 @@ void FrSettingsDialog::btnCloseShiftClick()
 
 void FrSettingsDialog::btnContinuePrintClick()
 {
-    pressKey([this] { return m_model.panelContinuePrint(); }, QStringLiteral("Печать продолжена."));
+    const QString done = m_model.printWaiting() ? QStringLiteral("Печать продолжена.")
+                                                : QStringLiteral("Печать не прерывалась: продолжать нечего.");
+    pressKey([this] { return m_model.panelContinuePrint(); }, done);
 }
 
 void FrSettingsDialog::btnEnterDateClick()
 {
     pressKey([this] { return m_model.panelEnterDate(m_ui->dtePanelDate->date()); },
              QStringLiteral("Дата введена и ждет подтверждения (режим 6)."));
+}
+
+void FrSettingsDialog::btnConfirmDateClick()
+{
+    pressKey([this] { return m_model.panelConfirmDate(); }, QStringLiteral("Дата подтверждена."));
+}
+
+void FrSettingsDialog::btnCancelDateClick()
+{
+    pressKey([this] { return m_model.panelCancelDate(); }, QStringLiteral("Ввод даты отменен; дата ФР прежняя."));
 }
 
 void FrSettingsDialog::btnFactoryResetClick()

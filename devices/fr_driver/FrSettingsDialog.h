@@ -37,6 +37,9 @@ public:
     // Shown without blocking the program: the keys can be pressed at any
     // moment, and the state shown is read again whenever it is activated.
     void showAsKeysWindow();
+    // Shows the registrar as it is now: its mode, the faults still to come
+    // and the tape; the program calls it after each of its calls.
+    void showRegistrar();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -48,6 +51,8 @@ private:
     void btnCloseShiftClick();
     void btnContinuePrintClick();
     void btnEnterDateClick();
+    void btnConfirmDateClick();
+    void btnCancelDateClick();
     void btnFactoryResetClick();
     // Runs a key of the registrar and shows its answer and the new state.
     void pressKey(const std::function<int()> &key, const QString &done);

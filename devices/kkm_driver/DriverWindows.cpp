@@ -1,17 +1,33 @@
 #include "DriverWindows.h"
 
 #include "DeviceSettingsDialog.h"
+#include "PaperWindow.h"
+
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QSettings>
+#include <QTimer>
 
 namespace kkm {
+
+namespace {
+
+QSettings paperSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zelta"), QStringLiteral("Zelta1C"));
+}
+
+} // namespace
 
 DriverWindows::DriverWindows() = default;
 
 DriverWindows::~DriverWindows()
 {
     closeProgress();
+    // Closed with the program, not by the user: it opens again next time.
+    delete m_paper.data();
 }
 
 bool DriverWindows::canShowWindows() const
@@ -23,16 +39,59 @@ QWidget *DriverWindows::dialogParent(qint64 applicationHandle)
 {
     // The application's window as handed over in ApplicationHandle, else the active one.
     QWidget *window = applicationHandle != 0 ? QWidget::find(WId(applicationHandle)) : nullptr;
-    return window ? window->window() : QApplication::activeWindow();
+    if (window)
+        return window->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // Without a window manager nothing may be active yet.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !qobject_cast<PaperWindow *>(top) && top->windowType() == Qt::Window)
+            return top;
+    return nullptr;
 }
 
-std::optional<DeviceSettings> DriverWindows::editDeviceSettings(const DeviceSettings &settings,
-                                                                const QString &paperFile, qint64 applicationHandle)
+bool DriverWindows::editDeviceSettings(SettingsSession &session, qint64 applicationHandle)
 {
-    DeviceSettingsDialog dialog(settings, paperFile, dialogParent(applicationHandle));
+    DeviceSettingsDialog dialog(session, dialogParent(applicationHandle));
     if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.settings();
+        return false;
+    session.settings = dialog.settings();
+    session.raisedError = dialog.raisedError();
+    session.keepPaperShown = dialog.keepPaperShown();
+    return true;
+}
+
+void DriverWindows::showPaper(const QString &paperFile, qint64 applicationHandle)
+{
+    if (!canShowWindows())
+        return;
+    if (m_paper && m_paper->paperFile() != paperFile)
+        delete m_paper.data();
+    rememberPaper(true);
+    if (m_paper) {
+        m_paper->raise();
+        return;
+    }
+    m_paper = new PaperWindow(paperFile);
+    m_paper->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(m_paper.data(), &PaperWindow::closedByUser, [] { rememberPaper(false); });
+    // Shown once the program's own window is up: at a start the driver is
+    // made before it.
+    QTimer::singleShot(0, m_paper.data(), [paper = m_paper.data(), applicationHandle] {
+        // Shown first: its frame is known only then.
+        paper->show();
+        ui::placeBeside(paper, dialogParent(applicationHandle));
+    });
+}
+
+bool DriverWindows::paperRemembered() const
+{
+    return paperSettings().value(QStringLiteral("paperShown"), false).toBool();
+}
+
+void DriverWindows::rememberPaper(bool shown)
+{
+    paperSettings().setValue(QStringLiteral("paperShown"), shown);
 }
 
 void DriverWindows::startProgress(std::size_t total, qint64 applicationHandle)

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace kkm {
 
+class PaperWindow;
+
 // The driver's windows as Qt widgets. Without a QApplication none is shown.
 class DriverWindows : public DriverDialogs
 {
@@ -17,8 +19,9 @@ public:
     ~DriverWindows() override;
 
     bool canShowWindows() const override;
-    std::optional<DeviceSettings> editDeviceSettings(const DeviceSettings &settings, const QString &paperFile,
-                                                     qint64 applicationHandle) override;
+    bool editDeviceSettings(SettingsSession &session, qint64 applicationHandle) override;
+    void showPaper(const QString &paperFile, qint64 applicationHandle) override;
+    bool paperRemembered() const override;
     void startProgress(std::size_t total, qint64 applicationHandle) override;
     void advanceProgress() override;
     void stopProgress() override;
@@ -27,8 +30,10 @@ private:
     static QWidget *dialogParent(qint64 applicationHandle);
     // Not virtual, so that the destructor can use it.
     void closeProgress();
+    static void rememberPaper(bool shown);
 
     QPointer<QProgressDialog> m_progress;
+    QPointer<PaperWindow> m_paper;
     // The window is updated once per hundredth of the report, not per record.
     std::size_t m_progressStep = 1;
     std::size_t m_progressCount = 0;

@@ -60,6 +60,9 @@ KkmDriver::KkmDriver(const QString &folder, std::unique_ptr<DriverDialogs> dialo
 {
     declareMembers();
     m_pendingListOutcome = m_devices.load();
+    // The paper window stays open across starts until the user closes it.
+    if (m_dialogs && m_dialogs->canShowWindows() && m_dialogs->paperRemembered())
+        m_dialogs->showPaper(reg().paperFilePath(), m_in.applicationHandle);
 }
 
 KkmDriver::~KkmDriver()
@@ -120,10 +123,6 @@ bool KkmDriver::deviceReady()
         fail(code::DeviceDisabled, QStringLiteral("DeviceEnabled"));
         return false;
     }
-    if (m_devices.current().printerLinkLost) {
-        fail(code::NoConnection, {});
-        return false;
-    }
     reg();
     const Outcome pending = m_devices.takeLoadOutcome();
     if (!pending.ok()) {
@@ -139,7 +138,7 @@ int KkmDriver::onDevice(Body &&body, Call kind)
     if (!deviceReady())
         return m_resultCode;
     if (kind == Call::Command)
-        endPendingSubMode();
+        endPendingState();
     // Other programs on the device wait until this call is done.
     CashRegister &r = reg();
     r.hold();
@@ -150,20 +149,56 @@ int KkmDriver::onDevice(Body &&body, Call kind)
     return report(outcome);
 }
 
-void KkmDriver::endPendingSubMode()
+void KkmDriver::endPendingState()
 {
-    if (m_devices.current().pendingSubMode == DeviceSettings::NoPendingSubMode)
-        return;
     DeviceSettings settings = m_devices.current();
-    settings.pendingSubMode = DeviceSettings::NoPendingSubMode;
+    if (settings.pendingMode == DeviceSettings::NoPending && settings.pendingSubMode == DeviceSettings::NoPending
+        && settings.pendingCheckState == DeviceSettings::NoPending)
+        return;
+    settings.pendingMode = DeviceSettings::NoPending;
+    settings.pendingSubMode = DeviceSettings::NoPending;
+    settings.pendingCheckState = DeviceSettings::NoPending;
     // The command goes ahead even when the list cannot be saved.
     m_devices.update(settings);
+}
+
+int KkmDriver::mode(const CashRegister &r) const
+{
+    const int pending = m_devices.current().pendingMode;
+    return pending == DeviceSettings::NoPending ? r.mode() : pending;
 }
 
 int KkmDriver::advancedMode(const CashRegister &r) const
 {
     const int pending = m_devices.current().pendingSubMode;
-    return pending == DeviceSettings::NoPendingSubMode ? r.advancedMode() : pending;
+    return pending == DeviceSettings::NoPending ? r.advancedMode() : pending;
+}
+
+int KkmDriver::checkState(const CashRegister &r) const
+{
+    const int pending = m_devices.current().pendingCheckState;
+    return pending == DeviceSettings::NoPending ? int(r.checkState()) : pending;
+}
+
+Outcome KkmDriver::supportedModeAnswer(const CashRegister &r) const
+{
+    if (m_in.uMode == 0)
+        return Outcome::badParam(Param::UMode);
+    // A mask of several modes is supported when each of them is; the
+    // installation may set the answer for a mode whatever the model.
+    const DeviceSettings device = m_devices.current();
+    bool supported = (m_in.uMode & ~kAllWorkingModes) == 0;
+    for (size_t i = 0; i < kWorkingModes.size(); ++i) {
+        if (!(m_in.uMode & kWorkingModes[i]))
+            continue;
+        switch (device.modeAnswers[i]) {
+        case DeviceSettings::ModeAnswer::AsModel: supported = supported && r.supportsModes(kWorkingModes[i]); break;
+        case DeviceSettings::ModeAnswer::Supported: break;
+        case DeviceSettings::ModeAnswer::NotSupported: supported = false; break;
+        case DeviceSettings::ModeAnswer::NoAnswer: return Outcome::fail(code::NoConnection);
+        }
+    }
+    return supported ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::UMode);
 }
 
 // Member declarations ------------------------------------------------------------
@@ -338,7 +373,7 @@ void KkmDriver::declareMembers()
         m_in.year = now.date().year();
         m_in.serialNumber = r.serialNumber();
         m_out.romVersion = r.romVersion();
-        m_in.mode = r.mode();
+        m_in.mode = mode(r);
         m_out.advancedMode = advancedMode(r);
         m_out.model = r.model();
         m_out.drawerOpened = r.drawerOpened();
@@ -351,7 +386,7 @@ void KkmDriver::declareMembers()
         m_in.checkNumber = r.checkNumber();
         m_in.session = r.session();
         m_in.pointPosition = r.pointPosition();
-        m_out.checkState = int(r.checkState());
+        m_out.checkState = checkState(r);
         m_in.summ = r.checkTotal();
         m_out.ecrError = r.lastError();
         m_out.ecrErrorDescription = r.lastErrorDescription();
@@ -364,16 +399,12 @@ void KkmDriver::declareMembers()
         return Outcome::success();
     });
     addDeviceQuery("GetCurrentMode", [this](CashRegister &r) {
-        m_in.mode = r.mode();
+        m_in.mode = mode(r);
         m_out.advancedMode = advancedMode(r);
         m_out.outOfPaper = r.hardware().checkPaperOut || r.hardware().controlPaperOut;
         return Outcome::success();
     });
-    addDeviceQuery("GetSupportedMode", [this](CashRegister &r) {
-        if (m_in.uMode == 0)
-            return Outcome::badParam(Param::UMode);
-        return r.supportsModes(m_in.uMode) ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::UMode);
-    });
+    addDeviceQuery("GetSupportedMode", [this](CashRegister &r) { return supportedModeAnswer(r); });
     addDeviceQuery("GetLastError", [this](CashRegister &r) {
         m_out.ecrError = r.lastError();
         m_out.ecrErrorDescription = r.lastErrorDescription();
@@ -410,7 +441,7 @@ void KkmDriver::declareMembers()
     addReadOnlyProperty(QStringLiteral("OutOfPaper"), [&out] { return out.outOfPaper; });
     // The driver knows its link is down without asking the device.
     addReadOnlyProperty(QStringLiteral("PrinterConnectionFailed"),
-                        [this] { return m_devices.current().printerLinkLost; });
+                        [this] { return m_devices.current().hardware.printerLinkLost; });
     addReadOnlyProperty(QStringLiteral("PasswordEntered"), [&out] { return out.passwordEntered; });
     addIntProperty(QStringLiteral("CheckNumber"), in.checkNumber, 0, 9999);
     addIntProperty(QStringLiteral("Session"), in.session, 0, 9999);
@@ -817,16 +848,66 @@ int KkmDriver::showProperties()
     if (!m_dialogs->canShowWindows())
         return fail(code::DialogUnavailable, {},
                     QStringLiteral("Окно параметров недоступно: приложение работает без графического интерфейса"));
-    const std::optional<DeviceSettings> settings
-        = m_dialogs->editDeviceSettings(m_devices.current(), reg().paperFilePath(), m_in.applicationHandle);
-    if (!settings) {
+    SettingsSession session;
+    session.settings = m_devices.current();
+    session.raisedError = m_raisedError;
+    session.paperFile = reg().paperFilePath();
+    session.memberNames = memberNames();
+    session.resetToFactory = [this](QString *keptAs) {
+        const Outcome reset = m_devices.resetCurrentToFactory(keptAs);
+        deviceSwitched();
+        return reset;
+    };
+    if (!m_dialogs->editDeviceSettings(session, m_in.applicationHandle)) {
         succeed();
         return code::Ok;
     }
     QString bad;
-    if (!LogicalDevices::validate(*settings, &bad).ok())
+    if (!LogicalDevices::validate(session.settings, &bad).ok())
         return fail(code::BadParameter, bad);
-    return report(updateCurrentDevice(*settings));
+    setRaisedError(session.raisedError);
+    if (session.keepPaperShown)
+        m_dialogs->showPaper(reg().paperFilePath(), m_in.applicationHandle);
+    return report(updateCurrentDevice(session.settings));
+}
+
+void KkmDriver::setRaisedError(const RaisedError &error)
+{
+    m_raisedError = error;
+    m_raisedErrorMember = error.member.isEmpty() ? automation::UnknownMember : memberId(error.member);
+}
+
+void KkmDriver::raiseIfAsked(automation::MemberId id)
+{
+    if (Q_LIKELY(id != m_raisedErrorMember))
+        return;
+    const QString text = m_raisedError.text;
+    if (!m_raisedError.untilCleared)
+        setRaisedError({});
+    throw automation::AutomationError(text);
+}
+
+QVariant KkmDriver::propertyById(automation::MemberId id)
+{
+    raiseIfAsked(id);
+    return DispatchObject::propertyById(id);
+}
+
+void KkmDriver::setPropertyById(automation::MemberId id, const QVariant &value)
+{
+    raiseIfAsked(id);
+    DispatchObject::setPropertyById(id, value);
+}
+
+QVariant KkmDriver::callById(automation::MemberId id)
+{
+    raiseIfAsked(id);
+    return DispatchObject::callById(id);
+}
+
+RaisedError KkmDriver::raisedError() const
+{
+    return m_raisedError;
 }
 
 DeviceSettings KkmDriver::currentDevice() const

@@ -36,6 +36,15 @@ public:
     // changes when they are refused.
     device::Outcome updateCurrentDevice(const DeviceSettings &settings);
 
+    // The error raised instead of an access of its member, as the settings
+    // dialog's fault panel sets it.
+    RaisedError raisedError() const;
+    void setRaisedError(const RaisedError &error);
+
+    QVariant propertyById(automation::MemberId id) override;
+    void setPropertyById(automation::MemberId id, const QVariant &value) override;
+    QVariant callById(automation::MemberId id) override;
+
 protected:
     void valueAccepted(const QString &property) override;
     void valueRefused(const QString &property) override;
@@ -140,8 +149,14 @@ private:
     bool deviceReady();
     template <typename Body>
     int onDevice(Body &&body, Call kind = Call::Command);
-    void endPendingSubMode();
+    void endPendingState();
+    // What the register reports, or the state the installation left pending.
+    int mode(const device::CashRegister &reg) const;
     int advancedMode(const device::CashRegister &reg) const;
+    int checkState(const device::CashRegister &reg) const;
+    // GetSupportedMode's answer for a mask, as the device is set up to give it.
+    device::Outcome supportedModeAnswer(const device::CashRegister &reg) const;
+    void raiseIfAsked(automation::MemberId id);
     device::CashRegister &reg();
     device::CashRegister::Sale sale() const;
     device::CashRegister::FiscalQuery fiscalQuery() const;
@@ -173,6 +188,8 @@ private:
     int m_badParam = 0;
     QString m_badParamDescription;
     device::Outcome m_pendingListOutcome;
+    RaisedError m_raisedError;
+    automation::MemberId m_raisedErrorMember = automation::UnknownMember;
 };
 
 } // namespace kkm

@@ -2,6 +2,7 @@
 
 #include "StateFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +38,14 @@ DeviceSettings defaultDevice(int number)
     return d;
 }
 
+QJsonArray modeAnswersToJson(const std::array<DeviceSettings::ModeAnswer, 5> &answers)
+{
+    QJsonArray array;
+    for (const DeviceSettings::ModeAnswer answer : answers)
+        array.append(int(answer));
+    return array;
+}
+
 QJsonObject toJson(const DeviceSettings &d)
 {
     const device::CashRegister::Hardware &h = d.hardware;
@@ -54,8 +63,11 @@ QJsonObject toJson(const DeviceSettings &d)
             {QStringLiteral("drawerOpen"), h.drawerHeldOpen},
             {QStringLiteral("codePage"), h.codePage},
             {QStringLiteral("deviceType"), h.deviceType},
-            {QStringLiteral("printerLinkLost"), d.printerLinkLost},
-            {QStringLiteral("pendingSubMode"), d.pendingSubMode}};
+            {QStringLiteral("printerLinkLost"), h.printerLinkLost},
+            {QStringLiteral("pendingMode"), d.pendingMode},
+            {QStringLiteral("pendingSubMode"), d.pendingSubMode},
+            {QStringLiteral("pendingCheckState"), d.pendingCheckState},
+            {QStringLiteral("modeAnswers"), modeAnswersToJson(d.modeAnswers)}};
 }
 
 // A list holds 99 devices of a few hundred bytes each.
@@ -109,15 +121,26 @@ void merge(DeviceSettings &theirs, const DeviceSettings &mine, const DeviceSetti
     take(theirs.enabled, mine.enabled, base.enabled);
     take(theirs.model, mine.model, base.model);
     take(theirs.romVersion, mine.romVersion, base.romVersion);
-    take(theirs.printerLinkLost, mine.printerLinkLost, base.printerLinkLost);
+    take(theirs.pendingMode, mine.pendingMode, base.pendingMode);
     take(theirs.pendingSubMode, mine.pendingSubMode, base.pendingSubMode);
+    take(theirs.pendingCheckState, mine.pendingCheckState, base.pendingCheckState);
+    take(theirs.modeAnswers, mine.modeAnswers, base.modeAnswers);
     device::CashRegister::Hardware &h = theirs.hardware;
     take(h.checkPaperOut, mine.hardware.checkPaperOut, base.hardware.checkPaperOut);
     take(h.controlPaperOut, mine.hardware.controlPaperOut, base.hardware.controlPaperOut);
     take(h.coverOpen, mine.hardware.coverOpen, base.hardware.coverOpen);
     take(h.drawerHeldOpen, mine.hardware.drawerHeldOpen, base.hardware.drawerHeldOpen);
+    take(h.printerLinkLost, mine.hardware.printerLinkLost, base.hardware.printerLinkLost);
     take(h.codePage, mine.hardware.codePage, base.hardware.codePage);
     take(h.deviceType, mine.hardware.deviceType, base.hardware.deviceType);
+}
+
+bool hasControlCharacters(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
 }
 
 Outcome deviceGone(int number)
@@ -168,6 +191,22 @@ public:
         text = v.toString(text);
     }
 
+    void read(const char *key, std::array<DeviceSettings::ModeAnswer, 5> &answers)
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        const QJsonArray array = v.toArray();
+        m_good = m_good && v.isArray() && array.size() == qsizetype(answers.size());
+        for (qsizetype i = 0; m_good && i < array.size(); ++i) {
+            const double d = array.at(i).toDouble(-1);
+            m_good = d == std::floor(d) && d >= int(DeviceSettings::ModeAnswer::AsModel)
+                && d <= int(DeviceSettings::ModeAnswer::NoAnswer);
+            if (m_good)
+                answers[size_t(i)] = DeviceSettings::ModeAnswer(int(d));
+        }
+    }
+
 private:
     QJsonObject m_object;
     bool m_good = true;
@@ -199,8 +238,11 @@ bool fromJson(const QJsonValue &value, DeviceSettings &d)
     reader.read("drawerOpen", h.drawerHeldOpen);
     reader.read("codePage", h.codePage);
     reader.read("deviceType", h.deviceType);
-    reader.read("printerLinkLost", d.printerLinkLost);
+    reader.read("printerLinkLost", h.printerLinkLost);
+    reader.read("pendingMode", d.pendingMode);
     reader.read("pendingSubMode", d.pendingSubMode);
+    reader.read("pendingCheckState", d.pendingCheckState);
+    reader.read("modeAnswers", d.modeAnswers);
     return reader.good() && LogicalDevices::validate(d, nullptr).ok() && d.number >= 1 && d.number <= kMaxDevices;
 }
 
@@ -244,16 +286,21 @@ Outcome LogicalDevices::validate(const DeviceSettings &d, QString *badProperty)
         return bad("BaudRate");
     if (d.machineName.size() > 63)
         return bad("MachineName");
-    if (d.model < 0 || d.model > 14)
+    if (d.model < 0 || d.model > DeviceSettings::MaxModel)
         return bad("Model");
-    if (!romVersions().contains(d.romVersion))
+    if (d.romVersion.size() > DeviceSettings::MaxRomVersionLength || hasControlCharacters(d.romVersion))
         return bad("ROMVersion");
     if (d.hardware.codePage < 0 || d.hardware.codePage > DeviceSettings::MaxCodePage)
         return bad("UCodePage");
     if (d.hardware.deviceType < 0 || d.hardware.deviceType > DeviceSettings::MaxDeviceType)
         return bad("UType");
-    if (d.pendingSubMode < DeviceSettings::NoPendingSubMode || d.pendingSubMode > DeviceSettings::MaxSubMode)
+    if (d.pendingMode < DeviceSettings::NoPending || d.pendingMode > DeviceSettings::MaxMode)
+        return bad("Mode");
+    if (d.pendingSubMode < DeviceSettings::NoPending || d.pendingSubMode > DeviceSettings::MaxSubMode)
         return bad("AdvancedMode");
+    if (d.pendingCheckState < DeviceSettings::NoPending || d.pendingCheckState > DeviceSettings::MaxCheckState)
+        return bad("CheckState");
+
     return Outcome::success();
 }
 
@@ -486,6 +533,44 @@ Outcome LogicalDevices::removeCurrent()
     return removed;
 }
 
+QString LogicalDevices::statePath(int number) const
+{
+    return m_folder + QStringLiteral("/device-%1.state").arg(number);
+}
+
+Outcome LogicalDevices::resetCurrentToFactory(QString *keptAs)
+{
+    const int number = current().number;
+    const QString state = statePath(number);
+    // Closed first: the last connection folds the log into the file.
+    m_registers.erase(number);
+    m_loadOutcomes.erase(number);
+    const QString stamp = state + QStringLiteral(".reset-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = stamp;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stamp + QStringLiteral("-%1").arg(n);
+    static const char *const suffixes[] = {"", "-wal", "-shm"};
+    QStringList moved;
+    for (const char *suffix : suffixes) {
+        const QString file = state + QLatin1String(suffix);
+        if (!QFileInfo::exists(file))
+            continue;
+        if (!QFile::rename(file, kept + QLatin1String(suffix))) {
+            // Back as it was: a state is never left half aside.
+            for (const QString &done : moved)
+                QFile::rename(kept + done, state + done);
+            return {device::code::StateNotSaved, device::Param::None,
+                    QStringLiteral("Не удалось отложить состояние устройства: файл %1 не переименован")
+                        .arg(QDir::toNativeSeparators(file))};
+        }
+        moved << QLatin1String(suffix);
+    }
+    if (keptAs)
+        *keptAs = moved.isEmpty() ? QString() : kept;
+    return Outcome::success();
+}
+
 Outcome LogicalDevices::update(const DeviceSettings &settings)
 {
     if (Outcome o = validate(settings, nullptr); !o.ok())
@@ -528,8 +613,7 @@ device::CashRegister &LogicalDevices::currentRegister()
     auto found = m_registers.find(d.number);
     if (found == m_registers.end()) {
         const QString base = m_folder + QStringLiteral("/device-%1").arg(d.number);
-        auto reg = std::make_unique<device::CashRegister>(base + QStringLiteral(".state"),
-                                                          base + QStringLiteral("-paper.txt"));
+        auto reg = std::make_unique<device::CashRegister>(statePath(d.number), base + QStringLiteral("-paper.txt"));
         reg->setHardware(d.hardware);
         Outcome loaded = reg->load();
         if (!loaded.ok())

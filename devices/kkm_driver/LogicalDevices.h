@@ -6,12 +6,21 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace kkm {
+
+// GetSupportedMode's working modes, one mask each.
+constexpr std::array<int, 5> kWorkingModes
+    = {device::CashRegister::OffLine, device::CashRegister::OnLine, device::CashRegister::PassiveOnLine,
+       device::CashRegister::FiscalRegistrar, device::CashRegister::FiscalBoard};
+constexpr int kAllWorkingModes = device::CashRegister::OffLine | device::CashRegister::OnLine
+    | device::CashRegister::PassiveOnLine | device::CashRegister::FiscalRegistrar | device::CashRegister::FiscalBoard;
 
 // The parameters of one logical device: a named connection to a register.
 struct DeviceSettings
@@ -26,13 +35,22 @@ struct DeviceSettings
     QString romVersion = QStringLiteral("2.5");
     // Paper, cover, drawer, code page and device type of the register.
     device::CashRegister::Hardware hardware;
-    // Every command fails with "no connection" while the link is lost.
-    bool printerLinkLost = false;
-    // The sub-mode reported until the next command; NoPendingSubMode: none.
-    int pendingSubMode = NoPendingSubMode;
+    // What the register reports instead of its own mode, sub-mode and check
+    // state until the next command; NoPending: its own.
+    int pendingMode = NoPending;
+    int pendingSubMode = NoPending;
+    int pendingCheckState = NoPending;
+    // How the device answers GetSupportedMode for each working mode, in the
+    // order of kWorkingModes.
+    enum class ModeAnswer { AsModel, Supported, NotSupported, NoAnswer };
+    std::array<ModeAnswer, 5> modeAnswers = {};
 
-    static constexpr int NoPendingSubMode = -1;
+    static constexpr int NoPending = -1;
+    static constexpr int MaxMode = 15;
     static constexpr int MaxSubMode = 15;
+    static constexpr int MaxCheckState = 15;
+    static constexpr int MaxModel = 99;
+    static constexpr int MaxRomVersionLength = 16;
     static constexpr int MaxCodePage = 99;
     static constexpr int MaxDeviceType = 99;
 };
@@ -69,10 +87,17 @@ public:
     // The register of the current device, loaded on first use. A load that
     // found a damaged state file leaves its outcome for takeLoadOutcome().
     device::CashRegister &currentRegister();
+    // Sets the current device's register aside as "<state>.reset-<time>"
+    // (named in *keptAs; empty when it had none yet): the next use starts it
+    // afresh, serial number and fiscal memory not yet entered. Other programs
+    // should leave the device first.
+    device::Outcome resetCurrentToFactory(QString *keptAs);
     device::Outcome takeLoadOutcome();
 
     // Speed codes and the speeds they stand for.
     static const std::vector<std::pair<int, int>> &baudRates();
+    // The ROM versions offered; any other text of up to MaxRomVersionLength
+    // characters is taken as well.
     static QStringList romVersions();
 
     // The list as it is kept in its file; parseList takes it only whole, with
@@ -94,6 +119,7 @@ private:
     void refresh() const;
     // Where this program's device is in devices, or -1.
     int indexIn(const std::vector<DeviceSettings> &devices) const;
+    QString statePath(int number) const;
     // Hands the registers made so far their devices' hardware.
     void followHardware() const;
 

@@ -454,6 +454,8 @@ Outcome CashRegister::requirePrinter() const
 {
     if (Outcome o = storageReady(); !o.ok())
         return o;
+    if (m_hardware.printerLinkLost)
+        return Outcome::fail(code::NoConnection);
     if (m_hardware.coverOpen)
         return Outcome::fail(code::CoverOpen);
     if (m_hardware.checkPaperOut)
@@ -1690,11 +1692,25 @@ CashRegister::Metrics CashRegister::metrics() const
     m.build = 100 + st().model;
     m.protocolVersion = m.majorVersion >= 2 ? 2 : 1;
     m.model = st().model;
-    m.description = QStringLiteral("ККМ %1").arg(modelName(st().model));
+    m.description = deviceDescription(m_hardware.deviceType, st().model);
     m.codePage = m_hardware.codePage;
     m.type = m_hardware.deviceType;
     m.modes = supportedModes(st().model, m.majorVersion);
     return m;
+}
+
+QString CashRegister::deviceDescription(int deviceType, int model)
+{
+    switch (deviceType) {
+    case 1: return QStringLiteral("ККМ %1").arg(modelName(model));
+    case 2: return QStringLiteral("Весы");
+    case 3: return QStringLiteral("Блок Velmo");
+    case 4: return QStringLiteral("Принтер этикеток");
+    case 5: return QStringLiteral("Терминал сбора данных");
+    case 6: return QStringLiteral("Дисплей покупателя");
+    case 7: return QStringLiteral("Сканер штрих-кода");
+    default: return QStringLiteral("Устройство типа %1").arg(deviceType);
+    }
 }
 
 int CashRegister::supportedModes(int model, int romMajorVersion)

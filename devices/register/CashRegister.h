@@ -71,6 +71,8 @@ public:
         bool controlPaperOut = false;
         bool coverOpen = false;
         bool drawerHeldOpen = false;
+        // The register answers, but cannot print.
+        bool printerLinkLost = false;
         int codePage = 0;
         int deviceType = 1;
     };
@@ -117,6 +119,9 @@ public:
     QString romVersion() const;
     Outcome setIdentity(int model, const QString &romVersion);
     static QString modelName(int model);
+    // What the device says it is: a register of its model, or a device of
+    // another type.
+    static QString deviceDescription(int deviceType, int model);
     // The working modes a model supports with a ROM of that major version.
     static int supportedModes(int model, int romMajorVersion);
 

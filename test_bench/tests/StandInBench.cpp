@@ -17,10 +17,9 @@ class NoDriverWindows : public kkm::DriverDialogs
 {
 public:
     bool canShowWindows() const override { return false; }
-    std::optional<kkm::DeviceSettings> editDeviceSettings(const kkm::DeviceSettings &, const QString &, qint64) override
-    {
-        return std::nullopt;
-    }
+    bool editDeviceSettings(kkm::SettingsSession &, qint64) override { return false; }
+    void showPaper(const QString &, qint64) override { }
+    bool paperRemembered() const override { return false; }
     void startProgress(std::size_t, qint64) override { }
     void advanceProgress() override { }
     void stopProgress() override { }

@@ -10,6 +10,9 @@
 #include "automation/ObjectFactory.h"
 #include "automation/Variant.h"
 
+#include "FixtureSupport.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -56,6 +59,7 @@ private slots:
     void damagedStateIsReported();
     void settingsDialog();
     void registrarKeysInTheSettingsDialog();
+    void keysWindowFollowsEveryCall();
     void saleAnswersWithTheRegisteredFigures();
     void twoDriversOnOneRegistrarKeepEachOthersWork();
     void tapeOfEarlierBuildsIsTakenInOnce();
@@ -78,6 +82,7 @@ void AutomationTest::init()
 
 void AutomationTest::cleanup()
 {
+    testsupport::closeLeftoverModal();
     m_folder.reset();
 }
 
@@ -356,6 +361,53 @@ void AutomationTest::registrarKeysInTheSettingsDialog()
     QCOMPARE(again.findChild<QLabel *>(QStringLiteral("lblPanelResult"))->text(), QStringLiteral("Печать продолжена."));
     again.accept();
     QVERIFY(!model.settings().paperBreakOnDailyReport);
+}
+
+void AutomationTest::keysWindowFollowsEveryCall()
+{
+    FrDriver driver; // its own windows, over the registrar of the test's home
+    QCOMPARE(driver.call(QStringLiteral("Connect")).toInt(), 0);
+    testsupport::whenModalShown([](QWidget *modal) {
+        testsupport::findControl<QCheckBox>(modal, QStringLiteral("chkPaperBreak"))->setChecked(true);
+        testsupport::findControl<QPushButton>(modal, QStringLiteral("btnKeysWindow"))->click();
+    });
+    QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
+    FrSettingsDialog *keys = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<FrSettingsDialog *>(window); dialog && dialog->isVisible())
+            keys = dialog;
+    QVERIFY(keys);
+    QVERIFY(!keys->isModal());
+    auto *mode = testsupport::findControl<QLabel>(keys, QStringLiteral("lblPanelMode"));
+    auto *answer = testsupport::findControl<QLabel>(keys, QStringLiteral("lblPanelResult"));
+    auto *paperBreak = testsupport::findControl<QCheckBox>(keys, QStringLiteral("chkPaperBreak"));
+    QVERIFY(paperBreak->isChecked());
+
+    // A date sent without its confirmation: the window says mode 6 at once,
+    // and its keys lead out of it.
+    driver.setProperty(QStringLiteral("Password"), 30);
+    driver.setProperty(QStringLiteral("Date"), QDateTime(QDate::currentDate().addDays(1), QTime()));
+    QCOMPARE(driver.call(QStringLiteral("SetDate")).toInt(), 0);
+    QVERIFY2(mode->text().startsWith(QStringLiteral("Режим 6:")), qPrintable(mode->text()));
+    testsupport::findControl<QPushButton>(keys, QStringLiteral("btnCancelDate"))->click();
+    QCOMPARE(answer->text(), QStringLiteral("Ввод даты отменен; дата ФР прежняя."));
+    QVERIFY2(mode->text().startsWith(QStringLiteral("Режим 4:")), qPrintable(mode->text()));
+
+    // The break happens on the next sale: no longer ticked, so OK does not set it again.
+    driver.setProperty(QStringLiteral("Quantity"), 1);
+    driver.setProperty(QStringLiteral("Price"), 1);
+    driver.setProperty(QStringLiteral("Department"), 1);
+    QCOMPARE(driver.call(QStringLiteral("Sale")).toInt(), int(code::PaperBreak));
+    QVERIFY(!paperBreak->isChecked());
+    auto *continuePrint = testsupport::findControl<QPushButton>(keys, QStringLiteral("btnContinuePrint"));
+    continuePrint->click();
+    QCOMPARE(answer->text(), QStringLiteral("Печать продолжена."));
+    continuePrint->click();
+    QCOMPARE(answer->text(), QStringLiteral("Печать не прерывалась: продолжать нечего."));
+    keys->accept();
+    QCOMPARE(driver.call(QStringLiteral("Sale")).toInt(), 0);
+    QCOMPARE(driver.call(QStringLiteral("Disconnect")).toInt(), 0);
+    QDir(FrModel::defaultFolder()).removeRecursively();
 }
 
 void AutomationTest::saleAnswersWithTheRegisteredFigures()

@@ -62,6 +62,7 @@ private slots:
     void quantityUnderAThousandthIsRefused();
     void panelKeysNeedOnlyPower();
     void paperBreakInTheDailyReport();
+    void pendingDateLeftOnThePanel();
     void rangeQueryAnswersSerialNumberSet();
     void panelDateWaitsForConfirmation();
     void factoryResetKeepsTheOldState();
@@ -738,10 +739,39 @@ void RegistrarTest::paperBreakInTheDailyReport()
     QCOMPARE(model().mode(), 4);
     QCOMPARE(model().advancedMode(), 3);
     QVERIFY(!model().settings().paperBreakOnDailyReport);
+    QVERIFY(model().printWaiting());
     QCOMPARE(model().panelContinuePrint(), code::Ok);
+    QVERIFY(!model().printWaiting());
     QCOMPARE(model().advancedMode(), 0);
     QVERIFY(model().tapeText().contains(QStringLiteral("ПРОДАЖИ =1.00")));
+    // The shift is closed: the report again would be an empty shift in the fiscal memory.
+    const int shifts = model().sessionNumber();
+    QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::WrongMode);
+    QCOMPARE(model().panelCloseShift(), code::WrongMode);
+    QCOMPARE(model().sessionNumber(), shifts);
+    // A new shift closes as any other.
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::Ok);
+    QCOMPARE(model().closeCheck(Cashier, payment), code::Ok);
     QCOMPARE(model().dailyReportWithCleaning(SystemAdministrator), code::Ok);
+    QCOMPARE(model().sessionNumber(), shifts + 1);
+}
+
+void RegistrarTest::pendingDateLeftOnThePanel()
+{
+    // Entered on the keyboard, or sent without its confirmation: mode 6.
+    QCOMPARE(model().panelEnterDate(Start.date().addDays(1)), code::Ok);
+    QCOMPARE(model().mode(), 6);
+    QCOMPARE(model().panelCancelDate(), code::Ok);
+    QCOMPARE(model().mode(), 4);
+    QCOMPARE(model().now().date(), Start.date());         // the date as it was
+    QCOMPARE(model().panelCancelDate(), code::WrongMode); // nothing waits
+
+    QCOMPARE(model().setDate(SystemAdministrator, Start.date().addDays(2)), code::Ok);
+    QCOMPARE(model().mode(), 6);
+    QCOMPARE(model().panelConfirmDate(), code::Ok);
+    QCOMPARE(model().mode(), 4);
+    QCOMPARE(model().now().date(), Start.date().addDays(2));
+    QCOMPARE(model().panelConfirmDate(), code::WrongMode);
 }
 
 void RegistrarTest::rangeQueryAnswersSerialNumberSet()

@@ -165,7 +165,14 @@ private slots:
 
     void printerFaultRefusesTheSaleAndKeepsTheCheck();
     void lastErrorIsTheLastRefusedCommand();
-    void lostLinkFailsEveryCommand();
+    void lostLinkStopsPrintingOnly();
+    void pendingStateIsReportedUntilTheNextCommand_data();
+    void pendingStateIsReportedUntilTheNextCommand();
+    void supportedModesAnswerAsSetUp();
+    void raisedErrorReplacesTheAccess();
+    void factoryResetStartsTheRegisterAfresh();
+    void identityAsTheInstallationSetsIt();
+    void paperWindowIsAskedForAndRemembered();
     void statusReportsTheDeviceState();
     void drawerOpensForCashAndClosesAfterTheStatus();
     void pendingSubModeLastsUntilTheNextCommand();
@@ -1259,25 +1266,182 @@ void AutomationTest::lastErrorIsTheLastRefusedCommand()
     QCOMPARE(kkm.get(QStringLiteral("ECRErrorDescription")).toString(), QStringLiteral("Ошибок нет"));
 }
 
-void AutomationTest::lostLinkFailsEveryCommand()
+void AutomationTest::lostLinkStopsPrintingOnly()
 {
     Kkm kkm;
-    kkm.setDevice([](kkm::DeviceSettings &d) { d.printerLinkLost = true; });
+    QCOMPARE(kkm.setMode(1), 0);
+    kkm.setDevice([](kkm::DeviceSettings &d) { d.hardware.printerLinkLost = true; });
     QVERIFY(kkm.get(QStringLiteral("PrinterConnectionFailed")).toBool());
-    for (const char *command : {"Beep", "GetStatus", "GetCurrentMode", "SetMode", "BeginAdd"}) {
-        QCOMPARE(kkm.call(QString::fromLatin1(command)), -39);
-        QCOMPARE(kkm.description(), QStringLiteral("Нет связи с устройством"));
-    }
-    // The driver's own members go on.
-    kkm.set(QStringLiteral("Price"), 2.0);
-    QCOMPARE(kkm.code(), 0);
-    QCOMPARE(kkm.call(QStringLiteral("AddDevice")), 0);
-    QVERIFY(!kkm.get(QStringLiteral("PrinterConnectionFailed")).toBool());
-    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+    // The register answers its queries and takes commands that print nothing.
+    for (const char *command : {"GetStatus", "GetCurrentMode", "GetLastError", "GetSumm", "Beep", "OpenDrawer"})
+        QCOMPARE(kkm.call(QString::fromLatin1(command)), 0);
+    QVERIFY(kkm.get(QStringLiteral("PrinterConnectionFailed")).toBool());
+    QCOMPARE(kkm.get(QStringLiteral("Mode")).toInt(), 1);
+    // What prints is refused.
+    QCOMPARE(kkm.sell(2.0, 1), -39);
+    QCOMPARE(kkm.description(), QStringLiteral("Нет связи с устройством"));
+    kkm.set(QStringLiteral("Caption"), QStringLiteral("СТРОКА"));
+    QCOMPARE(kkm.call(QStringLiteral("PrintString")), -39);
+    QCOMPARE(kkm.setMode(2), 0);
+    kkm.set(QStringLiteral("ReportType"), 2);
+    QCOMPARE(kkm.call(QStringLiteral("Report")), -39);
 
-    kkm.set(QStringLiteral("CurrentDeviceNumber"), 1);
-    kkm.setDevice([](kkm::DeviceSettings &d) { d.printerLinkLost = false; });
+    kkm.setDevice([](kkm::DeviceSettings &d) { d.hardware.printerLinkLost = false; });
+    QVERIFY(!kkm.get(QStringLiteral("PrinterConnectionFailed")).toBool());
+    QCOMPARE(kkm.call(QStringLiteral("Report")), 0);
+}
+
+void AutomationTest::pendingStateIsReportedUntilTheNextCommand_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("subMode");
+    QTest::addColumn<int>("checkState");
+    QTest::newRow("mode 6") << 6 << -1 << -1;
+    QTest::newRow("mode 7, tables being cleared (71)") << 7 << 1 << -1;
+    QTest::newRow("mode 7, date confirmation (82)") << 7 << 12 << -1;
+    QTest::newRow("check state 5") << -1 << -1 << 5;
+}
+
+void AutomationTest::pendingStateIsReportedUntilTheNextCommand()
+{
+    QFETCH(int, mode);
+    QFETCH(int, subMode);
+    QFETCH(int, checkState);
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(1), 0);
+    kkm.setDevice([&](kkm::DeviceSettings &d) {
+        d.pendingMode = mode;
+        d.pendingSubMode = subMode;
+        d.pendingCheckState = checkState;
+    });
+    for (const char *query : {"GetStatus", "GetCurrentMode"}) {
+        QCOMPARE(kkm.call(QString::fromLatin1(query)), 0);
+        QCOMPARE(kkm.get(QStringLiteral("Mode")).toInt(), mode < 0 ? 1 : mode);
+        QCOMPARE(kkm.get(QStringLiteral("AdvancedMode")).toInt(), subMode < 0 ? 0 : subMode);
+    }
+    QCOMPARE(kkm.get(QStringLiteral("CheckState")).toInt(), checkState < 0 ? 0 : checkState);
+
+    // A command ends it, also for the next program on the device.
     QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Mode")).toInt(), 1);
+    QCOMPARE(kkm.get(QStringLiteral("CheckState")).toInt(), 0);
+    QCOMPARE(kkm.driver->currentDevice().pendingMode, kkm::DeviceSettings::NoPending);
+}
+
+void AutomationTest::supportedModesAnswerAsSetUp()
+{
+    using Answer = kkm::DeviceSettings::ModeAnswer;
+    Kkm kkm;
+    kkm.setDevice([](kkm::DeviceSettings &d) {
+        d.model = 12;
+        d.modeAnswers = {Answer::Supported, Answer::NotSupported, Answer::NoAnswer, Answer::AsModel, Answer::AsModel};
+    });
+    QList<int> answers;
+    for (int mask : {0x8000, 0x4000, 0x2000, 0x1000, 0x800}) {
+        kkm.set(QStringLiteral("UMode"), mask);
+        answers << kkm.call(QStringLiteral("GetSupportedMode"));
+    }
+    // A fiscal registrar: no fiscal board of its own.
+    QCOMPARE(answers, (QList<int>{0, -3860, -39, 0, -3860}));
+    // A mask of several modes: each must be supported.
+    kkm.set(QStringLiteral("UMode"), 0x8000 | 0x1000);
+    QCOMPARE(kkm.call(QStringLiteral("GetSupportedMode")), 0);
+    kkm.set(QStringLiteral("UMode"), 0x8000 | 0x4000);
+    QCOMPARE(kkm.call(QStringLiteral("GetSupportedMode")), -3860);
+}
+
+void AutomationTest::raisedErrorReplacesTheAccess()
+{
+    Kkm kkm;
+    kkm.driver->setRaisedError({QStringLiteral("beep"), QStringLiteral("Сбой связи с драйвером"), false});
+    try {
+        kkm.call(QStringLiteral("Beep"));
+        QFAIL("no error raised");
+    } catch (const AutomationError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Сбой связи с драйвером"));
+    }
+    // Once: the next access goes through.
+    QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
+    QVERIFY(kkm.driver->raisedError().member.isEmpty());
+
+    kkm.driver->setRaisedError({QStringLiteral("Price"), QStringLiteral("Ошибка"), true});
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.set(QStringLiteral("Price"), 1.0));
+        QVERIFY_THROWS_EXCEPTION(AutomationError, kkm.get(QStringLiteral("Price")));
+    }
+    QCOMPARE(kkm.get(QStringLiteral("Quantity")).toDouble(), 1.0); // other members go on
+    kkm.driver->setRaisedError({});
+    kkm.set(QStringLiteral("Price"), 1.0);
+    QCOMPARE(kkm.code(), 0);
+}
+
+void AutomationTest::factoryResetStartsTheRegisterAfresh()
+{
+    Kkm kkm;
+    QCOMPARE(kkm.setMode(5), 0);
+    kkm.set(QStringLiteral("SerialNumber"), QStringLiteral("1000"));
+    QCOMPARE(kkm.call(QStringLiteral("SetSerialNumber")), 0);
+    kkm.dialogs->answer = kkm.driver->currentDevice();
+    QString keptAs;
+    kkm.dialogs->whileShown = [&](kkm::SettingsSession &session) { QVERIFY(session.resetToFactory(&keptAs).ok()); };
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), 0);
+    QVERIFY(keptAs.startsWith(dataFolder() + QStringLiteral("/device-1.state.reset-")));
+    QVERIFY(QFile::exists(keptAs));
+
+    // A new register: the serial number can be entered again.
+    QCOMPARE(kkm.setMode(5), 0);
+    kkm.set(QStringLiteral("SerialNumber"), QStringLiteral("2000"));
+    QCOMPARE(kkm.call(QStringLiteral("SetSerialNumber")), 0);
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("SerialNumber")).toString(), QStringLiteral("2000"));
+    // The old state is kept whole beside it.
+    device::CashRegister old(keptAs, QString());
+    QVERIFY(old.load().ok());
+    QCOMPARE(old.serialNumber(), QStringLiteral("1000"));
+}
+
+void AutomationTest::identityAsTheInstallationSetsIt()
+{
+    Kkm kkm;
+    kkm.setDevice([](kkm::DeviceSettings &d) {
+        d.model = 20;
+        d.romVersion = QStringLiteral("3.7b");
+        d.hardware.deviceType = 2;
+    });
+    QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("Model")).toInt(), 20);
+    QCOMPARE(kkm.get(QStringLiteral("ROMVersion")).toString(), QStringLiteral("3.7b"));
+    QCOMPARE(kkm.call(QStringLiteral("GetDeviceMetrics")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("UType")).toInt(), 2);
+    QCOMPARE(kkm.get(QStringLiteral("UDescription")).toString(), QStringLiteral("Весы"));
+    QCOMPARE(kkm.get(QStringLiteral("UMajorVersion")).toInt(), 3);
+    kkm.setDevice([](kkm::DeviceSettings &d) {
+        d.romVersion = QString();
+        d.hardware.deviceType = 1;
+    });
+    QCOMPARE(kkm.call(QStringLiteral("GetDeviceMetrics")), 0);
+    QCOMPARE(kkm.get(QStringLiteral("UDescription")).toString(), QStringLiteral("ККМ Модель 20"));
+}
+
+void AutomationTest::paperWindowIsAskedForAndRemembered()
+{
+    Kkm kkm;
+    kkm.dialogs->answer = kkm.driver->currentDevice();
+    kkm.dialogs->keepPaperShown = true;
+    kkm.set(QStringLiteral("ApplicationHandle"), 77);
+    QCOMPARE(kkm.call(QStringLiteral("ShowProperties")), 0);
+    QCOMPARE(kkm.dialogs->takeCalls(),
+             (QStringList{QStringLiteral("settings 1 77"),
+                          QStringLiteral("paper %1 77").arg(dataFolder() + QStringLiteral("/device-1.state"))}));
+
+    // Open when the last program ended: a new driver opens it at once.
+    auto fake = std::make_unique<FakeDriverDialogs>();
+    FakeDriverDialogs *dialogs = fake.get();
+    fake->paperWasOpen = true;
+    kkm::KkmDriver again(dataFolder(), std::move(fake));
+    QCOMPARE(dialogs->takeCalls(),
+             QStringList{QStringLiteral("paper %1 0").arg(dataFolder() + QStringLiteral("/device-1.state"))});
 }
 
 void AutomationTest::statusReportsTheDeviceState()
@@ -1309,7 +1473,7 @@ void AutomationTest::statusReportsTheDeviceState()
     QCOMPARE(kkm.get(QStringLiteral("UModel")).toInt(), 14);
     QCOMPARE(kkm.get(QStringLiteral("UMajorVersion")).toInt(), 2);
     QCOMPARE(kkm.get(QStringLiteral("UMinorVersion")).toInt(), 0);
-    QCOMPARE(kkm.get(QStringLiteral("UDescription")).toString(), QStringLiteral("ККМ ОРДИС-950-Ф"));
+    QCOMPARE(kkm.get(QStringLiteral("UDescription")).toString(), QStringLiteral("Весы")); // a scale is no register
     QCOMPARE(kkm.get(QStringLiteral("UMode")).toInt(), 0x8000 | 0x4000 | 0x2000);
 
     // The state is the device's: it is kept with it and another device has its own.
@@ -1361,7 +1525,7 @@ void AutomationTest::pendingSubModeLastsUntilTheNextCommand()
     QCOMPARE(kkm.call(QStringLiteral("GetCurrentMode")), 0);
     QCOMPARE(kkm.get(QStringLiteral("AdvancedMode")).toInt(), 3);
     QCOMPARE(kkm.call(QStringLiteral("Beep")), 0);
-    QCOMPARE(kkm.driver->currentDevice().pendingSubMode, kkm::DeviceSettings::NoPendingSubMode);
+    QCOMPARE(kkm.driver->currentDevice().pendingSubMode, kkm::DeviceSettings::NoPending);
     QCOMPARE(kkm.call(QStringLiteral("GetCurrentMode")), 0);
     QCOMPARE(kkm.get(QStringLiteral("AdvancedMode")).toInt(), 0);
 
@@ -1371,7 +1535,7 @@ void AutomationTest::pendingSubModeLastsUntilTheNextCommand()
     QCOMPARE(kkm.call(QStringLiteral("GetCurrentMode")), 0);
     QCOMPARE(kkm.get(QStringLiteral("AdvancedMode")).toInt(), 2);
     Kkm later;
-    QCOMPARE(later.driver->currentDevice().pendingSubMode, kkm::DeviceSettings::NoPendingSubMode);
+    QCOMPARE(later.driver->currentDevice().pendingSubMode, kkm::DeviceSettings::NoPending);
 }
 
 void AutomationTest::supportedModesFollowTheModel_data()

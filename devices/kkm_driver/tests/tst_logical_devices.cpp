@@ -147,7 +147,7 @@ void LogicalDevicesTest::listOfEarlierBuildsLoads()
     QCOMPARE(devices.current().port, 9);
     QVERIFY(devices.current().enabled);
     QCOMPARE(devices.current().hardware.deviceType, 1);
-    QCOMPARE(devices.current().pendingSubMode, DeviceSettings::NoPendingSubMode);
+    QCOMPARE(devices.current().pendingSubMode, DeviceSettings::NoPending);
 }
 
 void LogicalDevicesTest::failedSaveLeavesTheListAsItWas()

@@ -5,6 +5,7 @@
 #include "KkmDriver.h"
 #include "LogicalDevices.h"
 #include "PaperTape.h"
+#include "PaperWindow.h"
 
 #include "FixtureSupport.h"
 
@@ -12,9 +13,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +40,9 @@ private slots:
     void invalidParametersAreRefused();
     void progressWindowFollowsTheReport();
     void showPropertiesAppliesTheAcceptedDialog();
+    void dialogSetsWhatTheDeviceAnswers();
+    void factoryResetFromTheDialog();
+    void paperWindowFollowsThePaperAcrossStarts();
 };
 
 void WindowsTest::cleanup()
@@ -59,7 +66,10 @@ void WindowsTest::dialogShowsAndReturnsTheParameters()
     settings.hardware.coverOpen = true;
     settings.hardware.codePage = 3;
     settings.pendingSubMode = 3;
-    kkm::DeviceSettingsDialog dialog(settings, paper);
+    kkm::SettingsSession session;
+    session.settings = settings;
+    session.paperFile = paper;
+    kkm::DeviceSettingsDialog dialog(session);
     auto *name = findControl<QLineEdit>(&dialog, QStringLiteral("edtName"));
     auto *port = findControl<QSpinBox>(&dialog, QStringLiteral("spnPort"));
     auto *model = findControl<QComboBox>(&dialog, QStringLiteral("cbModel"));
@@ -106,10 +116,10 @@ void WindowsTest::dialogShowsAndReturnsTheParameters()
     QVERIFY(!edited.hardware.coverOpen);
     QVERIFY(edited.hardware.checkPaperOut);
     QVERIFY(!edited.hardware.controlPaperOut);
-    QVERIFY(edited.printerLinkLost);
+    QVERIFY(edited.hardware.printerLinkLost);
     QCOMPARE(edited.hardware.codePage, 3);
     QCOMPARE(edited.hardware.deviceType, 2);
-    QCOMPARE(edited.pendingSubMode, DeviceSettings::NoPendingSubMode);
+    QCOMPARE(edited.pendingSubMode, DeviceSettings::NoPending);
 }
 
 void WindowsTest::modelAndRomReachTheRegister()
@@ -143,8 +153,8 @@ void WindowsTest::invalidParametersAreRefused_data()
     QTest::newRow("long name") << 0 << "CurrentDeviceName";
     QTest::newRow("port 0") << 1 << "PortNumber";
     QTest::newRow("speed code 6") << 2 << "BaudRate";
-    QTest::newRow("model 15") << 3 << "Model";
-    QTest::newRow("ROM 3.0") << 4 << "ROMVersion";
+    QTest::newRow("model 100") << 3 << "Model";
+    QTest::newRow("ROM of 17 characters") << 4 << "ROMVersion";
     QTest::newRow("code page 100") << 5 << "UCodePage";
     QTest::newRow("device type -1") << 6 << "UType";
     QTest::newRow("sub-mode 16") << 7 << "AdvancedMode";
@@ -159,8 +169,8 @@ void WindowsTest::invalidParametersAreRefused()
     case 0: settings.name = QString(21, QLatin1Char('x')); break;
     case 1: settings.port = 0; break;
     case 2: settings.baudRate = 6; break;
-    case 3: settings.model = 15; break;
-    case 4: settings.romVersion = QStringLiteral("3.0"); break;
+    case 3: settings.model = 100; break;
+    case 4: settings.romVersion = QString(17, QLatin1Char('2')); break;
     case 5: settings.hardware.codePage = 100; break;
     case 6: settings.hardware.deviceType = -1; break;
     default: settings.pendingSubMode = 16; break;
@@ -232,6 +242,116 @@ void WindowsTest::showPropertiesAppliesTheAcceptedDialog()
         [](QWidget *modal) { findControl<QSpinBox>(modal, QStringLiteral("spnPort"))->setValue(2); });
     QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
     QCOMPARE(driver.property(QStringLiteral("PortNumber")).toInt(), 7);
+}
+
+void WindowsTest::dialogSetsWhatTheDeviceAnswers()
+{
+    QTemporaryDir dir;
+    kkm::SettingsSession session;
+    session.paperFile = dir.filePath(QStringLiteral("device-1.state"));
+    session.memberNames = {QStringLiteral("Beep"), QStringLiteral("Price")};
+    session.raisedError = {QStringLiteral("Beep"), QStringLiteral("Сбой"), true};
+    kkm::DeviceSettingsDialog dialog(session);
+    auto *rom = findControl<QComboBox>(&dialog, QStringLiteral("cbRomVersion"));
+    rom->lineEdit()->selectAll();
+    QTest::keyClicks(rom->lineEdit(), QStringLiteral("0.9 beta"));
+    auto *model = findControl<QComboBox>(&dialog, QStringLiteral("cbModel"));
+    model->setCurrentIndex(model->findData(20));
+    QCOMPARE(model->currentText(), QStringLiteral("20 - Модель 20"));
+    findControl<QSpinBox>(&dialog, QStringLiteral("spnPendingMode"))->setValue(7);
+    findControl<QSpinBox>(&dialog, QStringLiteral("spnPendingSubMode"))->setValue(12);
+    findControl<QSpinBox>(&dialog, QStringLiteral("spnPendingCheckState"))->setValue(4);
+    auto *onLine = findControl<QComboBox>(&dialog, QStringLiteral("cbAnswerOnLine"));
+    onLine->setCurrentIndex(onLine->findText(QStringLiteral("нет ответа")));
+    auto *member = findControl<QComboBox>(&dialog, QStringLiteral("cbFaultMember"));
+    QCOMPARE(member->currentText(), QStringLiteral("Beep"));
+    QVERIFY(findControl<QCheckBox>(&dialog, QStringLiteral("chkFaultUntilCleared"))->isChecked());
+    QTest::mouseClick(findControl<QPushButton>(&dialog, QStringLiteral("btnFaultClear")), Qt::LeftButton);
+    QVERIFY(dialog.raisedError().member.isEmpty());
+    member->setCurrentText(QStringLiteral("Price"));
+    QTest::keyClicks(findControl<QLineEdit>(&dialog, QStringLiteral("edtFaultText")), QStringLiteral("Price refused"));
+
+    const DeviceSettings edited = dialog.settings();
+    QCOMPARE(edited.romVersion, QStringLiteral("0.9 beta"));
+    QCOMPARE(edited.model, 20);
+    QCOMPARE(edited.pendingMode, 7);
+    QCOMPARE(edited.pendingSubMode, 12);
+    QCOMPARE(edited.pendingCheckState, 4);
+    QCOMPARE(edited.modeAnswers[1], DeviceSettings::ModeAnswer::NoAnswer);
+    QCOMPARE(edited.modeAnswers[0], DeviceSettings::ModeAnswer::AsModel);
+    QVERIFY(LogicalDevices::validate(edited, nullptr).ok());
+    const kkm::RaisedError error = dialog.raisedError();
+    QCOMPARE(error.member, QStringLiteral("Price"));
+    QCOMPARE(error.text, QStringLiteral("Price refused"));
+    QVERIFY(!error.untilCleared);
+}
+
+void WindowsTest::factoryResetFromTheDialog()
+{
+    QTemporaryDir dir;
+    kkm::KkmDriver driver(dir.path(), std::make_unique<kkm::DriverWindows>());
+    driver.setProperty(QStringLiteral("Mode"), 5);
+    driver.setProperty(QStringLiteral("Password"), QStringLiteral("30"));
+    QCOMPARE(driver.call(QStringLiteral("SetMode")).toInt(), 0);
+    driver.setProperty(QStringLiteral("SerialNumber"), QStringLiteral("1000"));
+    QCOMPARE(driver.call(QStringLiteral("SetSerialNumber")).toInt(), 0);
+    QString shown;
+    testsupport::whenModalShown([&](QWidget *modal) {
+        testsupport::whenModalShown([](QWidget *question) {
+            QVERIFY(qobject_cast<QMessageBox *>(question));
+            QTest::keyClick(question, Qt::Key_Y, Qt::AltModifier);
+            qobject_cast<QMessageBox *>(question)->button(QMessageBox::Yes)->click();
+        });
+        QTest::mouseClick(findControl<QPushButton>(modal, QStringLiteral("btnFactoryReset")), Qt::LeftButton);
+        shown = findControl<QLabel>(modal, QStringLiteral("lblResetResult"))->text();
+        qobject_cast<QDialog *>(modal)->accept();
+    });
+    QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
+    QVERIFY2(shown.startsWith(QStringLiteral("ККМ возвращена к заводскому состоянию. Прежнее состояние сохранено")),
+             qPrintable(shown));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("device-1.state.reset-*")}, QDir::Files).size(), 1);
+    driver.setProperty(QStringLiteral("Mode"), 5);
+    driver.setProperty(QStringLiteral("Password"), QStringLiteral("30"));
+    QCOMPARE(driver.call(QStringLiteral("SetMode")).toInt(), 0);
+    QCOMPARE(driver.call(QStringLiteral("SetSerialNumber")).toInt(), 0); // entered once more
+}
+
+void WindowsTest::paperWindowFollowsThePaperAcrossStarts()
+{
+    QTemporaryDir dir;
+    const QString paper = dir.filePath(QStringLiteral("device-1.state"));
+    QVERIFY(device::PaperTape(paper).print({QStringLiteral("ЧЕК 1")}));
+    auto paperWindow = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<kkm::PaperWindow *>(w); p && p->isVisible())
+                return p;
+        return static_cast<kkm::PaperWindow *>(nullptr);
+    };
+    QWidget program;
+    program.setGeometry(10, 10, 300, 200);
+    program.show();
+    {
+        kkm::DriverWindows windows;
+        QVERIFY(!windows.paperRemembered());
+        windows.showPaper(paper, qint64(program.winId()));
+        QTRY_VERIFY(paperWindow());
+        kkm::PaperWindow *window = paperWindow();
+        QVERIFY(!window->isModal());
+        QVERIFY(window->frameGeometry().left() >= program.frameGeometry().right()); // beside, not over it
+        auto *lines = findControl<QListView>(window, QStringLiteral("lstPaper"));
+        QCOMPARE(lines->model()->rowCount(), 1);
+        QVERIFY(device::PaperTape(paper).print({QStringLiteral("ИТОГ  =5.00")}));
+        QTRY_COMPARE(lines->model()->rowCount(), 2);
+        QVERIFY(windows.paperRemembered());
+    }
+    QVERIFY(!paperWindow()); // closed with the program, remembered
+    kkm::DriverWindows next;
+    QVERIFY(next.paperRemembered());
+    next.showPaper(paper, 0);
+    QTRY_VERIFY(paperWindow());
+    // Closed by the user: not opened at the next start.
+    paperWindow()->close();
+    QVERIFY(!next.paperRemembered());
 }
 
 QTEST_MAIN(WindowsTest)
