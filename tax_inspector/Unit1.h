@@ -107,16 +107,20 @@ private:
     // Calls method; a non-zero ResultCode goes to the driver-error box.
     // Returns whether the driver answered with success.
     bool callChecked(const QString &method);
+
+    // A row of the Next or Back table.
     struct Transition;
-    // Adapters of step routines to the page tables' actions: whether the
-    // step passed, or passing whatever the step found.
+    // Step routines as the tables' actions: whether the step passed, or
+    // passing whatever the step found.
     template <void (TfrmMain::*step)(bool &)>
     static bool passes(TfrmMain &wizard);
     template <void (TfrmMain::*step)(bool &)>
     static bool ignoring(TfrmMain &wizard);
-    // Runs the row of table for the current page and goes to its target.
+    // Runs the current page's row of the table and, unless its action
+    // fails, goes to the row's target.
     void turn(const Transition *begin, const Transition *end);
     void goTo(Page target);
+
     void reportByDates(int reportType);
     void reportBySessions(int reportType);
     void applyReRegistrationWording();
