@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 
-#include <cstring>
 #include <tuple>
 #include <type_traits>
 
