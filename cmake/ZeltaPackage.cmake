@@ -29,4 +29,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# Maintainer scripts: the stand-ins registered machine-wide on install,
+# unregistered on removal.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(ZELTA_PACKAGE_PROGRAM_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
+set(ZELTA_PACKAGE_STAND_IN_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${ZELTA_INSTALL_PRIVATE_LIBDIR})
+set(zelta_maintainer_scripts "")
+foreach(script postinst prerm postrm)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/${script}.in ${CMAKE_BINARY_DIR}/debian/${script} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  list(APPEND zelta_maintainer_scripts ${CMAKE_BINARY_DIR}/debian/${script})
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${zelta_maintainer_scripts})
+
 include(CPack)

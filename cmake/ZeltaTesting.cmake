@@ -43,6 +43,36 @@ function(zelta_register_test)
     ENVIRONMENT "${platform};ZELTA_BIN_DIR=${CMAKE_BINARY_DIR}/bin;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;${ARG_ENVIRONMENT}")
 endfunction()
 
+# zelta_add_template_driver(NAME name TEST test): the template driver
+# docs/examples/template-driver/<name>.cpp built in the tree against the
+# object model, for the test, which finds it as TEMPLATE_DRIVER and the
+# documentation page listing the start-up members as PLUGINS_PAGE.
+function(zelta_add_template_driver)
+  cmake_parse_arguments(ARG "" "NAME;TEST" "" ${ARGN})
+  add_library(${ARG_NAME} SHARED ${PROJECT_SOURCE_DIR}/docs/examples/template-driver/${ARG_NAME}.cpp)
+  set_target_properties(${ARG_NAME} PROPERTIES PREFIX "" SUFFIX ".dll")
+  target_link_libraries(${ARG_NAME} PRIVATE platform_automation)
+  add_dependencies(${ARG_TEST} ${ARG_NAME})
+  target_compile_definitions(${ARG_TEST} PRIVATE
+    TEMPLATE_DRIVER="$<TARGET_FILE:${ARG_NAME}>"
+    PLUGINS_PAGE="${PROJECT_SOURCE_DIR}/docs/automation-plugins.md")
+endfunction()
+
+# zelta_update_page_by_test(TEST name FUNCTION function): the test function
+# checks a part of a documentation page against what the program does;
+# `cmake --build B --target driver-members-page` also runs it with
+# ZELTA_UPDATE_DOCS set, so that it writes that part instead.
+function(zelta_update_page_by_test)
+  cmake_parse_arguments(ARG "" "TEST;FUNCTION" "" ${ARGN})
+  add_custom_target(${ARG_TEST}_page
+    COMMAND ${CMAKE_COMMAND} -E env ZELTA_UPDATE_DOCS=1 QT_QPA_PLATFORM=offscreen
+            ${PROJECT_SOURCE_DIR}/cmake/run-test.sh ${CMAKE_BINARY_DIR}/test-home/${ARG_TEST}_page
+            $<TARGET_FILE:${ARG_TEST}> ${ARG_FUNCTION}
+    DEPENDS ${ARG_TEST}
+    VERBATIM)
+  add_dependencies(driver-members-page ${ARG_TEST}_page)
+endfunction()
+
 # zelta_add_fuzzer(NAME name SOURCES ... [LIBRARIES ...] [INCLUDES ...] SEEDS dir)
 # A libFuzzer target, built only when the compiler is clang: executable
 # <name>_fuzzer, with the sources that parse the input compiled in it (so

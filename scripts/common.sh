@@ -28,21 +28,28 @@ zelta_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The number of build jobs: CMake's usual CMAKE_BUILD_PARALLEL_LEVEL when
+# set, else one per processor.
+zelta_build_jobs() {
+  echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+}
+
 # zelta_build DIR [cmake options...]: configures and builds everything.
 zelta_build() {
   local dir=$1
   shift
   zelta_configure "$dir" "$@"
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(zelta_build_jobs)"
 }
 
-# zelta_build_targets DIR TARGET [cmake options...]: configures and builds
-# one target and what it needs.
+# zelta_build_targets DIR "TARGET..." [cmake options...]: configures and
+# builds the targets and what they need.
 zelta_build_targets() {
-  local dir=$1 target=$2
+  local dir=$1 targets=$2
   shift 2
   zelta_configure "$dir" "$@"
-  cmake --build "$dir" --parallel "$(nproc)" --target "$target"
+  # shellcheck disable=SC2086 # one word per target
+  cmake --build "$dir" --parallel "$(zelta_build_jobs)" --target $targets
 }
 
 zelta_configure() {

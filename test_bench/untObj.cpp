@@ -6,6 +6,7 @@
 #include "automation/Variant.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
+#include "ui/InstalledData.h"
 
 #include <optional>
 
@@ -31,6 +32,7 @@ Outcome registerDriverLibrary(DriverBinding &binding, ui::Dialogs &dialogs, QWid
     options.filter = QStringLiteral("Драйвер (*.dll)");
     options.defaultExtension = QStringLiteral("dll");
     options.fileName = driverFileName;
+    options.directory = ui::serverFileFolder(driverFileName);
     const std::optional<QString> file = dialogs.openFileName(parent, options);
     if (!file)
         return Outcome::Quit;
@@ -62,6 +64,7 @@ Outcome registerEquipmentServer(DriverBinding &binding, ui::Dialogs &dialogs, QW
         options.filter = QStringLiteral("Сервер оборудования (*.exe)");
         options.defaultExtension = QStringLiteral("exe");
         options.fileName = serverFileName;
+        options.directory = ui::serverFileFolder(serverFileName);
         const std::optional<QString> file = dialogs.openFileName(parent, options);
         if (!file)
             return Outcome::GoOn;

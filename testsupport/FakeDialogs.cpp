@@ -139,4 +139,12 @@ bool FakeDialogs::openUrl(const QUrl &url)
     return answer && std::get<bool>(*answer);
 }
 
+QString FakeDialogs::promptTexts() const
+{
+    QStringList texts;
+    for (const Prompt &prompt : m_prompts)
+        texts << prompt.text;
+    return texts.join(QStringLiteral(" | "));
+}
+
 } // namespace testsupport

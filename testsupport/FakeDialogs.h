@@ -46,6 +46,8 @@ public:
     void answerUrl(bool opened = true);
 
     const QList<Prompt> &prompts() const { return m_prompts; }
+    // The texts of the prompts so far, for a failure message.
+    QString promptTexts() const;
     int pendingAnswers() const { return int(m_answers.size()); }
     // Fails the running test if answers are left; returns whether none were.
     bool verify();

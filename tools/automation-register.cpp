@@ -1,5 +1,6 @@
-// Registers or unregisters automation servers for the current user:
-//   automation-register [--unregister] FILE...
+// Registers or unregisters automation servers for the current user, or
+// with --system for every user of the machine:
+//   automation-register [--system] [--unregister] FILE...
 // A library is registered through its self-registration entry point; an
 // executable is started with /RegServer (it registers itself). With
 // --unregister a library is unregistered through its entry point and an
@@ -20,19 +21,27 @@ constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int WrongCommandLine = 2;
 
-const char Usage[] = "Usage: automation-register [--unregister] FILE...\n"
-                     "       automation-register --help\n"
-                     "\n"
-                     "Registers automation servers (driver plug-ins) for the current user, in\n"
-                     "the class registry $XDG_CONFIG_HOME/automation/classes.ini.\n"
-                     "A library (.dll, .so) registers itself through its entry point; an\n"
-                     "executable (.exe) is started with /RegServer or /UnregServer.\n"
-                     "\n"
-                     "  -u, --unregister  remove the servers' classes instead (also /u)\n"
-                     "  -h, --help        show this text\n"
-                     "\n"
-                     "Exit status: 0 when every file was done, 1 when one failed, 2 on a wrong\n"
-                     "command line.\n";
+QString usage()
+{
+    return QStringLiteral("Использование: automation-register [--system] [--unregister] ФАЙЛ...\n"
+                          "               automation-register --help\n"
+                          "\n"
+                          "Регистрирует серверы автоматизации (драйверы) для текущего пользователя,\n"
+                          "в реестре классов %1,\n"
+                          "или с --system для всех пользователей компьютера, в реестре\n"
+                          "%2 (запись в него требует прав root).\n"
+                          "Запись пользователя важнее записи компьютера.\n"
+                          "Библиотека (.dll, .so) регистрируется своей функцией регистрации;\n"
+                          "исполняемый файл (.exe) запускается с /RegServer или /UnregServer.\n"
+                          "\n"
+                          "  -s, --system      реестр компьютера вместо реестра пользователя\n"
+                          "  -u, --unregister  отменить регистрацию классов сервера (также /u)\n"
+                          "  -h, --help        показать эту справку\n"
+                          "\n"
+                          "Код завершения: 0, когда все файлы обработаны, 1, когда хотя бы один не\n"
+                          "обработан, 2 при неверной командной строке.\n")
+        .arg(automation::ClassRegistry::defaultFilePath(), automation::ClassRegistry::machineFilePath());
+}
 
 bool isExecutableServer(const QFileInfo &file)
 {
@@ -42,9 +51,10 @@ bool isExecutableServer(const QFileInfo &file)
 // ProgID -> canonical server path, for every registered class.
 using Registrations = QMap<QString, QString>;
 
+// Those of the registry the servers write.
 Registrations registrations()
 {
-    const automation::ClassRegistry registry;
+    const automation::ClassRegistry registry(automation::ClassRegistry().filePath());
     Registrations all;
     const QStringList registered = registry.progIds();
     for (const QString &progId : registered) {
@@ -73,7 +83,7 @@ bool unregisterServer(const QFileInfo &file, QString *error)
 // naming the file and the reason when not.
 bool process(const QFileInfo &file, bool unregister, QTextStream &out, QTextStream &err)
 {
-    const QString registryFile = automation::ClassRegistry::defaultFilePath();
+    const QString registryFile = automation::ClassRegistry().filePath();
     const QString server = file.canonicalFilePath();
     QString error;
     if (!file.exists()) {
@@ -133,6 +143,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     bool unregister = false;
+    bool system = false;
     QStringList files;
     bool optionsOver = false;
     const QStringList arguments = application.arguments().mid(1);
@@ -144,20 +155,28 @@ int main(int argc, char *argv[])
         } else if (argument == QLatin1String("--")) {
             optionsOver = true;
         } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
-            out << Usage;
+            out << usage();
             return Done;
+        } else if (argument == QLatin1String("-s") || argument == QLatin1String("--system")) {
+            system = true;
         } else if (argument == QLatin1String("-u") || argument == QLatin1String("--unregister")
                    || argument.compare(QLatin1String("/u"), Qt::CaseInsensitive) == 0) {
             unregister = true;
         } else {
-            err << QStringLiteral("automation-register: неизвестный параметр %1\n").arg(argument) << Usage;
+            err << QStringLiteral("automation-register: неизвестный параметр %1\n").arg(argument) << usage();
             return WrongCommandLine;
         }
     }
     if (files.isEmpty()) {
-        err << QStringLiteral("automation-register: не указан файл сервера\n") << Usage;
+        err << QStringLiteral("automation-register: не указан файл сервера\n") << usage();
         return WrongCommandLine;
     }
+    // The servers' own registration, in this process or started from it,
+    // writes the layer the environment names.
+    if (system)
+        qputenv(automation::ClassRegistry::MachineScopeVariable, "machine");
+    else
+        qunsetenv(automation::ClassRegistry::MachineScopeVariable);
     int failures = 0;
     for (const QString &path : std::as_const(files)) {
         if (!process(QFileInfo(path), unregister, out, err))

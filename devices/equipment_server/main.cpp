@@ -1,6 +1,7 @@
 // ZeltaLS.exe, the equipment server of the KKM driver. "/RegServer" enters
-// it in the per-user class registry as the executable server of its ProgID,
-// "/UnregServer" removes it; without them it says what it is.
+// it in the class registry as the executable server of its ProgID (the
+// per-user one, or the machine's when automation-register --system starts
+// it), "/UnregServer" removes it; without them it says what it is.
 #include "KkmProgIds.h"
 
 #include "automation/ClassRegistry.h"
@@ -34,6 +35,8 @@ int main(int argc, char *argv[])
     }
     out << QStringLiteral("ZeltaLS — сервер оборудования драйвера ККМ (%1).\n"
                           "  /RegServer    зарегистрировать сервер для текущего пользователя\n"
+                          "                (для всех пользователей компьютера, когда его\n"
+                          "                запускает automation-register --system)\n"
                           "  /UnregServer  отменить регистрацию\n")
                .arg(progId);
     return 0;

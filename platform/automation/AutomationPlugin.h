@@ -11,8 +11,9 @@
 //   int AutomationRegisterServer(const char *libraryPathUtf8);
 //   int AutomationUnregisterServer(const char *libraryPathUtf8);
 //       Self-registration: write (or remove) the library's ProgIDs in the
-//       per-user class registry (automation::ClassRegistry), pointing at
-//       libraryPathUtf8, the library's own absolute path. Return 0 on
+//       class registry automation::ClassRegistry() registers in (the
+//       per-user one, or the machine-wide one for automation-register
+//       --system), pointing at libraryPathUtf8, the library's own absolute path. Return 0 on
 //       success, anything else on failure, after writing the reason (the
 //       registry that could not be written, and why) to the error output;
 //       AUTOMATION_DEFINE_PLUGIN hands it instead to registerServerLibrary

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -91,6 +92,24 @@ bool failed(const QString &filePath, const QString &reason, QString *error)
     return false;
 }
 
+const QString kRegistryFile = QStringLiteral("/automation/classes.ini");
+
+// The machine-wide registry files, the first XDG config folder first.
+QStringList machineFilePaths()
+{
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    folders.removeFirst(); // the per-user folder
+    QStringList files;
+    for (const QString &folder : std::as_const(folders))
+        files << folder + kRegistryFile;
+    return files;
+}
+
+bool isMachineScope()
+{
+    return qEnvironmentVariable(ClassRegistry::MachineScopeVariable) == QLatin1String("machine");
+}
+
 bool isClassGroup(const QSettings &settings, const QString &progId)
 {
     return settings.contains(groupOf(progId) + QLatin1Char('/') + kNameKey)
@@ -101,19 +120,27 @@ bool isClassGroup(const QSettings &settings, const QString &progId)
 } // namespace
 
 ClassRegistry::ClassRegistry()
-    : m_filePath(defaultFilePath())
+    : m_filePath(isMachineScope() ? machineFilePath() : defaultFilePath())
+    , m_layers(QStringList{defaultFilePath()} + machineFilePaths())
 {
+    m_layers.removeDuplicates();
 }
 
 ClassRegistry::ClassRegistry(const QString &filePath)
     : m_filePath(filePath)
+    , m_layers{filePath}
 {
 }
 
 QString ClassRegistry::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/automation/classes.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + kRegistryFile;
+}
+
+QString ClassRegistry::machineFilePath()
+{
+    const QStringList files = machineFilePaths();
+    return files.isEmpty() ? QStringLiteral("/etc/xdg") + kRegistryFile : files.first();
 }
 
 QString ClassRegistry::filePath() const
@@ -146,7 +173,7 @@ bool ClassRegistry::registerClass(const QString &progId, ServerEntry::Kind kind,
 
 bool ClassRegistry::unregisterClass(const QString &progId, QString *error)
 {
-    if (isReadable()) {
+    if (isReadable(m_filePath)) {
         if (!QFileInfo::exists(m_filePath) || !isClassGroup(QSettings(m_filePath, QSettings::IniFormat), progId))
             return true;
     } else if (!QFileInfo::exists(m_filePath)) {
@@ -161,7 +188,7 @@ bool ClassRegistry::unregisterClass(const QString &progId, QString *error)
 // them on every later open and reports the file as failing.
 bool ClassRegistry::rewrite(const std::function<void(QSettings &)> &change, QString *error) const
 {
-    if (!isReadable() && QFileInfo::exists(m_filePath))
+    if (!isReadable(m_filePath) && QFileInfo::exists(m_filePath))
         return failed(m_filePath,
                       QFileInfo(m_filePath).isReadable() ? QStringLiteral("файл поврежден")
                                                          : QStringLiteral("нет доступа на чтение"),
@@ -212,49 +239,60 @@ bool ClassRegistry::rewrite(const std::function<void(QSettings &)> &change, QStr
     return true;
 }
 
-bool ClassRegistry::isReadable() const
+bool ClassRegistry::isReadable(const QString &filePath)
 {
-    const QFileInfo file(m_filePath);
+    const QFileInfo file(filePath);
     if (!file.exists() && !file.isSymLink())
         return true;
     if (file.isFile() && file.size() <= kLargestFile) {
-        const QSettings settings(m_filePath, QSettings::IniFormat);
+        const QSettings settings(filePath, QSettings::IniFormat);
         // A file this user may not read is not damaged: it stays as it is.
         if (settings.status() != QSettings::FormatError)
             return settings.status() == QSettings::NoError;
     }
-    const QString aside = m_filePath + QStringLiteral(".damaged-")
+    const QString aside = filePath + QStringLiteral(".damaged-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (QFile::rename(m_filePath, aside))
+    if (QFile::rename(filePath, aside))
         qWarning().noquote() << QStringLiteral("Реестр классов %1 поврежден и отложен как %2")
-                                    .arg(QDir::toNativeSeparators(m_filePath), QDir::toNativeSeparators(aside));
+                                    .arg(QDir::toNativeSeparators(filePath), QDir::toNativeSeparators(aside));
     else
         qWarning().noquote()
-            << QStringLiteral("Реестр классов %1 поврежден и не читается").arg(QDir::toNativeSeparators(m_filePath));
+            << QStringLiteral("Реестр классов %1 поврежден и не читается").arg(QDir::toNativeSeparators(filePath));
     return false;
 }
 
 std::optional<ServerEntry> ClassRegistry::find(const QString &progId) const
 {
-    if (!isAcceptedProgId(progId) || !isReadable())
+    if (!isAcceptedProgId(progId))
         return std::nullopt;
-    const QSettings settings(m_filePath, QSettings::IniFormat);
-    return acceptedEntry(settings, groupOf(progId), nullptr);
+    for (const QString &layer : m_layers) {
+        if (!isReadable(layer))
+            continue;
+        const QSettings settings(layer, QSettings::IniFormat);
+        if (std::optional<ServerEntry> entry = acceptedEntry(settings, groupOf(progId), nullptr))
+            return entry;
+    }
+    return std::nullopt;
 }
 
 QStringList ClassRegistry::progIds() const
 {
-    if (!isReadable())
-        return {};
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("classes"));
-    const QStringList groups = settings.childGroups();
-    settings.endGroup();
     QStringList names;
-    for (const QString &group : groups) {
-        QString progId;
-        if (acceptedEntry(settings, QStringLiteral("classes/") + group, &progId))
-            names << progId;
+    QSet<QString> seen;
+    for (const QString &layer : m_layers) {
+        if (!isReadable(layer))
+            continue;
+        QSettings settings(layer, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("classes"));
+        const QStringList groups = settings.childGroups();
+        settings.endGroup();
+        for (const QString &group : groups) {
+            QString progId;
+            if (acceptedEntry(settings, QStringLiteral("classes/") + group, &progId) && !seen.contains(group)) {
+                seen.insert(group);
+                names << progId;
+            }
+        }
     }
     return names;
 }

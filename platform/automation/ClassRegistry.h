@@ -12,9 +12,6 @@ class QSettings;
 
 namespace automation {
 
-// Where the class registry stores its entries: a per-user file under the
-// XDG config home (XDG_CONFIG_HOME), so a test isolates it by pointing
-// XDG_CONFIG_HOME elsewhere.
 struct ServerEntry
 {
     enum class Kind { Library, Executable };
@@ -22,17 +19,35 @@ struct ServerEntry
     QString path;
 };
 
-// The per-user table ProgID -> server. ProgIDs are case-insensitive. An
-// entry with a field that is out of place (an unknown kind, a relative
-// server path, a name that does not match its group) is not trusted: it
-// reads as not registered, and registering the class again replaces it.
+// The table ProgID -> server, in two layers as the platform keeps classes
+// per user and per machine: a per-user file under the XDG config home
+// (XDG_CONFIG_HOME) over a machine-wide one under the XDG config folders
+// (XDG_CONFIG_DIRS, /etc/xdg by default); the per-user entry wins. A test
+// isolates both by pointing the two variables elsewhere.
+//
+// ProgIDs are case-insensitive. An entry with a field that is out of place
+// (an unknown kind, a relative server path, a name that does not match its
+// group) is not trusted: it reads as not registered, and registering the
+// class again replaces it.
 class AUTOMATION_EXPORT ClassRegistry
 {
 public:
+    // The registry as a program sees it: both layers. Registering and
+    // unregistering change the per-user layer, or the machine-wide one when
+    // the environment variable MachineScopeVariable is "machine" (as
+    // automation-register --system sets it for the servers it registers).
     ClassRegistry();
+    // One registry file alone, read and written.
     explicit ClassRegistry(const QString &filePath);
 
+    static constexpr const char *MachineScopeVariable = "AUTOMATION_REGISTRY_SCOPE";
+
+    // The per-user registry file.
     static QString defaultFilePath();
+    // The machine-wide registry file that is written, in the first XDG
+    // config folder.
+    static QString machineFilePath();
+    // The file that registering changes.
     QString filePath() const;
 
     // False, with the registry file and the reason in *error when given,
@@ -52,12 +67,14 @@ private:
     // sane size that parses. One that is not a registry is set aside
     // (renamed beside itself) and reported, and the registry is empty from
     // then on; one this user may not read stays where it is.
-    bool isReadable() const;
+    static bool isReadable(const QString &filePath);
     // Writes the registry with change made to it, or leaves the file as it
     // was and says why in *error.
     bool rewrite(const std::function<void(QSettings &)> &change, QString *error) const;
 
     QString m_filePath;
+    // The files looked up, the first that holds a class wins.
+    QStringList m_layers;
 };
 
 } // namespace automation

@@ -22,4 +22,22 @@ QString installedDataFile(const QString &programFolder, const QString &fileName)
     return QFileInfo::exists(installed) ? installed : beside;
 }
 
+QString serverFileFolder(const QString &fileName)
+{
+    return serverFileFolder(QDir::currentPath(), QCoreApplication::applicationDirPath(), fileName);
+}
+
+QString serverFileFolder(const QString &currentFolder, const QString &programFolder, const QString &fileName)
+{
+    if (QFileInfo::exists(QDir(currentFolder).filePath(fileName)))
+        return {};
+    const QDir program(programFolder);
+    const QString installed = QDir::cleanPath(program.filePath(QStringLiteral(ZELTA_LIBDIR_FROM_PROGRAM)));
+    for (const QString &folder : {program.path(), installed}) {
+        if (QFileInfo::exists(QDir(folder).filePath(fileName)))
+            return folder;
+    }
+    return {};
+}
+
 } // namespace ui

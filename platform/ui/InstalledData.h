@@ -11,4 +11,11 @@ namespace ui {
 QString installedDataFile(const QString &fileName);
 QString installedDataFile(const QString &programFolder, const QString &fileName);
 
+// The folder a registration dialog opens in for a server file: empty (the
+// current folder) when the file is there, else the folder of the installed
+// stand-in servers when it holds the file (beside the program in a build
+// folder, the suite's library folder in an installation), else empty.
+QString serverFileFolder(const QString &fileName);
+QString serverFileFolder(const QString &currentFolder, const QString &programFolder, const QString &fileName);
+
 } // namespace ui

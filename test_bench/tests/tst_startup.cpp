@@ -6,8 +6,11 @@
 #include "untMain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +80,8 @@ private slots:
     void cancelEndsBeforeAnyWindow();
     void equipmentServerUnavailable_data();
     void equipmentServerUnavailable();
+    void fileDialogsOpenWhereTheFilesAre_data();
+    void fileDialogsOpenWhereTheFilesAre();
     void driverTooOld();
     void failingServerVersionIsReportedAndStartUpGoesOn();
     void defaultsReachTheDriver_data();
@@ -163,6 +168,48 @@ void StartupTest::cancelEndsBeforeAnyWindow()
     QVERIFY(!anyWindowVisible());
     // Nothing was pushed into a driver that start-up gave up.
     QVERIFY(bench.driver->logLines({Access::Set, Access::Call}).isEmpty());
+}
+
+void StartupTest::fileDialogsOpenWhereTheFilesAre_data()
+{
+    QTest::addColumn<bool>("inCurrentFolder");
+    QTest::newRow("in the current folder") << true;
+    // Started from a menu or a terminal elsewhere: the stand-ins' folder,
+    // here the build's, beside the program.
+    QTest::newRow("elsewhere") << false;
+}
+
+void StartupTest::fileDialogsOpenWhereTheFilesAre()
+{
+    QFETCH(bool, inCurrentFolder);
+    QTemporaryDir current;
+    QVERIFY(current.isValid());
+    if (inCurrentFolder) {
+        for (const QString &name : {QStringLiteral("Zelta1C.dll"), QStringLiteral("ZeltaLS.exe")}) {
+            QFile file(current.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(current.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+
+    Bench bench(1);
+    bench.driver->setValue(QStringLiteral("ResultCode"), -13);
+    bench.binding.willCreate();
+    bench.dialogs.answerMessage(QMessageBox::Ok);
+    bench.dialogs.answerOpenFile(QStringLiteral("/opt/zelta/Zelta1C.dll"));
+    bench.dialogs.answerMessage(QMessageBox::Yes);
+    bench.dialogs.answerOpenFile(QStringLiteral("/opt/zelta/ZeltaLS.exe"));
+    QVERIFY(bench.start());
+
+    const QString expected = inCurrentFolder ? QString() : QCoreApplication::applicationDirPath();
+    const QList<FakeDialogs::Prompt> &prompts = bench.dialogs.prompts();
+    QCOMPARE(prompts.size(), 4);
+    verifyDriverFileDialog(prompts.at(1));
+    QCOMPARE(prompts.at(1).file.directory, expected);
+    QCOMPARE(prompts.at(3).file.fileName, QStringLiteral("ZeltaLS.exe"));
+    QCOMPARE(prompts.at(3).file.directory, expected);
 }
 
 void StartupTest::equipmentServerUnavailable_data()

@@ -31,6 +31,8 @@ private slots:
     void secondRegistrationOfAProgIdReplacesTheFirst();
     void aRegistryThatCannotBeWrittenIsLeftAsItWas_data();
     void aRegistryThatCannotBeWrittenIsLeftAsItWas();
+    void systemRegistrationServesEveryUser_data();
+    void systemRegistrationServesEveryUser();
 
 private:
     struct Run
@@ -97,6 +99,7 @@ QString RegisterCommandTest::registeredPath(const QString &progId)
 void RegisterCommandTest::init()
 {
     QFile::remove(automation::ClassRegistry::defaultFilePath());
+    QFile::remove(automation::ClassRegistry::machineFilePath());
 }
 
 void RegisterCommandTest::commandLineErrors_data()
@@ -116,7 +119,8 @@ void RegisterCommandTest::commandLineErrors()
     QFETCH(QString, message);
     const Run result = run(arguments);
     QCOMPARE(result.status, 2);
-    QVERIFY2(result.err.startsWith(message + QStringLiteral("Usage: automation-register")), qPrintable(result.err));
+    QVERIFY2(result.err.startsWith(message + QStringLiteral("Использование: automation-register")),
+             qPrintable(result.err));
     QCOMPARE(result.out, QString());
     QCOMPARE(registeredPath(QStringLiteral("Sample.Counter")), QString());
 }
@@ -125,8 +129,12 @@ void RegisterCommandTest::helpGoesToTheStandardOutput()
 {
     const Run result = run({QStringLiteral("--help"), SampleServer});
     QCOMPARE(result.status, 0);
-    QVERIFY(result.out.startsWith(QStringLiteral("Usage: automation-register [--unregister] FILE...\n")));
-    QVERIFY(result.out.contains(QStringLiteral("--unregister")));
+    QVERIFY2(
+        result.out.startsWith(QStringLiteral("Использование: automation-register [--system] [--unregister] ФАЙЛ...\n")),
+        qPrintable(result.out));
+    // Both registries by their files, as they are on this machine.
+    QVERIFY(result.out.contains(automation::ClassRegistry::defaultFilePath()));
+    QVERIFY(result.out.contains(automation::ClassRegistry::machineFilePath()));
     QCOMPARE(result.err, QString());
     // Asking for help registers nothing.
     QCOMPARE(registeredPath(QStringLiteral("Sample.Counter")), QString());
@@ -326,6 +334,48 @@ void RegisterCommandTest::aRegistryThatCannotBeWrittenIsLeftAsItWas()
              QStringList{QStringLiteral("classes.ini")});
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+void RegisterCommandTest::systemRegistrationServesEveryUser_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("progId");
+    QTest::addColumn<QString>("option");
+    QTest::newRow("library") << SampleServer << QStringLiteral("Sample.Counter") << QStringLiteral("--system");
+    QTest::newRow("executable, short option")
+        << QStringLiteral(EQUIPMENT_SERVER) << QStringLiteral("ZeltaLS.Application") << QStringLiteral("-s");
+}
+
+// The package's part: the machine-wide registry is written, the per-user
+// one is left alone, and a program finds the class through it.
+void RegisterCommandTest::systemRegistrationServesEveryUser()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, progId);
+    QFETCH(QString, option);
+    const QString machine = automation::ClassRegistry::machineFilePath();
+    QVERIFY(machine.startsWith(qEnvironmentVariable("XDG_CONFIG_DIRS")));
+
+    const Run registered = run({option, server});
+    QCOMPARE(registered.err, QString());
+    QCOMPARE(registered.status, 0);
+    QCOMPARE(registered.out, QStringLiteral("Зарегистрировано %1 (%2) в реестре %3\n").arg(progId, server, machine));
+    QVERIFY(!QFileInfo::exists(automation::ClassRegistry::defaultFilePath()));
+    QCOMPARE(automation::ClassRegistry(machine).find(progId)->path, server);
+    QCOMPARE(registeredPath(progId), server);
+    // Every user reads it; only its owner writes it.
+    QCOMPARE(QFileInfo(machine).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::ReadOther);
+
+    // Unregistering for the user does not touch the machine's classes.
+    QCOMPARE(run({QStringLiteral("--unregister"), server}).status, 0);
+    QCOMPARE(registeredPath(progId), server);
+
+    const Run unregistered = run({option, QStringLiteral("--unregister"), server});
+    QCOMPARE(unregistered.status, 0);
+    QCOMPARE(unregistered.out,
+             QStringLiteral("Отменена регистрация %1 (%2) в реестре %3\n").arg(progId, server, machine));
+    QCOMPARE(registeredPath(progId), QString());
 }
 
 QTEST_GUILESS_MAIN(RegisterCommandTest)

@@ -1,5 +1,6 @@
-// A template KKM driver: every member the test bench's main window uses,
-// with plausible values. Replace the bodies with calls to your device.
+// A template KKM driver: every member the test bench touches at start and
+// in its main window, with plausible values, so that the bench comes up
+// over it with no error box. Replace the bodies with calls to your device.
 #include "automation/AutomationPlugin.h"
 #include "automation/DispatchObject.h"
 #include "automation/Variant.h"
@@ -48,6 +49,14 @@ public:
         addIntProperty(QStringLiteral("RouteCode"), m_routeCode, 0, 999);
         addIntProperty(QStringLiteral("Mode"), m_mode, 0, 5);
         addIntProperty(QStringLiteral("ReportType"), m_reportType, 0, 10);
+        // The tax inspector window writes its fields while it is created.
+        addTextProperty(QStringLiteral("SerialNumber"), m_serialNumber, 20, Characters::DigitsOnly);
+        addTextProperty(QStringLiteral("MachineNumber"), m_machineNumber, 20, Characters::DigitsOnly);
+        addTextProperty(QStringLiteral("INN"), m_inn, 12, Characters::DigitsOnly);
+        addIntProperty(QStringLiteral("EndSession"), m_endSession);
+        addIntProperty(QStringLiteral("EndDay"), m_endDay);
+        addIntProperty(QStringLiteral("EndMonth"), m_endMonth);
+        addIntProperty(QStringLiteral("EndYear"), m_endYear);
         // Booleans are bool; the bench shows them in check boxes and lists.
         addFlagProperty(QStringLiteral("TestMode"), m_testMode);
         addFlagProperty(QStringLiteral("EnableCheckSumm"), m_enableCheckSumm);
@@ -103,6 +112,13 @@ private:
     int m_routeCode = 0;
     int m_mode = 1;
     int m_reportType = 1;
+    QString m_serialNumber;
+    QString m_machineNumber;
+    QString m_inn;
+    int m_endSession = 1;
+    int m_endDay = 1;
+    int m_endMonth = 1;
+    int m_endYear = 0;
     bool m_testMode = false;
     bool m_enableCheckSumm = true;
     bool m_deviceEnabled = true;

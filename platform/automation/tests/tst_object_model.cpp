@@ -38,6 +38,7 @@ private slots:
     void memberNamesIgnoreCase();
     void accessErrors();
     void unregisterRemovesClass();
+    void perUserEntryWinsOverTheMachineWide();
     void badServerFilesFailQuietly_data();
     void badServerFilesFailQuietly();
     void unregisteredClassRaises();
@@ -63,6 +64,7 @@ private slots:
 void ObjectModelTest::init()
 {
     QFile::remove(ClassRegistry::defaultFilePath());
+    QFile::remove(ClassRegistry::machineFilePath());
 }
 
 void ObjectModelTest::dateRoundTrip_data()
@@ -244,6 +246,29 @@ void ObjectModelTest::unregisterRemovesClass()
     QVERIFY(registerServerLibrary(QStringLiteral(SAMPLE_SERVER)));
     QVERIFY(unregisterServerLibrary(QStringLiteral(SAMPLE_SERVER)));
     QVERIFY(!ClassRegistry().find(QStringLiteral("Sample.Counter")));
+}
+
+void ObjectModelTest::perUserEntryWinsOverTheMachineWide()
+{
+    const QString progId = QStringLiteral("Sample.Counter");
+    const QString elsewhere = QStringLiteral("/nonexistent/SampleServer.dll");
+    ClassRegistry machine(ClassRegistry::machineFilePath());
+    QVERIFY(machine.registerClass(progId, ServerEntry::Kind::Library, QStringLiteral(SAMPLE_SERVER)));
+    QVERIFY(createObject(progId));
+    QCOMPARE(ClassRegistry().progIds(), QStringList{progId});
+
+    ClassRegistry user;
+    QCOMPARE(user.filePath(), ClassRegistry::defaultFilePath());
+    QVERIFY(user.registerClass(progId, ServerEntry::Kind::Library, elsewhere));
+    QCOMPARE(ClassRegistry().find(progId)->path, elsewhere);
+    QVERIFY(!ClassRegistry().isAvailable(progId));
+    QCOMPARE(ClassRegistry().progIds(), QStringList{progId});
+    QVERIFY_THROWS_EXCEPTION(AutomationError, createObject(progId));
+
+    // The user's own entry gone, the machine's serves again.
+    QVERIFY(user.unregisterClass(progId));
+    QCOMPARE(ClassRegistry().find(progId)->path, QStringLiteral(SAMPLE_SERVER));
+    QCOMPARE(machine.find(progId)->path, QStringLiteral(SAMPLE_SERVER));
 }
 
 void ObjectModelTest::badServerFilesFailQuietly_data()

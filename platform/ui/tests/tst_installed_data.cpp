@@ -17,6 +17,8 @@ private slots:
     void fileNextToTheProgramWins();
     void installedDataFolderWhenNothingIsNextToTheProgram();
     void missingEverywhereIsTheFileNextToTheProgram();
+    void serverFileFolder_data();
+    void serverFileFolder();
 
 private:
     void createFile(const QString &relativePath);
@@ -61,6 +63,35 @@ void InstalledDataTest::missingEverywhereIsTheFileNextToTheProgram()
     createFile(QStringLiteral("share/zelta/Zelta_T.ini"));
     QCOMPARE(ui::installedDataFile(m_programFolder, QStringLiteral("Nalvis.ini")),
              m_prefix->filePath(QStringLiteral("bin/Nalvis.ini")));
+}
+
+void InstalledDataTest::serverFileFolder_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("folder"); // under the prefix; empty: the current folder
+    const QString installed = QStringLiteral(ZELTA_INSTALL_PRIVATE_LIBDIR);
+    const QString current = QStringLiteral("home/user");
+    QTest::newRow("installed") << QStringList{installed + QStringLiteral("/Zelta1C.dll")} << installed;
+    QTest::newRow("beside the program, as in a build folder")
+        << QStringList{QStringLiteral("bin/Zelta1C.dll"), installed + QStringLiteral("/Zelta1C.dll")}
+        << QStringLiteral("bin");
+    QTest::newRow("in the current folder")
+        << QStringList{current + QStringLiteral("/Zelta1C.dll"), installed + QStringLiteral("/Zelta1C.dll")}
+        << QString();
+    QTest::newRow("nowhere") << QStringList{installed + QStringLiteral("/mirel.dll")} << QString();
+}
+
+void InstalledDataTest::serverFileFolder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, folder);
+    QVERIFY(QDir(m_prefix->path()).mkpath(QStringLiteral(ZELTA_INSTALL_PRIVATE_LIBDIR)));
+    QVERIFY(QDir(m_prefix->path()).mkpath(QStringLiteral("home/user")));
+    for (const QString &file : std::as_const(files))
+        createFile(file);
+    QCOMPARE(ui::serverFileFolder(m_prefix->filePath(QStringLiteral("home/user")), m_programFolder,
+                                  QStringLiteral("Zelta1C.dll")),
+             folder.isEmpty() ? QString() : m_prefix->filePath(folder));
 }
 
 QTEST_GUILESS_MAIN(InstalledDataTest)
