@@ -462,8 +462,10 @@ void TfrmMain::ShowDriverError()
     if (resultCode() < 0) {
         text = NoConnectionText;
     } else {
-        text = QStringLiteral("Ошибка ") + ui::formatInteger(resultCode()) + QStringLiteral(": ")
-            + automation::toString(driver().property(QStringLiteral("ResultCodeDescription")));
+        // One read per statement: the order of the operands of + is open.
+        const int code = resultCode();
+        const QString description = automation::toString(driver().property(QStringLiteral("ResultCodeDescription")));
+        text = QStringLiteral("Ошибка ") + ui::formatInteger(code) + QStringLiteral(": ") + description;
     }
     notice(QStringLiteral("Ошибка"), text);
 }
@@ -1022,8 +1024,10 @@ void TfrmMain::DoTestSale(bool &stepFailed)
         stepFailed = true;
         return;
     }
-    const double summ = automation::toDouble(fr.property(QStringLiteral("Quantity")))
-        * automation::toDouble(fr.property(QStringLiteral("Price")));
+    // One read per statement: the order of the operands of * is open.
+    const double registeredQuantity = automation::toDouble(fr.property(QStringLiteral("Quantity")));
+    const double registeredPrice = automation::toDouble(fr.property(QStringLiteral("Price")));
+    const double summ = registeredQuantity * registeredPrice;
     fr.setProperty(QStringLiteral("Summ1"), summ);
     for (const char *name : {"Summ2", "Summ3", "Summ4"})
         fr.setProperty(QString::fromLatin1(name), 0);

@@ -73,13 +73,18 @@ QString columnText(const DriverView &view, Column column)
     case QuantityColumn: return view.decimalText(QStringLiteral("Quantity"));
     case PercentsColumn: return view.decimalText(QStringLiteral("Percents"));
     case CodeColumn: return view.wholeNumberText(QStringLiteral("PLUNumber"));
-    case DateColumn:
-        return view.wholeNumberText(QStringLiteral("Day")) + QLatin1Char('/')
-            + view.wholeNumberText(QStringLiteral("Month")) + QLatin1Char('/')
-            + view.wholeNumberText(QStringLiteral("Year"));
-    case TimeColumn:
-        return view.wholeNumberText(QStringLiteral("Hour")) + QLatin1Char(':')
-            + view.wholeNumberText(QStringLiteral("Minute"));
+    case DateColumn: {
+        // One read per statement: the order of the operands of + is open.
+        const QString day = view.wholeNumberText(QStringLiteral("Day"));
+        const QString month = view.wholeNumberText(QStringLiteral("Month"));
+        const QString year = view.wholeNumberText(QStringLiteral("Year"));
+        return day + QLatin1Char('/') + month + QLatin1Char('/') + year;
+    }
+    case TimeColumn: {
+        const QString hour = view.wholeNumberText(QStringLiteral("Hour"));
+        const QString minute = view.wholeNumberText(QStringLiteral("Minute"));
+        return hour + QLatin1Char(':') + minute;
+    }
     case CashierColumn: return view.wholeNumberText(QStringLiteral("Operator"));
     case CheckColumn:
     case TypeColumn: break;
@@ -204,8 +209,10 @@ void TfrmLenta::readDumpRecord()
 {
     automation::AutomationObject &driver = view().driver();
     view().processPendingEvents([this] { publishRows(); });
-    m_dump->appendRow(automation::toInt32(driver.property(QStringLiteral("CheckNumber"))),
-                      automation::toString(driver.property(QStringLiteral("Caption"))));
+    // One read per statement: the order of a call's arguments is open.
+    const qint32 checkNumber = automation::toInt32(driver.property(QStringLiteral("CheckNumber")));
+    const QString recordData = automation::toString(driver.property(QStringLiteral("Caption")));
+    m_dump->appendRow(checkNumber, recordData);
 }
 
 QString TfrmLenta::checkNumberText()

@@ -292,7 +292,10 @@ void TfrmRoute::btnLoadClick()
 
 void TfrmRoute::btnSaveClick()
 {
-    const std::optional<QString> fileName = view().dialogs().saveFileName(this, ratesFileDialog(m_programFolder));
+    // A file chosen is overwritten without asking.
+    ui::FileDialogOptions options = ratesFileDialog(m_programFolder);
+    options.confirmOverwrite = false;
+    const std::optional<QString> fileName = view().dialogs().saveFileName(this, options);
     if (!fileName)
         return;
     view().guarded([&] {

@@ -270,10 +270,15 @@ void TfrmStatus::btnGetStatusClick()
         append(QStringLiteral("Номер ККМ в зале: ") + integer(QStringLiteral("LogicalNumber")));
         append(flag(QStringLiteral("Fiscal")) ? QStringLiteral("Касса фискализирована")
                                               : QStringLiteral("Касса не фискализирована"));
-        append(QStringLiteral("Текущее время: ") + integer(QStringLiteral("Hour")) + QLatin1Char(':')
-               + integer(QStringLiteral("Minute")) + QLatin1Char(':') + integer(QStringLiteral("Second")));
-        append(QStringLiteral("Текущая дата: ") + integer(QStringLiteral("Day")) + QLatin1Char('/')
-               + integer(QStringLiteral("Month")) + QLatin1Char('/') + integer(QStringLiteral("Year")));
+        // One read per statement: the order of the operands of + is open.
+        const QString hour = integer(QStringLiteral("Hour"));
+        const QString minute = integer(QStringLiteral("Minute"));
+        const QString second = integer(QStringLiteral("Second"));
+        append(QStringLiteral("Текущее время: ") + hour + QLatin1Char(':') + minute + QLatin1Char(':') + second);
+        const QString day = integer(QStringLiteral("Day"));
+        const QString month = integer(QStringLiteral("Month"));
+        const QString year = integer(QStringLiteral("Year"));
+        append(QStringLiteral("Текущая дата: ") + day + QLatin1Char('/') + month + QLatin1Char('/') + year);
         append(QStringLiteral("Заводской номер: ") + text(QStringLiteral("SerialNumber")));
         const QString romVersion = text(QStringLiteral("ROMVersion"));
         append(QStringLiteral("Версия ПЗУ: ") + romVersion);
@@ -336,9 +341,11 @@ void TfrmStatus::btnGetDeviceMetricsClick()
         append(decoded(codePageLines(), codePage, QStringLiteral("Языковая таблица: ") + ui::formatInteger(codePage)));
         const qint32 type = automation::toInt32(view().driver().property(QStringLiteral("UType")));
         append(decoded(deviceTypeLines(), type, QStringLiteral("Тип устройства: ") + ui::formatInteger(type)));
-        append(QStringLiteral("Версия прошивки: ") + integer(QStringLiteral("UMajorVersion")) + QLatin1Char('.')
-               + integer(QStringLiteral("UMinorVersion")) + QStringLiteral(" , сборка: ")
-               + integer(QStringLiteral("UBuild")));
+        const QString majorVersion = integer(QStringLiteral("UMajorVersion"));
+        const QString minorVersion = integer(QStringLiteral("UMinorVersion"));
+        const QString build = integer(QStringLiteral("UBuild"));
+        append(QStringLiteral("Версия прошивки: ") + majorVersion + QLatin1Char('.') + minorVersion
+               + QStringLiteral(" , сборка: ") + build);
         append(QStringLiteral("Версия протокола: ") + integer(QStringLiteral("UProtocolVersion")));
         if (type == CashRegisterType) {
             const qint32 model = automation::toInt32(view().driver().property(QStringLiteral("UModel")));

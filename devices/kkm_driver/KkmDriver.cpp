@@ -549,18 +549,7 @@ void KkmDriver::declareMembers()
         return code::Ok;
     });
     addIntProperty(QStringLiteral("PLUNumber"), in.pluNumber, 1, device::kMaxPluNumber);
-    // A barcode is a number kept as text: anything but digits is a type mismatch.
-    addProperty(
-        QStringLiteral("Barcode"), [&in] { return in.barcode; },
-        [this](const QVariant &v) {
-            const QString digits = automation::toDigitText(v);
-            if (digits.size() > 13) {
-                fail(code::BadParameter, QStringLiteral("Barcode"));
-                return;
-            }
-            m_in.barcode = digits;
-            succeed();
-        });
+    addTextProperty(QStringLiteral("Barcode"), in.barcode, 13, Characters::DigitsOnly);
     addIntProperty(QStringLiteral("Tax"), in.tax, 0, 4);
     addIntProperty(QStringLiteral("OrderNumber"), in.orderNumber, 1, device::kMaxOrderNumber);
     addTextProperty(QStringLiteral("OrderCode"), in.orderCode, 8);

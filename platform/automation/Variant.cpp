@@ -1,7 +1,6 @@
 #include "Variant.h"
 
 #include "AutomationObject.h"
-#include "text/Digits.h"
 
 #include <cmath>
 #include <limits>
@@ -93,20 +92,6 @@ QString toString(const QVariant &value)
     if (value.canConvert<QString>())
         return value.toString();
     typeMismatch(value, u"строку");
-}
-
-QString toDigitText(const QVariant &value)
-{
-    if (isNumeric(value)) {
-        const double number = value.toDouble();
-        if (number >= 0 && number <= 9e15 && std::trunc(number) == number)
-            return QString::number(qint64(number));
-        typeMismatch(value, u"строку цифр");
-    }
-    const QString text = toString(value);
-    if (!platform::isDigits(text, 0))
-        typeMismatch(value, u"строку цифр");
-    return text;
 }
 
 bool toBool(const QVariant &value)

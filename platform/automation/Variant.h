@@ -16,9 +16,6 @@ namespace automation {
 AUTOMATION_EXPORT qint32 toInt32(const QVariant &value);
 AUTOMATION_EXPORT double toDouble(const QVariant &value);
 AUTOMATION_EXPORT QString toString(const QVariant &value);
-// A number kept as text, such as a barcode: decimal digits or nothing; a
-// whole non-negative number gives its digits.
-AUTOMATION_EXPORT QString toDigitText(const QVariant &value);
 AUTOMATION_EXPORT bool toBool(const QVariant &value);
 AUTOMATION_EXPORT QDateTime toDateTime(const QVariant &value);
 

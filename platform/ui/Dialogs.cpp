@@ -129,6 +129,7 @@ std::optional<QString> QtDialogs::saveFileName(QWidget *parent, const FileDialog
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
     prepare(dialog, options);
     return run(dialog);
 }

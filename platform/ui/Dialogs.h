@@ -19,6 +19,8 @@ struct FileDialogOptions
     QString defaultExtension; // without the dot, added when the user types none
     QString fileName;         // preset file name
     QString directory;        // starting folder; empty: the current one
+    // Whether a save dialog asks before it lets an existing file be chosen.
+    bool confirmOverwrite = true;
 };
 
 // A font as the platform's font dialog offers it: face, size and styles,

@@ -1,10 +1,14 @@
 #include "WizardFixture.h"
 
+#include "FrDriver.h"
+#include "FrModel.h"
+
 #include "automation/AutomationObject.h"
 #include "automation/TracingObject.h"
 #include "automation/Variant.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -36,6 +40,16 @@ QVariant date(int year, int month, int day)
 
 } // namespace
 
+const std::vector<testsupport::FakeAutomationObject::MemberInfo> &frDriverMembers()
+{
+    static const std::vector<testsupport::FakeAutomationObject::MemberInfo> members = [] {
+        // The stand-in keeps its registrar in a folder of its own for the look-up.
+        const QTemporaryDir state;
+        return frdriver::FrDriver(std::make_unique<frdriver::FrModel>(state.path()), {}, {}).memberInfos();
+    }();
+    return members;
+}
+
 NalvisSettings Wizard::factorySettings()
 {
     return {QStringLiteral("00000030"), QStringLiteral("00000000"), 29, 30};
@@ -57,7 +71,7 @@ std::unique_ptr<automation::AutomationObject> Wizard::createDevice()
         --creationFailures;
         throw automation::AutomationError(QStringLiteral("Класс addin.mirel не зарегистрирован"));
     }
-    auto device = std::make_unique<testsupport::FakeAutomationObject>();
+    auto device = std::make_unique<testsupport::FakeAutomationObject>(frDriverMembers());
     fr = device.get();
     for (const QString &method : Methods) {
         device->onCall(method, [this, method](testsupport::FakeAutomationObject &f) {

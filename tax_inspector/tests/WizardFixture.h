@@ -21,8 +21,12 @@ namespace automation {
 class CallTrace;
 }
 
-// The wizard over a scripted registrar that answers every command with
-// ResultCode 0 unless a test makes a command fail.
+// The members of the FR driver, from the stand-in's own member table.
+const std::vector<testsupport::FakeAutomationObject::MemberInfo> &frDriverMembers();
+
+// The wizard over a scripted registrar, a strict fake of the FR driver,
+// that answers every command with ResultCode 0 unless a test makes a
+// command fail.
 class Wizard
 {
 public:

@@ -323,6 +323,10 @@ void StepsTest::stateQueryStopsOnDriverError()
     wizard.click(QStringLiteral("Button3"));
     QCOMPARE(wizard.lastPrompt().text, QStringLiteral("Ошибка 79: Сбой устройства"));
     QCOMPARE(wizard.calls(), QStringList{QStringLiteral("GetDeviceMetrics")});
+    // The code is read again for the text, before its description.
+    QCOMPARE(wizard.fr->logLines().mid(wizard.fr->logLines().indexOf(QStringLiteral("call GetDeviceMetrics")) + 1),
+             (QStringList{QStringLiteral("get ResultCode"), QStringLiteral("get ResultCode"),
+                          QStringLiteral("get ResultCode"), QStringLiteral("get ResultCodeDescription")}));
     QVERIFY(wizard.text(QStringLiteral("Edit3")).isEmpty());
     QVERIFY(!wizard.find<QPushButton>(QStringLiteral("Button12"))->isEnabled());
 }
@@ -841,6 +845,10 @@ void StepsTest::testSaleAndDailyReport()
                      QStringLiteral("set Summ1=0.025"), QStringLiteral("set Summ2=0"), QStringLiteral("set Summ3=0"),
                      QStringLiteral("set Summ4=0"), QStringLiteral("set DiscountOnCheck=0"),
                      QStringLiteral("set StringForPrinting=Тестовая продажа"), QStringLiteral("call CloseCheck")}));
+    const QStringList log = wizard.fr->logLines();
+    QCOMPARE(log.mid(log.indexOf(QStringLiteral("call Sale")) + 1, 4),
+             (QStringList{QStringLiteral("get ResultCode"), QStringLiteral("get Quantity"), QStringLiteral("get Price"),
+                          QStringLiteral("set Summ1=0.025")}));
     QCOMPARE(wizard.text(QStringLiteral("Label99")),
              QStringLiteral("На нем не должны присутствовать признаки фискализации,"));
 

@@ -1,10 +1,12 @@
 #include "BenchFixture.h"
 
 #include "BenchWindows.h"
+#include "KkmDriver.h"
 #include "untMain.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::FakeAutomationObject;
@@ -30,12 +32,22 @@ public:
 
 } // namespace
 
+const std::vector<FakeAutomationObject::MemberInfo> &kkmDriverMembers()
+{
+    static const std::vector<FakeAutomationObject::MemberInfo> members = [] {
+        // The stand-in keeps its devices in a folder of its own for the look-up.
+        const QTemporaryDir state;
+        return kkm::KkmDriver(state.path(), nullptr).memberInfos();
+    }();
+    return members;
+}
+
 ScriptedBinding::ScriptedBinding() = default;
 ScriptedBinding::~ScriptedBinding() = default;
 
 FakeAutomationObject *ScriptedBinding::willCreate()
 {
-    m_fakes.push_back(std::make_unique<FakeAutomationObject>());
+    m_fakes.push_back(std::make_unique<FakeAutomationObject>(kkmDriverMembers()));
     m_queue.push_back(m_fakes.back().get());
     return m_fakes.back().get();
 }

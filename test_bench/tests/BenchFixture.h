@@ -20,10 +20,13 @@ class BenchWindows;
 class QComboBox;
 class QWidget;
 
+// The members of the KKM driver, from the stand-in's own member table.
+const std::vector<testsupport::FakeAutomationObject::MemberInfo> &kkmDriverMembers();
+
 // A class registry from a script: each creation hands out the next queued
-// object, or fails when the next entry is a failure. The binding keeps the
-// fakes alive, so that a test can read the log of an object the program
-// has already dropped. Registrations are recorded and change nothing; they
+// strict fake of the KKM driver, or fails when the next entry is a failure.
+// The binding keeps the fakes alive, so that a test can read the log of an
+// object the program has already dropped. Registrations are recorded and change nothing; they
 // go through unless a refusal is queued for them.
 class ScriptedBinding : public DriverBinding
 {

@@ -80,6 +80,7 @@ private slots:
     void recordsWrittenInWindowsSurviveRestart();
     void failedBatchLeavesOrdersUnchanged();
     void pluWrittenHereIsSoldFromMainWindow();
+    void lettersInBarcodeAreRefusedWithoutAMessage();
 
 private:
     // Opens the window of that main window button, runs work in it and closes it.
@@ -211,6 +212,19 @@ void OrderPluEndToEndTest::pluWrittenHereIsSoldFromMainWindow()
             soldGoods << automation::toInt32(driver.property(QStringLiteral("PLUNumber")));
     driver.call(QStringLiteral("EndReport"));
     QCOMPARE(soldGoods, QList<int>{7});
+}
+
+// The register refuses a barcode that is not all digits; the window shows
+// the row back as the driver holds it, without a message box.
+void OrderPluEndToEndTest::lettersInBarcodeAreRefusedWithoutAMessage()
+{
+    inWindow(QStringLiteral("btnRecords"), [](QWidget *plu) {
+        typeRows(plu, {{"5", "Хлеб", "25,5", "1", "0", "4600000000001", "10"}});
+        typeRows(plu, {{"5", "Хлеб", "25,5", "1", "0", "46ab", "10"}});
+        QTest::mouseClick(grid(plu)->viewport(), Qt::LeftButton, {},
+                          grid(plu)->visualRect(grid(plu)->model()->index(0, 0)).center());
+        QCOMPARE(rows(plu).first().at(5), QStringLiteral("4600000000001"));
+    });
 }
 
 QTEST_MAIN(OrderPluEndToEndTest)

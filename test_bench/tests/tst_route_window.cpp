@@ -10,12 +10,15 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using testsupport::FakeAutomationObject;
 using Access = FakeAutomationObject::Access;
@@ -87,6 +90,7 @@ private slots:
     void loadFailureShowsMessageAndKeepsRecordsRead();
     void cancelledDialogsDoNothing();
     void failedSaveIsReported();
+    void saveOverwritesAnExistingFileWithoutAsking();
 
 private:
     TfrmRoute *window() const { return &m_bench->windows->route; }
@@ -611,6 +615,58 @@ void RouteWindowTest::failedSaveIsReported()
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.text, QStringLiteral("Не удалось записать файл %1: нет такого файла или папки").arg(path));
     QVERIFY(!QFile::exists(path));
+}
+
+namespace {
+
+// Scripted dialogs whose save dialog is the toolkit's own.
+class ToolkitSaveDialog : public testsupport::FakeDialogs
+{
+public:
+    std::optional<QString> saveFileName(QWidget *parent, const ui::FileDialogOptions &options) override
+    {
+        return ui::QtDialogs().saveFileName(parent, options);
+    }
+};
+
+} // namespace
+
+void RouteWindowTest::saveOverwritesAnExistingFileWithoutAsking()
+{
+    const QString path = m_folder.filePath(QStringLiteral("table.rat"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier table\r\n");
+    earlier.close();
+    ToolkitSaveDialog dialogs;
+    TfrmRoute route(driver(), dialogs, m_bench->clock);
+
+    bool asked = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        name->setText(path);
+        // A question about the existing file would come next: answered, so that the test goes on.
+        QTimer::singleShot(0, qApp, [&] {
+            if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = true;
+                question->button(QMessageBox::Yes)->click();
+            }
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    testsupport::findControl<QPushButton>(&route, QStringLiteral("btnSave"))->click();
+
+    QVERIFY(!asked);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().startsWith("Zelta_T.exe rates file\r\n0\r\n0\r\n"));
 }
 
 QTEST_MAIN(RouteWindowTest)

@@ -23,6 +23,17 @@ using Access = FakeAutomationObject::Access;
 
 namespace {
 
+// The KKM driver with the sample window's own members.
+std::vector<FakeAutomationObject::MemberInfo> sampleDriverMembers()
+{
+    std::vector<FakeAutomationObject::MemberInfo> members = kkmDriverMembers();
+    members.push_back({QStringLiteral("Number"), false, true, true, QMetaType::fromType<int>()});
+    members.push_back({QStringLiteral("Text"), false, true, true, QMetaType::fromType<QString>()});
+    members.push_back({QStringLiteral("Kind"), false, true, true, QMetaType::fromType<int>()});
+    members.push_back({QStringLiteral("Run"), true, false, false, QMetaType::fromType<int>()});
+    return members;
+}
+
 const QStringList Refresh{
     QStringLiteral("get ResultCode"), QStringLiteral("get ResultDescription"),
     QStringLiteral("get BadParam"),   QStringLiteral("get BadParamDescription"),
@@ -171,7 +182,7 @@ private:
 void WindowBaseTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    m_driver = std::make_unique<FakeAutomationObject>();
+    m_driver = std::make_unique<FakeAutomationObject>(sampleDriverMembers());
     m_dialogs = std::make_unique<FakeDialogs>();
     m_driver->setValue(QStringLiteral("DeviceDescription"), QStringLiteral("ККМ 1"));
     m_driver->setValue(QStringLiteral("Kind"), 12);

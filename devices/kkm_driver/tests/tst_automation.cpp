@@ -277,6 +277,10 @@ void AutomationTest::badPropertyValuesAreRefusedAndNamed_data()
     QTest::newRow("unknown speed code") << "BaudRate" << QVariant(18) << QVariant(6);
     QTest::newRow("barcode of 14 digits")
         << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("46000000000012"));
+    QTest::newRow("barcode with a letter")
+        << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("46x"));
+    QTest::newRow("barcode with a blank")
+        << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("4600 01"));
 }
 
 void AutomationTest::badPropertyValuesAreRefusedAndNamed()
@@ -306,10 +310,6 @@ void AutomationTest::unconvertibleWritesRaise_data()
     QTest::newRow("letters as PLU number") << "PLUNumber" << QVariant(5) << QVariant(QStringLiteral("abc"));
     QTest::newRow("letters as value") << "Value" << QVariant(7) << QVariant(QStringLiteral("1a"));
     QTest::newRow("letters as port") << "PortNumber" << QVariant(1) << QVariant(QStringLiteral("COM1"));
-    QTest::newRow("barcode with a letter")
-        << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("46x"));
-    QTest::newRow("barcode with a blank")
-        << "Barcode" << QVariant(QStringLiteral("4600000000001")) << QVariant(QStringLiteral("4600 01"));
 }
 
 // A value of the wrong type is an automation error, not a refused value:

@@ -73,13 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     }
     try {
-        const QString digits = automation::toDigitText(value);
-        for (const QChar c : digits)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                std::abort();
-    } catch (const automation::AutomationError &) {
-    }
-    try {
         automation::toBool(value);
     } catch (const automation::AutomationError &) {
     }

@@ -31,8 +31,6 @@ private slots:
     void coercionRefusals();
     void refusalTextsNameTheValueAndTheWantedType_data();
     void refusalTextsNameTheValueAndTheWantedType();
-    void digitTextTakesDigitsAndWholeNumbers_data();
-    void digitTextTakesDigitsAndWholeNumbers();
 
     void registeredLibraryCreatesObjects();
     void memberNamesIgnoreCase();
@@ -138,8 +136,6 @@ void ObjectModelTest::refusalTextsNameTheValueAndTheWantedType_data()
                             << "Несоответствие типа: значение \"x\" нельзя преобразовать в число";
     QTest::newRow("text") << "string" << QVariant(QSize(1, 2))
                           << "Несоответствие типа: значение \"\" нельзя преобразовать в строку";
-    QTest::newRow("digits") << "digits" << QVariant(QStringLiteral("4a"))
-                            << "Несоответствие типа: значение \"4a\" нельзя преобразовать в строку цифр";
     QTest::newRow("flag") << "bool" << QVariant(QStringLiteral("да"))
                           << "Несоответствие типа: значение \"да\" нельзя преобразовать в логическое значение";
     QTest::newRow("date") << "date" << QVariant(QStringLiteral("завтра"))
@@ -156,7 +152,6 @@ void ObjectModelTest::refusalTextsNameTheValueAndTheWantedType()
         {QStringLiteral("int"), [&] { toInt32(value); }},
         {QStringLiteral("double"), [&] { toDouble(value); }},
         {QStringLiteral("string"), [&] { automation::toString(value); }},
-        {QStringLiteral("digits"), [&] { toDigitText(value); }},
         {QStringLiteral("bool"), [&] { toBool(value); }},
         {QStringLiteral("date"), [&] { toDateTime(value); }},
     };
@@ -166,31 +161,6 @@ void ObjectModelTest::refusalTextsNameTheValueAndTheWantedType()
     } catch (const AutomationError &error) {
         QCOMPARE(error.text(), text);
     }
-}
-
-void ObjectModelTest::digitTextTakesDigitsAndWholeNumbers_data()
-{
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("digits");
-    QTest::addColumn<bool>("raises");
-    QTest::newRow("digits keep leading zeros") << QVariant(QStringLiteral("0046")) << "0046" << false;
-    QTest::newRow("empty") << QVariant(QString()) << "" << false;
-    QTest::newRow("thirteen-digit number") << QVariant(4600000000001.0) << "4600000000001" << false;
-    QTest::newRow("letter") << QVariant(QStringLiteral("46x")) << "" << true;
-    QTest::newRow("blank") << QVariant(QStringLiteral("46 1")) << "" << true;
-    QTest::newRow("negative number") << QVariant(-4) << "" << true;
-    QTest::newRow("fraction") << QVariant(4.5) << "" << true;
-}
-
-void ObjectModelTest::digitTextTakesDigitsAndWholeNumbers()
-{
-    QFETCH(QVariant, value);
-    QFETCH(QString, digits);
-    QFETCH(bool, raises);
-    if (raises)
-        QVERIFY_THROWS_EXCEPTION(AutomationError, automation::toDigitText(value));
-    else
-        QCOMPARE(automation::toDigitText(value), digits);
 }
 
 void ObjectModelTest::registeredLibraryCreatesObjects()
