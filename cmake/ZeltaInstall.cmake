@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 
 # An installed program finds the suite's libraries through its run path,
 # without LD_LIBRARY_PATH; libraries and servers find each other beside them.
-set(zelta_programs Zelta_T Nalvis Demo automation-register)
+set(zelta_programs Zelta_T Nalvis Demo automation-register trace-replay)
 set(zelta_libraries platform_automation vermo100 Zelta1C mirel)
 set(zelta_servers ZeltaLS)
 
@@ -137,7 +137,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zelta)
 
 # Manual pages for the commands in bin.
-foreach(page Zelta_T Nalvis Demo automation-register)
+foreach(page Zelta_T Nalvis Demo automation-register trace-replay)
   set(gz ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.gz)
   add_custom_command(OUTPUT ${gz}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man

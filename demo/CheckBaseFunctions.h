@@ -14,7 +14,8 @@
 //
 // CHECK_BASE_FUNCTION(result, name, (parameters), (arguments), buffer)
 //   result: what the demo takes of the function's return (checkbase::Status,
-//   Value<int>, Value<double>, Text, or Unused: the demo ignores it).
+//   Value<int>, Value<double>, Text, Polled: a value asked for again and
+//   again, or Unused: the demo ignores it).
 //   parameters: as the demo passes them; texts as QString, converted to and
 //   from Windows-1251; a reference is an out parameter; out texts as QString &.
 //   arguments: the parameters' names, which the call trace shows.
@@ -37,7 +38,7 @@
                                                                                                                        \
   CHECK_BASE_FUNCTION(Unused, StartWaiting, (int mode), (mode), 0)                                                     \
   CHECK_BASE_FUNCTION(Unused, StopWaiting, (), (), 0)                                                                  \
-  CHECK_BASE_FUNCTION(Value<int>, WaitingStatus, (), (), 0)                                                            \
+  CHECK_BASE_FUNCTION(Polled, WaitingStatus, (), (), 0)                                                                \
                                                                                                                        \
   CHECK_BASE_FUNCTION(Unused, cbClearTitle, (), (), 0)                                                                 \
   CHECK_BASE_FUNCTION(Unused, cbClearBottom, (), (), 0)                                                                \
@@ -113,6 +114,13 @@ struct Value
 {
     using Type = T;
     using CType = T;
+};
+
+// Asked for many times a second while the demo waits.
+struct Polled
+{
+    using Type = int;
+    using CType = int;
 };
 
 // Owned by the library, copied at once.

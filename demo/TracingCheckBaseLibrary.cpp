@@ -53,39 +53,31 @@ TracingCheckBaseLibrary::~TracingCheckBaseLibrary()
         eventTarget = nullptr;
 }
 
-template <typename Call, typename Outs>
+template <typename Result, typename Call, typename Outs>
 auto TracingCheckBaseLibrary::traced(const char *function, const QString &arguments, Call &&call, Outs &&outs)
 {
     automation::TraceLine line;
     line.kind = automation::TraceLine::Kind::Call;
     line.name = QLatin1String(function);
     line.arguments = arguments;
-    line.startNanoseconds = m_trace.elapsed();
-    const auto finish = [&](const QString &result) {
-        line.durationNanoseconds = m_trace.elapsed() - line.startNanoseconds;
+    const auto describe = [&](automation::TraceLine &written, const QString &result) {
         const QString outText = outs();
-        line.result
+        written.result
             = result.isEmpty() || outText.isEmpty() ? result + outText : result + QStringLiteral(", ") + outText;
-        m_trace.write(line);
     };
-    try {
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            finish(QString());
-        } else {
-            auto result = call();
-            finish(automation::traceValue(QVariant::fromValue(result)));
-            return result;
-        }
-    } catch (const std::exception &error) {
-        line.durationNanoseconds = m_trace.elapsed() - line.startNanoseconds;
-        line.result = automation::traceError(QString::fromUtf8(error.what()));
-        m_trace.write(line);
-        throw;
-    }
+    if constexpr (std::is_void_v<decltype(call())>)
+        m_trace.traced(std::move(line), call, [&](automation::TraceLine &written) { describe(written, QString()); });
+    else if constexpr (std::is_same_v<Result, checkbase::Polled>)
+        return m_trace.tracedPoll(std::move(line), call, [&](automation::TraceLine &written, const auto &result) {
+            describe(written, automation::traceValue(QVariant::fromValue(result)));
+        });
+    else
+        return m_trace.traced(std::move(line), call, [&](automation::TraceLine &written, const auto &result) {
+            describe(written, automation::traceValue(QVariant::fromValue(result)));
+        });
 }
 
-template <typename Member, typename Call, typename Values>
+template <typename Result, typename Member, typename Call, typename Values>
 auto TracingCheckBaseLibrary::traced(const char *function, const char *names, Call &&call, Values values)
 {
     QStringList inputs;
@@ -93,7 +85,7 @@ auto TracingCheckBaseLibrary::traced(const char *function, const char *names, Ca
         if constexpr (!decltype(out)::value)
             inputs.append(traceArgument(value));
     });
-    return traced(function, inputs.join(QStringLiteral(", ")), std::forward<Call>(call), [&] {
+    return traced<Result>(function, inputs.join(QStringLiteral(", ")), std::forward<Call>(call), [&] {
         const QStringList labels = parameterNames(names);
         QStringList outputs;
         checkbase::forEachArgument<Member>(values, [&](auto out, const auto &value, std::size_t index) {
@@ -106,7 +98,8 @@ auto TracingCheckBaseLibrary::traced(const char *function, const char *names, Ca
 
 void TracingCheckBaseLibrary::traced(const char *function, const void *handler, const std::function<void()> &call)
 {
-    traced(function, handler ? QStringLiteral("handler") : QStringLiteral("null"), call, [] { return QString(); });
+    traced<checkbase::Unused>(function, handler ? QStringLiteral("handler") : QStringLiteral("null"), call,
+                              [] { return QString(); });
 }
 
 template <typename Values>
@@ -144,7 +137,7 @@ void TracingCheckBaseLibrary::raised(const char *event, Values values, const std
 #define CHECK_BASE_TRACE_FUNCTION(Result, name, parameters, arguments, buffer)                                         \
   checkbase::Result::Type TracingCheckBaseLibrary::name parameters                                                     \
   {                                                                                                                    \
-    return traced<decltype(&CheckBaseLibrary::name)>(                                                                  \
+    return traced<checkbase::Result, decltype(&CheckBaseLibrary::name)>(                                               \
         #name, #arguments, [&] { return m_library.name arguments; }, std::forward_as_tuple arguments);                 \
   }
 CHECK_BASE_LIBRARY(CHECK_BASE_TRACE_FUNCTION, CHECK_BASE_TRACE_EVENT)

@@ -24,12 +24,13 @@ public:
 
 private:
     // Runs one call of the library and writes its line; outs describes the
-    // out values once the call is over.
-    template <typename Call, typename Outs>
+    // out values once the call is over. A Polled function's repeated
+    // answers make one line.
+    template <typename Result, typename Call, typename Outs>
     auto traced(const char *function, const QString &arguments, Call &&call, Outs &&outs);
     // A call of the library's function Member with the values of its
     // parameters, named as in names ("(index, line)").
-    template <typename Member, typename Call, typename Values>
+    template <typename Result, typename Member, typename Call, typename Values>
     auto traced(const char *function, const char *names, Call &&call, Values values);
     void traced(const char *function, const void *handler, const std::function<void()> &call);
     // Writes an event once the program's handler is done with it.

@@ -418,6 +418,11 @@ void TfrmMain::FormClose()
     }
 }
 
+QString TfrmMain::tracePage() const
+{
+    return m_ui->Pages->currentWidget()->objectName();
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     FormClose();

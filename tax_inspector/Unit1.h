@@ -49,6 +49,8 @@ enum class Page {
 class TfrmMain : public QWidget
 {
     Q_OBJECT
+    // The page shown, as the call trace names the wizard's window.
+    Q_PROPERTY(QString tracePage READ tracePage)
 
 public:
     using DriverFactory = std::function<std::unique_ptr<automation::AutomationObject>()>;
@@ -58,6 +60,7 @@ public:
     ~TfrmMain() override;
 
     TfrmAbout *aboutWindow() const { return frmAbout; }
+    QString tracePage() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -10,8 +10,10 @@
 #include "untObj.h"
 
 #include "automation/AutomationObject.h"
+#include "automation/TraceOrigin.h"
 #include "automation/Variant.h"
 #include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
 #include "ui/LocaleFormat.h"
 #include "ui/WindowPlacement.h"
 
@@ -140,6 +142,8 @@ void TfrmMain::connectHandlers()
 
 TfrmMain::StartUp TfrmMain::FormCreate()
 {
+    // The call trace names this window for what its creation asks of the driver.
+    const automation::TraceOrigin origin(ui::traceWindowOf(this));
     // The design texts 12 and 43 become 12.1 and 43.2 in the user's notation.
     const QChar separator = ui::decimalSeparator();
     m_ui->edtPercents->setText(QStringLiteral("12") + separator + QLatin1Char('1'));

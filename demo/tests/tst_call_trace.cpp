@@ -97,6 +97,8 @@ void CallTraceTest::checkWithItsEventsIsTracedInOrder()
         library().ChPrepareEvent(100);
         library().CloseCheckEvent();
     });
+    for (int poll = 0; poll < 3; ++poll)
+        library().will(QStringLiteral("WaitingStatus"), 1);
     library().will(QStringLiteral("WaitingStatus"), 0);
     dialogs().answerMessage(QMessageBox::Ok);
     QTest::mouseClick(testsupport::findControl<QPushButton>(m_form.get(), QStringLiteral("PrintCheckButton")),
@@ -125,7 +127,8 @@ void CallTraceTest::checkWithItsEventsIsTracedInOrder()
                  "event\tChPrepareEvent\t0\t",
                  "event\tChPrepareEvent\t100\t",
                  "event\tCloseCheckEvent\t\t",
-                 "call\tWaitingStatus\t\t1",
+                 // The same answer polled again and again is one line.
+                 "call\tWaitingStatus\t\t1, polls=4",
                  "call\tWaitingStatus\t\t0",
                  "call\tStopWaiting\t\t",
                  "call\tGetCashSum\t\t1, sum=60.0",

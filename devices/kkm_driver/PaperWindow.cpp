@@ -16,6 +16,8 @@ PaperWindow::PaperWindow(const QString &paperFile, QWidget *parent)
     , m_lines(new device::PaperTapeModel(m_paper, this))
 {
     m_ui->setupUi(this);
+    // A window beside the program: it does not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_ui->lblPaperFile->setText(QDir::toNativeSeparators(paperFile));
     m_ui->lstPaper->setModel(m_lines);
     m_ui->lstPaper->scrollToBottom();

@@ -1,5 +1,7 @@
 #include "CallTrace.h"
 
+#include "TraceOrigin.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -22,8 +24,9 @@ struct sigaction previousActions[std::size(crashSignals)];
 
 } // namespace
 
-CallTrace::CallTrace(const QString &path, const QString &program, const QString &version)
-    : m_file(path)
+CallTrace::CallTrace(const QString &path, const QString &program, const QString &version, Options options)
+    : m_options(options)
+    , m_file(path)
     , m_buffer(std::make_unique<char[]>(BufferSize))
 {
     m_clock.start();
@@ -46,7 +49,9 @@ CallTrace::~CallTrace()
     m_wake.notify_one();
     m_flusher.join();
     removeCrashHandlers();
-    flush();
+    const std::lock_guard lock(m_mutex);
+    writePendingPoll();
+    flushLocked();
 }
 
 bool CallTrace::isOpen() const
@@ -61,10 +66,51 @@ QString CallTrace::errorString() const
 
 void CallTrace::write(const TraceLine &line)
 {
+    if (!isOpen() || (m_options.callsOnly && line.kind == TraceLine::Kind::Get && !line.isError()))
+        return;
+    const std::lock_guard lock(m_mutex);
+    writePendingPoll();
+    append(line);
+}
+
+void CallTrace::writePoll(const TraceLine &line)
+{
     if (!isOpen())
         return;
-    const QByteArray bytes = line.toUtf8();
     const std::lock_guard lock(m_mutex);
+    if (m_pendingPoll && m_pendingPoll->name == line.name && m_pendingPoll->result == line.result) {
+        ++m_polls;
+        m_pendingPoll->durationNanoseconds += line.durationNanoseconds;
+        return;
+    }
+    writePendingPoll();
+    m_pendingPoll = line;
+    if (m_pendingPoll->window.isEmpty())
+        m_pendingPoll->window = TraceOrigin::current();
+    m_polls = 1;
+}
+
+void CallTrace::writePendingPoll()
+{
+    if (!m_pendingPoll)
+        return;
+    TraceLine run = std::move(*m_pendingPoll);
+    m_pendingPoll.reset();
+    if (m_polls > 1)
+        run.result += QStringLiteral(", polls=%1").arg(m_polls);
+    append(run);
+}
+
+void CallTrace::append(const TraceLine &line)
+{
+    QByteArray bytes;
+    if (line.window.isEmpty()) {
+        TraceLine withWindow = line;
+        withWindow.window = TraceOrigin::current();
+        bytes = withWindow.toUtf8();
+    } else {
+        bytes = line.toUtf8();
+    }
     qsizetype used = m_used.load(std::memory_order_relaxed);
     if (used + bytes.size() > BufferSize) {
         flushLocked();

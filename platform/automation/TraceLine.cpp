@@ -3,10 +3,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace automation {
 
@@ -63,6 +66,11 @@ const QLatin1String errorPrefix("error ");
 
 } // namespace
 
+bool TraceLine::isError() const
+{
+    return result.startsWith(errorPrefix);
+}
+
 QByteArray TraceLine::toUtf8() const
 {
     QByteArray out;
@@ -80,6 +88,8 @@ QByteArray TraceLine::toUtf8() const
     out += resultCode.toUtf8();
     out += '\t';
     out += QByteArray::number((durationNanoseconds + 500) / 1000);
+    out += '\t';
+    out += window.toUtf8();
     out += '\n';
     return out;
 }
@@ -90,7 +100,7 @@ std::optional<TraceLine> TraceLine::parse(const QString &line)
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     const QList<QStringView> columns = text.split(QLatin1Char('\t'));
-    if (columns.size() != 7)
+    if (columns.size() != 7 && columns.size() != 8)
         return std::nullopt;
     const std::optional<Kind> kind = kindOf(columns.at(1).toString());
     bool timeOk = false;
@@ -107,13 +117,15 @@ std::optional<TraceLine> TraceLine::parse(const QString &line)
     parsed.result = columns.at(4).toString();
     parsed.resultCode = columns.at(5).toString();
     parsed.durationNanoseconds = microseconds * 1000;
+    if (columns.size() == 8)
+        parsed.window = columns.at(7).toString();
     return parsed;
 }
 
 QByteArray traceHeader(const QString &program, const QString &version)
 {
     return QStringLiteral("# %1 %2 call trace, started %3\n"
-                          "# time_ms\tkind\tname\targuments\tresult\tresult_code\tduration_us\n")
+                          "# time_ms\tkind\tname\targuments\tresult\tresult_code\tduration_us\twindow\n")
         .arg(program, version, QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
         .toUtf8();
 }
@@ -174,6 +186,16 @@ QString traceError(const QString &text)
     return errorPrefix + traceText(text);
 }
 
+QString hiddenSecret()
+{
+    return QStringLiteral("***");
+}
+
+bool isSecretMember(const QString &name, const QVariant &value)
+{
+    return value.typeId() != QMetaType::Bool && name.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
 std::optional<QString> untraceText(const QString &field)
 {
     if (field.size() < 2 || !field.startsWith(QLatin1Char('"')) || !field.endsWith(QLatin1Char('"')))
@@ -210,6 +232,72 @@ std::optional<QString> untraceText(const QString &field)
         }
     }
     return out;
+}
+
+std::optional<QString> untraceError(const QString &field)
+{
+    if (!field.startsWith(errorPrefix))
+        return std::nullopt;
+    return untraceText(field.mid(errorPrefix.size()));
+}
+
+std::optional<QVariant> untraceValue(const QString &field)
+{
+    if (field.isEmpty())
+        return std::nullopt;
+    if (field == QLatin1String("empty"))
+        return QVariant();
+    if (field == QLatin1String("true") || field == QLatin1String("false"))
+        return QVariant(field == QLatin1String("true"));
+    if (field.startsWith(QLatin1Char('"'))) {
+        const std::optional<QString> text = untraceText(field);
+        if (!text)
+            return std::nullopt;
+        return QVariant(*text);
+    }
+    static const QRegularExpression realNumberPattern(
+        QStringLiteral("^(-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?|-?inf|nan)$"));
+    static const QRegularExpression datePattern(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    static const QRegularExpression timePattern(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?$"));
+    static const QRegularExpression dateTimePattern(
+        QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2})T([0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?)$"));
+    bool ok = false;
+    const qsizetype digitsFrom = field.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const bool wholeNumber = field.size() > digitsFrom
+        && std::all_of(field.cbegin() + digitsFrom, field.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (wholeNumber) {
+        const qlonglong number = field.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return QVariant(int(number));
+        return QVariant(number);
+    }
+    if (realNumberPattern.match(field).hasMatch()) {
+        const double number = field.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return QVariant(number);
+    }
+    const auto timeOf = [](const QString &text) {
+        return QTime::fromString(text, text.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    };
+    if (datePattern.match(field).hasMatch()) {
+        const QDate value = QDate::fromString(field, Qt::ISODate);
+        return value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
+    }
+    if (timePattern.match(field).hasMatch()) {
+        const QTime value = timeOf(field);
+        return value.isValid() ? std::optional<QVariant>(value) : std::nullopt;
+    }
+    if (const QRegularExpressionMatch match = dateTimePattern.match(field); match.hasMatch()) {
+        const QDate day = QDate::fromString(match.captured(1), Qt::ISODate);
+        const QTime moment = timeOf(match.captured(2));
+        if (!day.isValid() || !moment.isValid())
+            return std::nullopt;
+        return QVariant(QDateTime(day, moment));
+    }
+    return std::nullopt;
 }
 
 } // namespace automation

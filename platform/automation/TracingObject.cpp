@@ -17,32 +17,12 @@ TraceLine::Kind kindOf(MemberAccess access)
     return TraceLine::Kind::Call;
 }
 
-// Runs one access and writes its line; an error is written, then raised
-// again for the program as it was.
-template <typename Access, typename Describe>
-auto traceAccess(CallTrace &trace, TraceLine line, Access &&access, Describe &&describe)
-{
-    line.startNanoseconds = trace.elapsed();
-    try {
-        auto result = access();
-        line.durationNanoseconds = trace.elapsed() - line.startNanoseconds;
-        describe(line, result);
-        trace.write(line);
-        return result;
-    } catch (const std::exception &error) {
-        line.durationNanoseconds = trace.elapsed() - line.startNanoseconds;
-        line.result = traceError(QString::fromUtf8(error.what()));
-        trace.write(line);
-        throw;
-    }
-}
-
 } // namespace
 
 TracingObject::TracingObject(std::unique_ptr<AutomationObject> traced, CallTrace &trace)
     : m_traced(std::move(traced))
     , m_trace(trace)
-    , m_resultCodeId(m_traced->memberId(QStringLiteral("ResultCode")))
+    , m_resultMembers(*m_traced)
 {
 }
 
@@ -73,9 +53,9 @@ QVariant TracingObject::propertyById(MemberId id)
     TraceLine line;
     line.kind = TraceLine::Kind::Get;
     line.name = nameOf(id);
-    return traceAccess(
-        m_trace, std::move(line), [&] { return m_traced->propertyById(id); },
-        [](TraceLine &written, const QVariant &value) { written.result = traceValue(value); });
+    return m_trace.traced(
+        std::move(line), [&] { return m_traced->propertyById(id); },
+        [this](TraceLine &written, const QVariant &value) { written.result = valueOf(written.name, value); });
 }
 
 void TracingObject::setPropertyById(MemberId id, const QVariant &value)
@@ -83,14 +63,9 @@ void TracingObject::setPropertyById(MemberId id, const QVariant &value)
     TraceLine line;
     line.kind = TraceLine::Kind::Set;
     line.name = nameOf(id);
-    line.arguments = traceValue(value);
-    traceAccess(
-        m_trace, std::move(line),
-        [&] {
-            m_traced->setPropertyById(id, value);
-            return true;
-        },
-        [](TraceLine &, bool) {});
+    line.arguments = valueOf(line.name, value);
+    m_trace.traced(
+        std::move(line), [&] { m_traced->setPropertyById(id, value); }, [](TraceLine &) {});
 }
 
 QVariant TracingObject::callById(MemberId id)
@@ -98,11 +73,11 @@ QVariant TracingObject::callById(MemberId id)
     TraceLine line;
     line.kind = TraceLine::Kind::Call;
     line.name = nameOf(id);
-    return traceAccess(
-        m_trace, std::move(line), [&] { return m_traced->callById(id); },
+    return m_trace.traced(
+        std::move(line), [&] { return m_traced->callById(id); },
         [this](TraceLine &written, const QVariant &result) {
             written.result = traceValue(result);
-            written.resultCode = resultCode();
+            written.resultCode = m_resultMembers.read(*m_traced);
         });
 }
 
@@ -114,7 +89,7 @@ void TracingObject::unknownNameUsed(const QString &name, MemberAccess access, co
     line.kind = kindOf(access);
     line.name = name;
     if (access == MemberAccess::Set)
-        line.arguments = traceValue(value);
+        line.arguments = valueOf(name, value);
     line.result = traceError(error.text());
     m_trace.write(line);
 }
@@ -124,17 +99,63 @@ QString TracingObject::nameOf(MemberId id) const
     return m_names.value(id, QStringLiteral("#%1").arg(id));
 }
 
-// Read outside the call's duration and not written as a line of its own:
-// the program did not ask for it.
-QString TracingObject::resultCode()
+QString TracingObject::valueOf(const QString &name, const QVariant &value) const
 {
-    if (m_resultCodeId == UnknownMember)
-        return {};
+    if (!m_trace.showsSecrets() && isSecretMember(name, value))
+        return hiddenSecret();
+    return traceValue(value);
+}
+
+ResultMembers::ResultMembers(const AutomationObject &object)
+    : m_code(object.memberId(QStringLiteral("ResultCode")))
+    , m_description(object.memberId(QStringLiteral("ResultDescription")))
+    , m_codeDescription(object.memberId(QStringLiteral("ResultCodeDescription")))
+    , m_badParam(object.memberId(QStringLiteral("BadParam")))
+    , m_badParamDescription(object.memberId(QStringLiteral("BadParamDescription")))
+{
+}
+
+// The program did not ask for these: a driver that fails to answer one
+// changes nothing for it, the column just ends there.
+QString ResultMembers::read(AutomationObject &object) const
+{
+    QString column;
+    bool appended = false;
+    // False when the member raised an error.
+    const auto append = [&](MemberId id) {
+        appended = false;
+        if (id == UnknownMember)
+            return true;
+        try {
+            const QVariant value = object.propertyById(id);
+            if (!value.isValid())
+                return true;
+            if (!column.isEmpty())
+                column += QLatin1Char(' ');
+            column += traceValue(value);
+            appended = true;
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    if (m_code == UnknownMember || !append(m_code) || !append(m_description))
+        return column;
+    if (!appended && !append(m_codeDescription))
+        return column;
+    if (m_badParam == UnknownMember)
+        return column;
+    QVariant badParam;
     try {
-        return traceValue(m_traced->propertyById(m_resultCodeId));
+        badParam = object.propertyById(m_badParam);
     } catch (const std::exception &) {
-        return {};
+        return column;
     }
+    if (badParam.toInt() == 0)
+        return column;
+    column += QLatin1Char(' ') + traceValue(badParam);
+    append(m_badParamDescription);
+    return column;
 }
 
 } // namespace automation

@@ -62,7 +62,13 @@ CommandLine::Request CommandLine::read(const QStringList &arguments, const QStri
                                                   "переменная окружения ZELTA_TRACE=ФАЙЛ).")
                                        .arg(program.traceTarget),
                                    QStringLiteral("ФАЙЛ"));
-    parser.addOptions({help, version, trace});
+    const QCommandLineOption traceSecrets(QStringLiteral("trace-secrets"),
+                                          QStringLiteral("Записывать в трассировку пароли как есть (без этого "
+                                                         "параметра вместо них пишется ***)."));
+    const QCommandLineOption traceCalls(QStringLiteral("trace-calls"),
+                                        QStringLiteral("Записывать в трассировку только запись свойств, вызовы "
+                                                       "и ошибки, без чтения свойств."));
+    parser.addOptions({help, version, trace, traceSecrets, traceCalls});
     parser.addOptions(toolkitOptions());
 
     Request request;
@@ -93,6 +99,8 @@ CommandLine::Request CommandLine::read(const QStringList &arguments, const QStri
         return request;
     }
     request.traceFile = parser.isSet(trace) ? parser.value(trace) : traceVariable;
+    request.traceOptions.secrets = parser.isSet(traceSecrets);
+    request.traceOptions.callsOnly = parser.isSet(traceCalls);
     return request;
 }
 
@@ -119,7 +127,8 @@ CommandLine::CommandLine(int argc, char **argv, const ProgramInfo &program)
     }
     if (request.traceFile.isEmpty())
         return;
-    m_trace = std::make_unique<automation::CallTrace>(request.traceFile, program.name, program.version);
+    m_trace = std::make_unique<automation::CallTrace>(request.traceFile, program.name, program.version,
+                                                      request.traceOptions);
     if (!m_trace->isOpen()) {
         QTextStream err(stderr);
         err << program.name << ": "

@@ -22,7 +22,7 @@ struct ProgramInfo
 };
 
 // The command line of a program and the environment variable ZELTA_TRACE:
-// --help, --version, --trace FILE. Read before the application object
+// --help, --version, --trace FILE, --trace-secrets, --trace-calls. Read before the application object
 // exists, so that --help and --version work without a display and a wrong
 // option opens no window.
 class CommandLine
@@ -36,6 +36,7 @@ public:
         std::optional<int> exitStatus;
         // Empty when tracing is off.
         QString traceFile;
+        automation::CallTrace::Options traceOptions;
     };
 
     // Reads argv and the environment; opens the trace asked for.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/TraceOrigin.h"
+
 #include <QString>
 
 #include <exception>
@@ -20,12 +22,19 @@ QString errorText(const std::exception &error);
 // (QGuiApplication::applicationDisplayName) as caption, an error icon, OK.
 void reportError(Dialogs &dialogs, QWidget *parent, const QString &text);
 
+// The window a call trace names for a handler of parent's window: its
+// class, and the page it shows when it has a tracePage property; with no
+// parent, the window whose handler is running.
+QString traceWindowOf(const QWidget *parent);
+
 // Runs body; an exception it raises stops it and goes to the general error
 // report. Returns whether body ran to its end. Exceptions never cross the
-// event loop: every handler body runs through this.
+// event loop: every handler body runs through this, and the call trace
+// names its window for what it asks of the driver.
 template <typename Body>
 bool guarded(Dialogs &dialogs, QWidget *parent, Body &&body)
 {
+    const automation::TraceOrigin origin(traceWindowOf(parent));
     try {
         std::forward<Body>(body)();
         return true;

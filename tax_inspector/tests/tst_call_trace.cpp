@@ -56,10 +56,10 @@ void CallTraceTest::startIsTraced()
     // Connected and beeped at start, disconnected when the window closes.
     QCOMPARE(lines,
              QStringList({
-                 "call\tConnect\t\t0\t0",
-                 "call\tBeep\t\t0\t0",
+                 "call\tConnect\t\t0\t0 \"Ошибок нет\"",
+                 "call\tBeep\t\t0\t0 \"Ошибок нет\"",
                  "get\tResultCode\t\t0\t",
-                 "call\tDisconnect\t\t0\t0",
+                 "call\tDisconnect\t\t0\t0 \"Ошибок нет\"",
              }));
 }
 

@@ -2,7 +2,9 @@
 // test's private user: login, serial number, fiscalization, a test sale,
 // the daily report, fiscal reports and the clock; and the ways out of the
 // states the wizard cannot leave by itself, through the registrar's own keys
-// in the driver's settings dialog, after which the inspector logs in again.
+// in the driver's settings dialog, after which the inspector logs in again;
+// and a session recorded with a call trace, replayed with trace-replay on a
+// fresh registrar and on the template FR driver.
 
 #include "Unit1.h"
 
@@ -10,7 +12,11 @@
 #include "FixtureSupport.h"
 #include "PaperTape.h"
 
+#include "TraceReplayRun.h"
+
+#include "automation/CallTrace.h"
 #include "automation/ObjectFactory.h"
+#include "automation/TracingObject.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,8 +30,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 class EndToEndTest : public QObject
@@ -42,6 +50,8 @@ private slots:
     void checkBrokenByThePaperIsContinuedAndCancelled();
     void factoryResetKeepsTheOldStateAside();
     void dateTypedOnTheRegistrarIsConfirmedByTheWizard();
+    void sessionReplaysTheSameOnAFreshRegistrar();
+    void templateDriverAnswersWithTheListedDifferences();
 
 private:
     QString page() const
@@ -70,12 +80,20 @@ private:
     }
     QString tape() const;
     QString dataFolder() const;
-    void startWizard();
+    // With a trace, every access to the driver is written to it.
+    void startWizard(automation::CallTrace *trace = nullptr);
     // From the first page through the state query with password and the
     // confirmation; returns on the page the wizard stays on.
     void logIn(const QString &password = QStringLiteral("00000030"));
     // A registrar with its serial number, the wizard on the mode page.
-    void loggedInWithSerialNumber();
+    void loggedInWithSerialNumber(automation::CallTrace *trace = nullptr);
+    // From the mode page after the serial number: the fiscalization page
+    // filled in with a new inspector password, and confirmed.
+    void fiscalize();
+    // Start, login, serial number, fiscalization, a test sale with its
+    // daily report, recorded in a trace that holds the passwords (the
+    // wizard writes two); the trace's path.
+    QString recordSession();
     void backToFirstPage();
     // "Настройка" on the first page: in the driver's own dialog, keys are
     // pressed (each answered as answers says), then it closes with OK.
@@ -84,6 +102,7 @@ private:
 
     testsupport::FakeDialogs m_dialogs;
     std::unique_ptr<TfrmMain> m_window;
+    QTemporaryDir m_traces;
 };
 
 void EndToEndTest::initTestCase()
@@ -153,17 +172,7 @@ void EndToEndTest::inspectorWalksTheWizard()
     QVERIFY(!radio("RadioButton0")->isEnabled());
 
     // Fiscalization with a new inspector password.
-    next();
-    QCOMPARE(page(), QStringLiteral("Panel50"));
-    QTest::keyClicks(edit("Edit22"), QStringLiteral("1234567890"));
-    QTest::keyClicks(edit("Edit23"), QStringLiteral("771234567890"));
-    for (const char *name : {"Edit31", "Edit32"}) {
-        edit(name)->clear();
-        QTest::keyClicks(edit(name), QStringLiteral("00004321"));
-    }
-    next();
-    next();
-    QCOMPARE(page(), QStringLiteral("Panel52"));
+    fiscalize();
     QCOMPARE(edit("Edit25")->text(), QStringLiteral("1"));
     QCOMPARE(edit("Edit44")->text(), QStringLiteral("15"));
     QCOMPARE(edit("Edit45")->text(), QStringLiteral("0"));
@@ -235,10 +244,13 @@ void EndToEndTest::inspectorWalksTheWizard()
     m_window.reset();
 }
 
-void EndToEndTest::startWizard()
+void EndToEndTest::startWizard(automation::CallTrace *trace)
 {
     m_window = std::make_unique<TfrmMain>(
-        m_dialogs, [] { return automation::createObject(QStringLiteral("addin.mirel")); },
+        m_dialogs,
+        [trace] {
+            return automation::TracingObject::wrap(automation::createObject(QStringLiteral("addin.mirel")), trace);
+        },
         NalvisSettings::load(qEnvironmentVariable("ZELTA_BIN_DIR") + QStringLiteral("/Nalvis.ini")));
     QCOMPARE(page(), QStringLiteral("Panel1"));
 }
@@ -256,9 +268,9 @@ void EndToEndTest::logIn(const QString &password)
     next();
 }
 
-void EndToEndTest::loggedInWithSerialNumber()
+void EndToEndTest::loggedInWithSerialNumber(automation::CallTrace *trace)
 {
-    startWizard();
+    startWizard(trace);
     logIn();
     QCOMPARE(page(), QStringLiteral("Panel5"));
     next();
@@ -268,6 +280,43 @@ void EndToEndTest::loggedInWithSerialNumber()
     next();
     QCOMPARE(page(), QStringLiteral("Panel5"));
     QVERIFY(radio("RadioButton1")->isChecked());
+}
+
+void EndToEndTest::fiscalize()
+{
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel50"));
+    QTest::keyClicks(edit("Edit22"), QStringLiteral("1234567890"));
+    QTest::keyClicks(edit("Edit23"), QStringLiteral("771234567890"));
+    for (const char *name : {"Edit31", "Edit32"}) {
+        edit(name)->clear();
+        QTest::keyClicks(edit(name), QStringLiteral("00004321"));
+    }
+    next();
+    next();
+    QCOMPARE(page(), QStringLiteral("Panel52"));
+}
+
+QString EndToEndTest::recordSession()
+{
+    const QString path = m_traces.filePath(QStringLiteral("session.trace"));
+    QFile::remove(path);
+    automation::CallTrace trace(path, QStringLiteral("Nalvis"), QStringLiteral("1.0.0.275"),
+                                automation::CallTraceOptions{true, false});
+    [&] {
+        loggedInWithSerialNumber(&trace);
+        fiscalize();
+        next();
+        testSale();
+        next();
+        next();
+        QCOMPARE(page(), QStringLiteral("Panel100"));
+        next();
+        QCOMPARE(page(), QStringLiteral("Panel5"));
+    }();
+    m_window->close();
+    m_window.reset();
+    return path;
 }
 
 void EndToEndTest::backToFirstPage()
@@ -455,6 +504,59 @@ void EndToEndTest::dateTypedOnTheRegistrarIsConfirmedByTheWizard()
     m_window->close();
     m_window.reset();
     QVERIFY(window.isNull());
+}
+
+namespace {
+
+const QString ClockMembers = QStringLiteral("Date,Time,Day,Month,Year,Hour,Minute,Second");
+
+} // namespace
+
+void EndToEndTest::sessionReplaysTheSameOnAFreshRegistrar()
+{
+    const QString trace = recordSession();
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The page whose step made an access is named with the window.
+    QFile file(trace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList windows;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> columns = line.split('\t');
+        if (columns.value(2) == "Fiscalization" || columns.value(2) == "SetSerialNumber")
+            windows.append(QString::fromUtf8(columns.value(2) + ' ' + columns.value(7)));
+    }
+    QCOMPARE(windows, QStringList({"SetSerialNumber TfrmMain/Panel40", "Fiscalization TfrmMain/Panel51"}));
+
+    QDir(dataFolder()).removeRecursively();
+    const testsupport::TraceReplayRun result
+        = testsupport::runTraceReplay({QStringLiteral("--ignore"), ClockMembers, trace});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Воспроизведено обращений: \\d{2,}, различий: 0, ошибок: 0$"))
+                 .match(result.out.constFirst())
+                 .hasMatch(),
+             qPrintable(result.out.join(QLatin1Char('\n'))));
+    QCOMPARE(result.status, 0);
+
+    // The registrar that replay left is fiscalized: the same session differs on it.
+    QCOMPARE(testsupport::runTraceReplay({QStringLiteral("--ignore"), ClockMembers, trace}).status, 1);
+}
+
+void EndToEndTest::templateDriverAnswersWithTheListedDifferences()
+{
+    const QString trace = recordSession();
+    QVERIFY(!QTest::currentTestFailed());
+    QString error;
+    QVERIFY2(automation::registerServerLibrary(QStringLiteral(TEMPLATE_DRIVER), &error), qPrintable(error));
+    const testsupport::TraceReplayRun result
+        = testsupport::runTraceReplay({QStringLiteral("--ignore"), ClockMembers, trace});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 1);
+    const QStringList differences = testsupport::differencesWithoutLineNumbers(result);
+    QCOMPARE(differences,
+             testsupport::listedDifferences(QStringLiteral(FIXTURES_DIR "/template-fr-driver-differences.txt"),
+                                            differences));
 }
 
 QTEST_MAIN(EndToEndTest)

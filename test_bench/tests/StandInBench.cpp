@@ -1,11 +1,13 @@
 #include "StandInBench.h"
 
 #include "automation/ObjectFactory.h"
+#include "automation/TracingObject.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <optional>
@@ -31,8 +33,9 @@ public:
 class StandInBench::Binding : public DriverBinding
 {
 public:
-    explicit Binding(const QString &folder)
+    Binding(const QString &folder, automation::CallTrace *trace)
         : m_folder(folder)
+        , m_trace(trace)
     {
     }
 
@@ -42,7 +45,7 @@ public:
             throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
         auto created = std::make_unique<kkm::KkmDriver>(m_folder, std::make_unique<NoDriverWindows>());
         driver = created.get();
-        return created;
+        return automation::TracingObject::wrap(std::move(created), m_trace);
     }
     bool registerServerLibrary(const QString &, QString *) override { return false; }
     bool registerServerExe(const QString &, QString *) override { return false; }
@@ -51,10 +54,11 @@ public:
 
 private:
     QString m_folder;
+    automation::CallTrace *m_trace;
 };
 
-StandInBench::StandInBench()
-    : m_binding(std::make_unique<Binding>(m_folder.path()))
+StandInBench::StandInBench(automation::CallTrace *trace)
+    : m_binding(std::make_unique<Binding>(m_folder.path(), trace))
 {
 }
 
@@ -112,4 +116,20 @@ void click(QWidget *root, const QString &name)
 QString text(QWidget *root, const QString &name)
 {
     return testsupport::findControl<QLineEdit>(root, name)->text();
+}
+
+// Puts text over an edit's content and leaves it, as the user does; an edit
+// on a page of "pages" is brought to front first.
+void typeAndLeave(QWidget *root, const QString &name, const QString &text, const QString &leaveTo)
+{
+    auto *edit = testsupport::findControl<QLineEdit>(root, name);
+    if (auto *pages = root->findChild<QTabWidget *>(QStringLiteral("pages")))
+        if (pages->indexOf(edit->parentWidget()) >= 0)
+            pages->setCurrentWidget(edit->parentWidget());
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    edit->insert(text);
+    testsupport::findControl<QPushButton>(root, leaveTo)->setFocus();
+    QTRY_VERIFY(!edit->hasFocus());
 }

@@ -6,6 +6,10 @@
 
 #include <QTemporaryDir>
 
+namespace automation {
+class CallTrace;
+}
+
 #include <memory>
 
 // The bench as main() builds it, over the real KKM driver stand-in and its
@@ -14,7 +18,9 @@
 class StandInBench
 {
 public:
-    StandInBench();
+    // With a trace, every access to the driver is written to it, as the
+    // program does when started with --trace.
+    explicit StandInBench(automation::CallTrace *trace = nullptr);
     ~StandInBench();
 
     // Registers the equipment server the driver asks for at start-up; once
@@ -55,3 +61,6 @@ inline const QString NoErrors = QStringLiteral("(0) Ошибок нет");
 void click(QWidget *root, const QString &name);
 // The text of the line edit called name under root.
 QString text(QWidget *root, const QString &name);
+// Puts text over an edit's content and leaves it for the control leaveTo,
+// as the user does; an edit on a page of "pages" is brought to front first.
+void typeAndLeave(QWidget *root, const QString &name, const QString &text, const QString &leaveTo);

@@ -59,7 +59,7 @@ private slots:
 
 private:
     // Kind, name, arguments, result and ResultCode of the lines so far.
-    QStringList traceLines(const QStringList &kinds = {"get", "set", "call"});
+    QStringList traceLines(const QStringList &kinds = {"get", "set", "call"}, int lastColumn = 5);
 
     QTemporaryDir m_folder;
     std::unique_ptr<automation::CallTrace> m_trace;
@@ -94,7 +94,7 @@ void CallTraceTest::cleanup()
     QLocale::setDefault(QLocale::c());
 }
 
-QStringList CallTraceTest::traceLines(const QStringList &kinds)
+QStringList CallTraceTest::traceLines(const QStringList &kinds, int lastColumn)
 {
     m_trace->flush();
     QFile file(m_folder.filePath(QStringLiteral("trace.log")));
@@ -103,7 +103,7 @@ QStringList CallTraceTest::traceLines(const QStringList &kinds)
     QStringList lines;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         if (automation::TraceLine::parse(line) && kinds.contains(line.section(QLatin1Char('\t'), 1, 1)))
-            lines.append(line.section(QLatin1Char('\t'), 1, 5));
+            lines.append(line.section(QLatin1Char('\t'), 1, lastColumn));
     }
     return lines;
 }
@@ -114,6 +114,16 @@ void CallTraceTest::startUpIsTraced()
     QVERIFY(lines.size() > 2);
     // The binding's check comes first.
     QCOMPARE(lines.mid(0, 2), QStringList({"get\tServerVersion\t\tempty\t", "get\tResultCode\t\t0\t"}));
+    // Asked by each window as it is created, the main window first.
+    QStringList windows;
+    for (const QString &line : traceLines({"get", "set", "call"}, 7)) {
+        const QString window = line.section(QLatin1Char('\t'), 6);
+        if (windows.isEmpty() || windows.constLast() != window)
+            windows.append(window);
+    }
+    QCOMPARE(windows.mid(0, 7),
+             QStringList(
+                 {"TfrmMain", "TfrmStatus", "TfrmDevices", "TfrmProgramming", "TfrmLenta", "TfrmFiscal", "TfrmRoute"}));
     // Then the defaults, each with the type it travels as.
     QCOMPARE(traceLines({"set", "call"}),
              QStringList({
@@ -126,7 +136,8 @@ void CallTraceTest::startUpIsTraced()
                  "set\tPercents\t12.1\t\t",
                  "set\tPrice\t43.2\t\t",
                  "set\tQuantity\t2.0\t\t",
-                 "set\tPassword\t\"30\"\t\t",
+                 // A password is no text for the trace file.
+                 "set\tPassword\t***\t\t",
                  "set\tReportType\t1\t\t",
                  "set\tApplicationHandle\t0\t\t",
                  // The tax inspector window's design values, as it is created.
@@ -146,8 +157,10 @@ void CallTraceTest::modeChangeWithItsPassword()
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     FakeAutomationObject &fake = *m_binding->fake;
-    fake.onCall(QStringLiteral("SetMode"),
-                [](FakeAutomationObject &driver) { driver.setValue(QStringLiteral("ResultCode"), -16); });
+    fake.onCall(QStringLiteral("SetMode"), [](FakeAutomationObject &driver) {
+        driver.setValue(QStringLiteral("ResultCode"), -16);
+        driver.setValue(QStringLiteral("ResultDescription"), QStringLiteral("Неверный режим"));
+    });
     fake.setCallResult(QStringLiteral("SetMode"), -16);
     const qsizetype before = traceLines({"set", "call"}).size();
 
@@ -163,10 +176,14 @@ void CallTraceTest::modeChangeWithItsPassword()
 
     QCOMPARE(traceLines({"set", "call"}).mid(before),
              QStringList({
-                 "set\tPassword\t\"12\\\"3\"\t\t",
+                 "set\tPassword\t***\t\t",
                  "set\tMode\t2\t\t",
-                 "call\tSetMode\t\t-16\t-16",
+                 // What the driver said of it, read for the trace.
+                 "call\tSetMode\t\t-16\t-16 \"Неверный режим\"",
              }));
+    // Each made by a handler of the main window.
+    for (const QString &line : traceLines({"set", "call"}, 7).mid(before))
+        QCOMPARE(line.section(QLatin1Char('\t'), 6), QStringLiteral("TfrmMain"));
 }
 
 QTEST_MAIN(CallTraceTest)

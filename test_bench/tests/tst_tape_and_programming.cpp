@@ -17,22 +17,6 @@
 
 namespace {
 
-// Puts text over an edit's content and leaves it, as the user does; an edit
-// on a page of "pages" is brought to front first.
-void typeAndLeave(QWidget *root, const QString &name, const QString &text, const QString &leaveTo)
-{
-    auto *edit = testsupport::findControl<QLineEdit>(root, name);
-    if (auto *pages = root->findChild<QTabWidget *>(QStringLiteral("pages")))
-        if (pages->indexOf(edit->parentWidget()) >= 0)
-            pages->setCurrentWidget(edit->parentWidget());
-    edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
-    edit->selectAll();
-    edit->insert(text);
-    testsupport::findControl<QPushButton>(root, leaveTo)->setFocus();
-    QTRY_VERIFY(!edit->hasFocus());
-}
-
 QList<QStringList> rows(QWidget *root, const QString &name)
 {
     const QAbstractItemModel *model = testsupport::findControl<QTableView>(root, name)->model();

@@ -34,3 +34,8 @@ private:
 // three records (sale, payment, closing). False, with the reason on
 // standard error, when the driver refuses.
 bool fillControlTape(automation::AutomationObject &kkm, int records);
+
+// A memory figure of this process from /proc/self/status, in kilobytes:
+// field "VmRSS:" (resident now) or "VmHWM:" (resident at its peak); 0 when
+// it cannot be read.
+qint64 processKilobytes(const char *field);

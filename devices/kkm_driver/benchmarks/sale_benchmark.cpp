@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTextStream>
 
@@ -64,17 +63,6 @@ double medianSale(Sale &sale)
     return micros[kTimedSales / 2];
 }
 
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // In a new process: the driver created, the first command timed, a few sales.
 int restarted(const QString &home)
 {
@@ -91,7 +79,7 @@ int restarted(const QString &home)
     for (int i = 0; i < 50; ++i)
         if (!sale())
             return 1;
-    QTextStream(stdout) << firstMs << ' ' << peakKilobytes() << '\n';
+    QTextStream(stdout) << firstMs << ' ' << processKilobytes("VmHWM:") << '\n';
     return 0;
 }
 

@@ -38,7 +38,20 @@ public:
         addFlagProperty(QStringLiteral("Enabled"), enabled);
         addDateTimeProperty(QStringLiteral("Date"), date);
         addReadOnlyProperty(QStringLiteral("ResultCode"), [this] { return QVariant(resultCode); });
-        addMethod(QStringLiteral("Beep"), [this] { return resultCode = -3; });
+        addReadOnlyProperty(QStringLiteral("ResultDescription"), [this] { return QVariant(resultDescription); });
+        addReadOnlyProperty(QStringLiteral("BadParam"), [this] { return QVariant(badParam); });
+        addReadOnlyProperty(QStringLiteral("BadParamDescription"), [this] { return QVariant(badParamDescription); });
+        addMethod(QStringLiteral("Beep"), [this] {
+            resultDescription = QStringLiteral("Неверный параметр");
+            badParam = 3;
+            badParamDescription = QStringLiteral("Цена");
+            return resultCode = -3;
+        });
+        addMethod(QStringLiteral("Cut"), [this] {
+            resultDescription = QStringLiteral("Ошибок нет");
+            badParam = 0;
+            return resultCode = 0;
+        });
     }
 
     double price = 43.2;
@@ -47,6 +60,9 @@ public:
     bool enabled = true;
     QDateTime date{QDate(2026, 3, 14), QTime(9, 26, 53)};
     int resultCode = 0;
+    QString resultDescription;
+    int badParam = 0;
+    QString badParamDescription;
 };
 
 QStringList fileLines(const QString &path)
@@ -84,6 +100,8 @@ private slots:
 
     void accessIsOneLine_data();
     void accessIsOneLine();
+    void optionsLeaveOut_data();
+    void optionsLeaveOut();
     void errorIsWrittenAndRaisedAsBefore_data();
     void errorIsWrittenAndRaisedAsBefore();
     void textReadsBackUnchanged_data();
@@ -164,11 +182,11 @@ void CallTraceTest::accessIsOneLine_data()
                               << ""
                               << "2026-03-14T09:26:53"
                               << "";
-    QTest::newRow("set whole number") << "set"
-                                      << "Password" << QVariant(30) << "set"
-                                      << "30"
-                                      << ""
-                                      << "";
+    QTest::newRow("set password, hidden") << "set"
+                                          << "Password" << QVariant(30) << "set"
+                                          << "***"
+                                          << ""
+                                          << "";
     QTest::newRow("set whole real") << "set"
                                     << "Price" << QVariant(102.0) << "set"
                                     << "102.0"
@@ -179,11 +197,16 @@ void CallTraceTest::accessIsOneLine_data()
                                << "empty"
                                << ""
                                << "";
-    QTest::newRow("call with its ResultCode") << "call"
-                                              << "Beep" << QVariant() << "call"
-                                              << ""
-                                              << "-3"
-                                              << "-3";
+    QTest::newRow("call with what the driver said, the bad parameter too") << "call"
+                                                                           << "Beep" << QVariant() << "call"
+                                                                           << ""
+                                                                           << "-3"
+                                                                           << "-3 \"Неверный параметр\" 3 \"Цена\"";
+    QTest::newRow("call that went well: no bad parameter") << "call"
+                                                           << "Cut" << QVariant() << "call"
+                                                           << ""
+                                                           << "0"
+                                                           << "0 \"Ошибок нет\"";
 }
 
 void CallTraceTest::accessIsOneLine()
@@ -207,7 +230,9 @@ void CallTraceTest::accessIsOneLine()
     const QStringList lines = closeAndReadLines();
     QCOMPARE(lines.size(), 1);
     const QStringList columns = lines.first().split(QLatin1Char('\t'));
-    QCOMPARE(columns.size(), 7);
+    QCOMPARE(columns.size(), 8);
+    // Made by no window's handler.
+    QCOMPARE(columns.at(7), QString());
     QCOMPARE(columns.at(1), kind);
     QCOMPARE(columns.at(2), name);
     QCOMPARE(columns.at(3), arguments);
@@ -217,6 +242,44 @@ void CallTraceTest::accessIsOneLine()
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d{3}$")).match(columns.at(0)).hasMatch(),
              qPrintable(columns.at(0)));
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d+$")).match(columns.at(6)).hasMatch(), qPrintable(columns.at(6)));
+}
+
+void CallTraceTest::optionsLeaveOut_data()
+{
+    QTest::addColumn<bool>("secrets");
+    QTest::addColumn<bool>("callsOnly");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString setPassword = QStringLiteral("set\tPassword\t%1\t\t");
+    const QString getName = QStringLiteral("get\tName\t\t\"Хлеб \\\"Бородинский\\\"\"\t");
+    const QString getUnknown = QStringLiteral("get\tSum\t\terror \"Неизвестное имя: Sum\"\t");
+    const QString call = QStringLiteral("call\tCut\t\t0\t0 \"Ошибок нет\"");
+    QTest::newRow("everything, passwords hidden")
+        << false << false << QStringList{setPassword.arg("***"), getName, getUnknown, call};
+    QTest::newRow("passwords shown") << true << false << QStringList{setPassword.arg("30"), getName, getUnknown, call};
+    QTest::newRow("calls only: the read that went well is left out")
+        << false << true << QStringList{setPassword.arg("***"), getUnknown, call};
+}
+
+void CallTraceTest::optionsLeaveOut()
+{
+    QFETCH(bool, secrets);
+    QFETCH(bool, callsOnly);
+    QFETCH(QStringList, lines);
+
+    m_object.reset();
+    m_trace = std::make_unique<CallTrace>(m_path, QStringLiteral("Zelta_T"), QStringLiteral("1.0.0.0"),
+                                          CallTraceOptions{secrets, callsOnly});
+    m_object = TracingObject::wrap(std::make_unique<Register>(), m_trace.get());
+    m_object->setProperty(QStringLiteral("Password"), 30);
+    m_object->property(QStringLiteral("Name"));
+    QVERIFY_THROWS_EXCEPTION(AutomationError, m_object->property(QStringLiteral("Sum")));
+    m_object->call(QStringLiteral("Cut"));
+
+    QStringList written;
+    for (const QString &line : closeAndReadLines())
+        written.append(line.section(QLatin1Char('\t'), 1, 5));
+    QCOMPARE(written, lines);
 }
 
 void CallTraceTest::errorIsWrittenAndRaisedAsBefore_data()
@@ -339,7 +402,7 @@ void CallTraceTest::eachStartAppendsItsHeader()
     const QStringList lines = fileLines(m_path);
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines.at(0).startsWith(QLatin1String("# Zelta_T 1.0.0.0 call trace, started ")), qPrintable(lines.at(0)));
-    QCOMPARE(lines.at(1), QStringLiteral("# time_ms\tkind\tname\targuments\tresult\tresult_code\tduration_us"));
+    QCOMPARE(lines.at(1), QStringLiteral("# time_ms\tkind\tname\targuments\tresult\tresult_code\tduration_us\twindow"));
     QVERIFY(lines.at(2).contains(QLatin1String("\tcall\tBeep\t")));
     QVERIFY2(lines.at(3).startsWith(QLatin1String("# Nalvis 1.0.0.275 call trace, started ")), qPrintable(lines.at(3)));
     QCOMPARE(lines.at(4), lines.at(1));

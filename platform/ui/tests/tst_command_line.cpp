@@ -26,6 +26,8 @@ private slots:
     void answersOnTheTerminal();
     void traceFile_data();
     void traceFile();
+    void traceOptions_data();
+    void traceOptions();
     void unopenableTraceEndsTheProgram_data();
     void unopenableTraceEndsTheProgram();
 
@@ -96,7 +98,11 @@ void CommandLineTest::answersOnTheTerminal_data()
                             QStringLiteral("Показать эту справку и выйти."),
                             QStringLiteral("-v, --version"),
                             QStringLiteral("--trace <ФАЙЛ>"),
-                            QStringLiteral("Записывать каждое обращение к драйверу ККМ в ФАЙЛ")};
+                            QStringLiteral("Записывать каждое обращение к драйверу ККМ в ФАЙЛ"),
+                            QStringLiteral("--trace-secrets"),
+                            QStringLiteral("пароли как есть"),
+                            QStringLiteral("--trace-calls"),
+                            QStringLiteral("без чтения свойств")};
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QStringList();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QStringList();
     QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringList{"Zelta_T 1.0.0.0\n"} << QStringList();
@@ -172,6 +178,36 @@ void CommandLineTest::traceFile()
     QCOMPARE(request.exitStatus, std::nullopt);
     QCOMPARE(request.traceFile, traceFile);
     QVERIFY(outText.isEmpty() && errText.isEmpty());
+}
+
+void CommandLineTest::traceOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("secrets");
+    QTest::addColumn<bool>("callsOnly");
+
+    QTest::newRow("neither: passwords hidden, every access") << QStringList{"--trace", "a.log"} << false << false;
+    QTest::newRow("secrets") << QStringList{"--trace", "a.log", "--trace-secrets"} << true << false;
+    QTest::newRow("calls") << QStringList{"--trace-calls", "--trace", "a.log"} << false << true;
+    QTest::newRow("both") << QStringList{"--trace-calls", "--trace-secrets"} << true << true;
+}
+
+void CommandLineTest::traceOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, secrets);
+    QFETCH(bool, callsOnly);
+
+    QString outText;
+    QString errText;
+    QTextStream outStream(&outText);
+    QTextStream errStream(&errText);
+    const ui::CommandLine::Request request
+        = ui::CommandLine::read(QStringList{"Zelta_T"} + arguments, QString(), Program, outStream, errStream);
+
+    QCOMPARE(request.exitStatus, std::nullopt);
+    QCOMPARE(request.traceOptions.secrets, secrets);
+    QCOMPARE(request.traceOptions.callsOnly, callsOnly);
 }
 
 void CommandLineTest::unopenableTraceEndsTheProgram_data()
