@@ -113,7 +113,11 @@ std::unique_ptr<automation::AutomationObject> Wizard::createDevice()
     };
     for (const auto &[name, value] : values)
         device->setValue(QString::fromLatin1(name), value);
-    return automation::TracingObject::wrap(std::move(device), trace);
+    std::unique_ptr<automation::AutomationObject> traced = automation::TracingObject::wrap(std::move(device), trace);
+    // The trace asks which of the result members it shows the driver has:
+    // the FR driver lacks the KKM driver's, and says so.
+    fr->takeRefusals();
+    return traced;
 }
 
 void Wizard::open()
