@@ -1,25 +1,33 @@
-# zelta_add_test(NAME name SOURCES ... LIBRARIES ... [X11] [ENVIRONMENT ...])
+# zelta_add_test(NAME name SOURCES ... LIBRARIES ... [X11 | WINDOW_MANAGER] [ENVIRONMENT ...])
 # Builds a Qt Test executable and registers it with CTest. Every run starts
 # with a fresh, private XDG config/data home, so that the class registry,
 # settings and device state of one test never leak into another or into the
-# user's own. X11 runs the test under a virtual X server instead of offscreen.
+# user's own. X11 runs the test under a virtual X server instead of offscreen;
+# WINDOW_MANAGER under a virtual X server with openbox managing its windows
+# (label `window_manager`), for tests of stacking, activation and placement.
 function(zelta_add_test)
-  cmake_parse_arguments(ARG "X11" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "X11;WINDOW_MANAGER" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBRARIES})
-  set(x11 "")
-  if(ARG_X11)
-    set(x11 X11)
+  set(display "")
+  if(ARG_WINDOW_MANAGER)
+    set(display WINDOW_MANAGER)
+  elseif(ARG_X11)
+    set(display X11)
   endif()
-  zelta_register_test(NAME ${ARG_NAME} COMMAND $<TARGET_FILE:${ARG_NAME}> ${x11}
+  zelta_register_test(NAME ${ARG_NAME} COMMAND $<TARGET_FILE:${ARG_NAME}> ${display}
                       ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()
 
-# zelta_register_test(NAME name COMMAND cmd... [X11] [ENVIRONMENT ...])
+# zelta_register_test(NAME name COMMAND cmd... [X11 | WINDOW_MANAGER] [ENVIRONMENT ...])
 function(zelta_register_test)
-  cmake_parse_arguments(ARG "X11" "NAME" "COMMAND;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "X11;WINDOW_MANAGER" "NAME" "COMMAND;ENVIRONMENT" ${ARGN})
   set(home ${CMAKE_BINARY_DIR}/test-home/${ARG_NAME})
   set(wrapper ${PROJECT_SOURCE_DIR}/cmake/run-test.sh ${home})
+  if(ARG_WINDOW_MANAGER)
+    set(ARG_X11 TRUE)
+    set(ARG_COMMAND ${PROJECT_SOURCE_DIR}/cmake/with-window-manager.sh ${ARG_COMMAND})
+  endif()
   if(ARG_X11)
     # Each test starts looking for a free display at a number of its own: the
     # server of the test before may still be going away on the one it used.
@@ -33,6 +41,9 @@ function(zelta_register_test)
     add_test(NAME ${ARG_NAME} COMMAND ${wrapper} xvfb-run -a -n ${display} -s "-screen 0 1280x1024x24" ${ARG_COMMAND})
     # xvfb-run -a picks a free display by looking; two starting at once can pick the same.
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_LOCK virtual_x_server)
+    if(ARG_WINDOW_MANAGER)
+      set_tests_properties(${ARG_NAME} PROPERTIES LABELS window_manager)
+    endif()
     set(platform "")
   else()
     add_test(NAME ${ARG_NAME} COMMAND ${wrapper} ${ARG_COMMAND})

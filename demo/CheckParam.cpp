@@ -5,6 +5,7 @@
 #include "CheckBaseLibrary.h"
 #include "DemoSupport.h"
 #include "text/Digits.h"
+#include "ui/DesktopKeys.h"
 #include "ui/ErrorReport.h"
 #include "ui/LocaleFormat.h"
 #include "ui/WindowPlacement.h"
@@ -16,6 +17,8 @@ TCheckParamForm::TCheckParamForm(CheckBaseLibrary &library, ui::Dialogs &dialogs
     , m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
+    // No button of the window is named for Esc.
+    ui::setCancelButton(this, nullptr);
     setFixedSize(sizeHint());
     demo::filterTypedCharacters(m_ui->CashEdit, [this](QChar key) { return CashEditKeyPress(key); });
     // The box reacts to every change, by the user or by the code.

@@ -3,6 +3,7 @@
 #include "ui_LineEdit.h"
 
 #include "DemoSupport.h"
+#include "ui/DesktopKeys.h"
 #include "ui/WindowPlacement.h"
 
 TLineEditForm::TLineEditForm(ui::Dialogs &dialogs, QWidget *parent)
@@ -12,6 +13,8 @@ TLineEditForm::TLineEditForm(ui::Dialogs &dialogs, QWidget *parent)
     , m_ui(std::make_unique<Ui::LineEditForm>())
 {
     m_ui->setupUi(this);
+    // No button of the window is named for Esc.
+    ui::setCancelButton(this, nullptr);
     setFixedSize(sizeHint());
     demo::refuseOutsideCp1251(m_ui->Edit, dialogs, this);
     connect(m_ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);

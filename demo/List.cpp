@@ -2,6 +2,7 @@
 
 #include "ui_List.h"
 
+#include "ui/DesktopKeys.h"
 #include "ui/WindowPlacement.h"
 
 TListForm::TListForm(QWidget *parent)
@@ -9,6 +10,8 @@ TListForm::TListForm(QWidget *parent)
     , m_ui(std::make_unique<Ui::ListForm>())
 {
     m_ui->setupUi(this);
+    // No button of the window is named for Esc.
+    ui::setCancelButton(this, nullptr);
     // The user can widen any column; the list scrolls when they no longer fit.
     QHeaderView *header = m_ui->ListView->header();
     header->setStretchLastSection(false);

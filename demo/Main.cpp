@@ -112,7 +112,6 @@ TDemoForm::TDemoForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *p
     handle(m_ui->PrintBarCodeButton, &TDemoForm::PrintBarCodeButtonClick);
 
     demo::filterTypedCharacters(m_ui->CodeEdit, [this](QChar key) { return CodeEditKeyPress(key); });
-    demo::refuseOutsideCp1251(m_ui->CodeEdit, m_dialogs, this);
     ui::guarded(m_dialogs, this, [&] { FormCreate(); });
 
     setFixedSize(sizeHint());

@@ -2,9 +2,8 @@
 
 #include "ui_NumEdit.h"
 
+#include "ui/DesktopKeys.h"
 #include "ui/WindowPlacement.h"
-
-#include <QKeyEvent>
 
 TNumEditForm::TNumEditForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -16,6 +15,8 @@ TNumEditForm::TNumEditForm(QWidget *parent)
     setWindowTitle(QStringLiteral(" "));
     setFixedSize(sizeHint());
     connect(m_ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Nothing cancels the question: Esc does not close the dialog.
+    ui::setCancelButton(this, nullptr);
 }
 
 TNumEditForm::~TNumEditForm() = default;
@@ -36,14 +37,4 @@ void TNumEditForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     m_ui->SpinEdit->setFocus();
     m_ui->SpinEdit->selectAll();
-}
-
-void TNumEditForm::keyPressEvent(QKeyEvent *event)
-{
-    // Nothing cancels the question: Esc does not close the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

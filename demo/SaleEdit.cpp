@@ -4,6 +4,7 @@
 
 #include "DemoSupport.h"
 #include "text/Digits.h"
+#include "ui/DesktopKeys.h"
 #include "ui/ErrorReport.h"
 #include "ui/LocaleFormat.h"
 #include "ui/WindowPlacement.h"
@@ -14,6 +15,8 @@ TSaleForm::TSaleForm(ui::Dialogs &dialogs, QWidget *parent)
     , m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
+    // No button of the window is named for Esc.
+    ui::setCancelButton(this, nullptr);
     setFixedSize(sizeHint());
     demo::filterTypedCharacters(m_ui->PriceEdit, [this](QChar key) { return PriceEditKeyPress(key); });
     demo::filterTypedCharacters(m_ui->QtyEdit, [this](QChar key) { return PriceEditKeyPress(key); });

@@ -3,6 +3,7 @@
 #include "Vermo100Library.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
+#include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
+    ui::installDesktopKeys(application);
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.Demo"));
     // The application title. Set as the name, not the display name: Qt would

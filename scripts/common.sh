@@ -4,6 +4,8 @@ ZELTA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 ZELTA_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
 libgl-dev xvfb xauth x11-utils fonts-dejavu-core"
+# Tests of stacking, activation and placement run under a real window manager.
+ZELTA_PACKAGES="$ZELTA_PACKAGES openbox"
 # Installation: icons drawn at build time, the install check (menu entries,
 # AppStream, pkg-config, driving the installed programs), the Debian package.
 ZELTA_PACKAGES="$ZELTA_PACKAGES librsvg2-bin desktop-file-utils appstream pkgconf xdotool dpkg-dev"

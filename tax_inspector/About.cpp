@@ -2,9 +2,9 @@
 
 #include "ui_About.h"
 
+#include "ui/DesktopKeys.h"
 #include "ui/LinkLabel.h"
 
-#include <QKeyEvent>
 #include <QUrl>
 
 namespace {
@@ -48,6 +48,8 @@ TfrmAbout::TfrmAbout(ui::Dialogs &dialogs, QWidget *parent)
     m_ui->Memo1->setMinimumWidth(widest + 2 * int(m_ui->Memo1->document()->documentMargin()) + 8);
 
     connect(m_ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
+    // No cancel button: Esc does not close the window, only OK does.
+    ui::setCancelButton(this, nullptr);
 }
 
 TfrmAbout::~TfrmAbout() = default;
@@ -64,12 +66,9 @@ void TfrmAbout::showLink(QLabel *label, const QString &text, const QUrl &url)
     ui::makeLink(label, m_dialogs, url);
 }
 
-// The window has no cancel button: Escape does not close it, only OK does.
-void TfrmAbout::keyPressEvent(QKeyEvent *event)
+// The first Enter presses OK, not the link that comes first in the tab order.
+void TfrmAbout::showEvent(QShowEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    QDialog::showEvent(event);
+    m_ui->Button1->setFocus();
 }

@@ -25,7 +25,7 @@ public:
     ~TfrmAbout() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Shows text on label as a link that opens url.

@@ -1,12 +1,16 @@
 #include "InsertedTextFilter.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 InsertedTextFilter::InsertedTextFilter(QLineEdit *edit, KeyFilter keyFilter)
     : QValidator(edit)
     , m_keyFilter(std::move(keyFilter))
+    , m_maxLength(edit->maxLength())
     , m_previous(edit->text())
 {
+    // The edit would cut a pasted text before the filter sees all of it.
+    edit->setMaxLength(QLineEdit().maxLength());
     edit->setValidator(this);
 }
 
@@ -23,14 +27,21 @@ QValidator::State InsertedTextFilter::validate(QString &input, int &pos) const
         ++tail;
     const QString before = input.left(head);
     const QString after = input.right(tail);
-    const QString inserted = input.mid(head, input.size() - head - tail);
+    QString inserted = input.mid(head, input.size() - head - tail);
 
     QString taken;
-    for (const QChar typed : inserted) {
-        if (m_keyFilter(before + taken + after, typed))
-            taken += typed;
+    for (const QChar typed : std::as_const(inserted)) {
+        if (!m_keyFilter(before + taken + after, typed)) {
+            QApplication::beep();
+            input = m_previous;
+            pos = int(qMin(head, m_previous.size()));
+            return Acceptable;
+        }
+        taken += typed;
     }
-    if (taken.size() != inserted.size()) {
+    const qsizetype room = qMax<qsizetype>(0, m_maxLength - before.size() - after.size());
+    if (taken.size() > room) {
+        taken.truncate(room);
         input = before + taken + after;
         pos = int(before.size() + taken.size());
     }

@@ -5,6 +5,7 @@
 #include "automation/TracingObject.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
+#include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
+    ui::installDesktopKeys(application);
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.Nalvis"));
     ui::QtDialogs dialogs;

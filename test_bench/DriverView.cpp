@@ -103,8 +103,8 @@ void DriverView::showResult()
     const QString description = automation::toString(d.property(QStringLiteral("ResultDescription")));
     const qint32 badParam = automation::toInt32(d.property(QStringLiteral("BadParam")));
     const QString badParamDescription = automation::toString(d.property(QStringLiteral("BadParamDescription")));
-    m_resultCode->setText(resultText(code, description));
-    m_badParam->setText(resultText(badParam, badParamDescription));
+    ui::showWhole(m_resultCode, resultText(code, description));
+    ui::showWhole(m_badParam, resultText(badParam, badParamDescription));
 }
 
 QString DriverView::wholeNumberText(const QString &property) const
@@ -119,12 +119,12 @@ QString DriverView::decimalText(const QString &property) const
 
 void DriverView::showWholeNumber(QLineEdit *edit, const QString &property)
 {
-    edit->setText(wholeNumberText(property));
+    ui::showWhole(edit, wholeNumberText(property));
 }
 
 void DriverView::showDecimal(QLineEdit *edit, const QString &property)
 {
-    edit->setText(decimalText(property));
+    ui::showWhole(edit, decimalText(property));
 }
 
 void DriverView::showText(QLineEdit *edit, const QString &property)
@@ -133,7 +133,7 @@ void DriverView::showText(QLineEdit *edit, const QString &property)
     // which an edit written on every keystroke cannot afford.
     const QString text = automation::toString(driver().property(property));
     if (edit->text() != text)
-        edit->setText(text);
+        ui::showWhole(edit, text);
 }
 
 void DriverView::showIndex(QComboBox *box, const QString &property)

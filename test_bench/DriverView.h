@@ -50,6 +50,7 @@ public:
     void setLockedControls(QList<QWidget *> controls);
     void setLockedControls(QList<QWidget *> lockOrder, QList<QWidget *> unlockOrder);
     const QList<QWidget *> &lockedControls() const { return m_lock.controls(); }
+    bool isLocked() const { return m_lock.isLocked(); }
     // Whether a lock empties the result panel first (it does unless a
     // window says otherwise).
     void setLockEmptiesResultPanel(bool empties) { m_lockEmptiesResultPanel = empties; }

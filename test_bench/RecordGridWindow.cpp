@@ -9,7 +9,6 @@
 #include "ui/LocaleFormat.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <optional>
@@ -68,6 +67,8 @@ RecordGridWindow::RecordGridWindow(automation::AutomationObject &driver, ui::Dia
     connect(m_ui->btnInsert, &QPushButton::clicked, this, &RecordGridWindow::btnInsertClick);
     connect(m_ui->btnDelete, &QPushButton::clicked, this, &RecordGridWindow::btnDeleteClick);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    if (m_setup.escapeCloses)
+        setCancelButton(m_ui->btnClose);
     FormCreate();
 }
 
@@ -104,16 +105,6 @@ void RecordGridWindow::readProperties()
     view().showFlag(m_ui->chkShowProgress, QStringLiteral("ShowProgress"));
     view().showWholeNumber(m_ui->edtFirstRecord, QStringLiteral("FirstRecord"));
     view().showWholeNumber(m_ui->edtLastRecord, QStringLiteral("LastRecord"));
-}
-
-void RecordGridWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Cancel)) {
-        if (m_setup.escapeCloses)
-            m_ui->btnClose->click();
-        return;
-    }
-    SecondaryWindow::keyPressEvent(event);
 }
 
 void RecordGridWindow::changeEvent(QEvent *event)

@@ -58,7 +58,6 @@ public:
 protected:
     void readProperties() override;
     void FormShow() override;
-    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

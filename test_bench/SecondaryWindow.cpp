@@ -4,8 +4,10 @@
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
+#include "ui/DesktopKeys.h"
 #include "ui/WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QShowEvent>
 
@@ -17,6 +19,7 @@ SecondaryWindow::SecondaryWindow(automation::AutomationObject &driver, ui::Dialo
     , m_clock(clock)
 {
     m_view.setDriver(&driver);
+    setCancelButton(nullptr);
 }
 
 SecondaryWindow::~SecondaryWindow()
@@ -55,6 +58,27 @@ void SecondaryWindow::lockPagesToo(const QList<QWidget *> &pages)
     m_view.setLockedControls(controls);
 }
 
+void SecondaryWindow::setCancelButton(QAbstractButton *button)
+{
+    ui::setCancelButton(this, button);
+}
+
+void SecondaryWindow::done(int result)
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    QDialog::done(result);
+}
+
+void SecondaryWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_view.isLocked()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void SecondaryWindow::widenDropDown(QComboBox *box, int pixels)
 {
     m_widened.append({box, pixels});
@@ -71,6 +95,11 @@ void SecondaryWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    if (!m_sizeable) {
+        // As large as the layout needs in the bench's font, and no other size.
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setFixedSize(size().expandedTo(minimumSizeHint()));
+    }
     ui::centreOnScreen(this);
     m_view.guarded([&] { FormShow(); });
 }

@@ -8,6 +8,8 @@
 #include <utility>
 
 class Clock;
+class QAbstractButton;
+class QCloseEvent;
 class QComboBox;
 class QLineEdit;
 class QShowEvent;
@@ -42,6 +44,10 @@ public:
     // The bench's font, as the main window hands it on before showing.
     void applyBenchFont(const BenchFont &font);
 
+    // However the window closes, the focused edit's exit handler runs first,
+    // so that a typed value reaches the driver.
+    void done(int result) override;
+
 protected:
     // For the derived window once its controls exist: binds the result
     // panel, locks the window's direct controls, and puts the driver's
@@ -49,11 +55,18 @@ protected:
     void initWindow(QLineEdit *resultCode, QLineEdit *badParam);
     // A lock also covers the controls that lie directly on these pages.
     void lockPagesToo(const QList<QWidget *> &pages);
+    // The button that Esc presses; without one Esc does nothing.
+    void setCancelButton(QAbstractButton *button);
+    // The window's border can be dragged to resize it; windows of a dialog
+    // border keep their size.
+    void setSizeable() { m_sizeable = true; }
 
     // The window's bound properties, in its fixed read order.
     virtual void readProperties() { }
     virtual void FormShow();
     void showEvent(QShowEvent *event) override;
+    // A locked window ignores its close box.
+    void closeEvent(QCloseEvent *event) override;
 
     // Makes the drop-down part of box pixels wide (never narrower than its
     // longest item), also after the font changes.
@@ -66,4 +79,5 @@ private:
     DriverView m_view;
     const Clock &m_clock;
     QList<std::pair<QComboBox *, int>> m_widened;
+    bool m_sizeable = false;
 };

@@ -6,6 +6,7 @@
 
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
+#include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     // The application title until start-up is over.
     QApplication::setApplicationName(QStringLiteral("Zelta_T"));
     ui::installRussianTranslation(application);
+    ui::installDesktopKeys(application);
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.TestBench"));
     ui::QtDialogs dialogs;

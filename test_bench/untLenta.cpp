@@ -9,6 +9,7 @@
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
+#include "ui/FieldHooks.h"
 #include "ui/LocaleFormat.h"
 
 #include <QHeaderView>
@@ -108,6 +109,7 @@ TfrmLenta::TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     , m_dump(new TapeDumpTable(DumpHeadings, this))
 {
     m_ui->setupUi(this);
+    ui::switchPagesFromTheTabs(m_ui->pages);
     // Dialog border without system menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     showAsList(m_ui->gridReport, m_records);
@@ -120,6 +122,7 @@ TfrmLenta::TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     connect(m_ui->btnLenta, &QPushButton::clicked, this, &TfrmLenta::btnLentaClick);
     connect(m_ui->btnClear, &QPushButton::clicked, this, &TfrmLenta::btnClearClick);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    setCancelButton(m_ui->btnClose);
     FormCreate();
 }
 

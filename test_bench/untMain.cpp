@@ -14,6 +14,7 @@
 #include "automation/Variant.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
+#include "ui/FieldHooks.h"
 #include "ui/LocaleFormat.h"
 #include "ui/WindowPlacement.h"
 
@@ -43,6 +44,7 @@ TfrmMain::TfrmMain(DriverBinding &binding, ui::Dialogs &dialogs, QWidget *parent
           this, dialogs, [this] { readProperties(); }, DriverView::RefreshGuard::SuspendedFlag)
 {
     m_ui->setupUi(this);
+    ui::switchPagesFromTheTabs(m_ui->pcMain);
     // Single fixed border with the system menu and the minimize box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

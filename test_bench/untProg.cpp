@@ -6,6 +6,7 @@
 #include "Common_Types.h"
 
 #include "automation/AutomationObject.h"
+#include "ui/FieldHooks.h"
 #include "ui/LocaleFormat.h"
 
 TfrmProgramming::TfrmProgramming(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
@@ -14,6 +15,7 @@ TfrmProgramming::TfrmProgramming(automation::AutomationObject &driver, ui::Dialo
     , m_ui(std::make_unique<Ui::TfrmProgramming>())
 {
     m_ui->setupUi(this);
+    ui::switchPagesFromTheTabs(m_ui->pages);
     // Dialog border without system menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     connectHandlers();
@@ -25,6 +27,7 @@ TfrmProgramming::~TfrmProgramming() = default;
 void TfrmProgramming::connectHandlers()
 {
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    setCancelButton(m_ui->btnClose);
 
     connect(m_ui->cbCaptionPurpose, &QComboBox::activated, this, &TfrmProgramming::cbCaptionPurposeChange);
     connect(m_ui->cbValuePurpose, &QComboBox::activated, this, &TfrmProgramming::cbValuePurposeChange);

@@ -84,6 +84,8 @@ TfrmRoute::TfrmRoute(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     connect(m_ui->btnLoad, &QPushButton::clicked, this, &TfrmRoute::btnLoadClick);
     connect(m_ui->btnSave, &QPushButton::clicked, this, &TfrmRoute::btnSaveClick);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    setCancelButton(m_ui->btnClose);
+    setSizeable();
     FormCreate();
 }
 

@@ -195,6 +195,7 @@ TfrmStatus::TfrmStatus(automation::AutomationObject &driver, ui::Dialogs &dialog
     };
     for (const auto &[button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
+    setCancelButton(m_ui->btnClose);
     FormCreate();
 }
 

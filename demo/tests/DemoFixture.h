@@ -4,6 +4,7 @@
 #include "FakeDialogs.h"
 #include "FixtureSupport.h"
 #include "Main.h"
+#include "ui/DesktopKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,7 @@ struct DemoFixture
     DemoFixture()
         : form(std::make_unique<TDemoForm>(library, dialogs))
     {
+        ui::installDesktopKeys(*qApp);
         form->show();
         library.clearLog();
     }

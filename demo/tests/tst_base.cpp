@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(fx->library.log(), QStringList{"cbAddTitleLine(\"" + kept + "\")"});
     }
 
-    void theNameOfASaleAndTheSupplierCodeRefuseThemToo()
+    void theNameOfASaleRefusesThemButAPastedSupplierCodeGoesAsItIs()
     {
         fx->dialogs.answerMessage(QMessageBox::Ok);
         fx->whenModal("SaleForm", [](QDialog *dialog) {
@@ -143,12 +143,13 @@ private slots:
             dialog->reject();
         });
         fx->click("cbAddSaleButton");
-        fx->dialogs.answerMessage(QMessageBox::Ok);
+        QCOMPARE(fx->dialogs.prompts().size(), 1);
+        // Only typed characters are filtered there; the library judges the code.
         auto *code = fx->find<QLineEdit>("CodeEdit");
         code->insert(QStringLiteral("12"));
         code->insert(QStringLiteral("٣"));
-        QCOMPARE(code->text(), QStringLiteral("12"));
-        QCOMPARE(fx->dialogs.prompts().size(), 2);
+        QCOMPARE(code->text(), QStringLiteral("12٣"));
+        QCOMPARE(fx->dialogs.prompts().size(), 1);
         QVERIFY(fx->library.log().isEmpty());
     }
 

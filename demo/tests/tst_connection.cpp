@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 class ConnectionTest : public QObject
 {
@@ -201,6 +202,7 @@ private slots:
             QVERIFY(wait->isVisible());
             QVERIFY(wait->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            QCOMPARE(box->windowHandle()->transientParent(), wait->windowHandle());
             QCOMPARE(QApplication::focusWidget(), box->defaultButton());
             seen.append(box->text());
             QTest::keyClick(box->defaultButton(), Qt::Key_Return);

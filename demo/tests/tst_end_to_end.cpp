@@ -64,6 +64,23 @@ private slots:
     }
     void cleanup() { testsupport::closeLeftoverModal(); }
 
+    void pastedSupplierCodeIsJudgedByTheLibrary()
+    {
+        Vermo100Library library;
+        testsupport::FakeDialogs dialogs;
+        TDemoForm form(library, dialogs);
+        form.show();
+        // Digits of another script: let in as pasted, refused by the library.
+        auto *code = testsupport::findControl<QLineEdit>(&form, "CodeEdit");
+        code->insert(QStringLiteral("١٢٣٤٥"));
+        QCOMPARE(code->text(), QStringLiteral("١٢٣٤٥"));
+        dialogs.answerMessage(QMessageBox::Ok);
+        QTest::mouseClick(testsupport::findControl<QPushButton>(&form, "ConnectButton"), Qt::LeftButton);
+        QCOMPARE(dialogs.prompts().size(), 1);
+        QCOMPARE(dialogs.prompts().first().text, QStringLiteral("Неверный код поставщика: ККМ отказала в соединении."));
+        QVERIFY(!registerWindow());
+    }
+
     void checkFilledInTheDemoIsPrintedOnRequest()
     {
         Vermo100Library library;

@@ -1,8 +1,8 @@
 #include "FrModel.h"
 
+#include "DeviceFiles.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
-#include "StateFile.h"
 #include "text/Digits.h"
 
 #include <QDir>
@@ -387,7 +387,7 @@ qint32 FrModel::systemAdministratorPassword() const
 // Puts the register into the mode a command needs, with the password the
 // command came with. The password has been checked already; a register in
 // that mode (as with a check open) stays in it.
-int FrModel::enterMode(int registerMode, qint32 password)
+int FrModel::enterMode(device::Mode registerMode, qint32 password)
 {
     if (m_register->mode() == registerMode)
         return code::Ok;
@@ -451,20 +451,19 @@ int FrModel::advancedMode() const
 
 int FrModel::registrationNumber() const
 {
-    int count = 0;
-    for (const device::FiscalRecord &record : m_register->fiscalMemory())
-        count += record.kind != device::FiscalRecord::Shift ? 1 : 0;
-    return count;
+    return m_register->registrationCount();
 }
 
-const device::FiscalRecord *FrModel::lastRegistration() const
+std::optional<FrModel::Registration> FrModel::lastRegistration() const
 {
-    const std::vector<device::FiscalRecord> &memory = m_register->fiscalMemory();
-    for (auto it = memory.rbegin(); it != memory.rend(); ++it) {
-        if (it->kind != device::FiscalRecord::Shift)
-            return &*it;
-    }
-    return nullptr;
+    if (m_register->registrationCount() == 0)
+        return std::nullopt;
+    return Registration{m_register->machineNumber(), m_register->inn()};
+}
+
+int FrModel::shiftCount() const
+{
+    return int(m_register->fiscalMemory().size()) - m_register->registrationCount();
 }
 
 QList<FrModel::Shift> FrModel::shifts() const
@@ -482,7 +481,7 @@ int FrModel::status(qint32 password, EcrStatus &out)
     takeInOthersWork();
     if (const int result = checkOperator(password, false))
         return result;
-    const device::FiscalRecord *registration = lastRegistration();
+    const std::optional<Registration> registration = lastRegistration();
     out.operatorNumber = *operatorOf(password);
     out.mode = mode();
     out.advancedMode = advancedMode();
@@ -491,7 +490,7 @@ int FrModel::status(qint32 password, EcrStatus &out)
     out.serialNumber = serialNumber();
     out.inn = registration ? registration->inn : QString();
     out.sessionNumber = sessionNumber();
-    out.freeRecordInFM = FiscalMemoryCapacity - int(shifts().size());
+    out.freeRecordInFM = FiscalMemoryCapacity - shiftCount();
     out.dateTime = now();
     return code::Ok;
 }
@@ -509,7 +508,7 @@ int FrModel::setSerialNumber(qint32 password, const QString &serialNumber)
             return code::SerialNumberAlreadySet;
         if (!platform::isDigits(serialNumber, 1, 8))
             return code::BadParameter;
-        if (const int result = enterMode(5, password))
+        if (const int result = enterMode(device::Mode::Inspector, password))
             return result;
         if (const int result = registerResult(m_register->setSerialNumber(serialNumber)))
             return result;
@@ -535,7 +534,7 @@ int FrModel::fiscalize(qint32 password, qint32 newPassword, const QString &rnm, 
             || newPassword > 99999999)
             return code::BadParameter;
         const int sessionBefore = sessionNumber();
-        if (const int result = enterMode(5, password))
+        if (const int result = enterMode(device::Mode::Inspector, password))
             return result;
         if (const int result = registerResult(m_register->fiscalize(rnm, inn, QString::number(newPassword))))
             return result;
@@ -591,7 +590,7 @@ QStringList FrModel::fiscalReport(bool full, const QString &title, const QList<S
     QStringList lines = documentHeader(title);
     lines << (full ? QStringLiteral("ПОЛНЫЙ") : QStringLiteral("СОКРАЩЕННЫЙ"));
     lines << QStringLiteral("ЗАВ. НОМЕР %1").arg(serialNumber());
-    if (const device::FiscalRecord *registration = lastRegistration())
+    if (const std::optional<Registration> registration = lastRegistration())
         lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
     const FmRange range = rangeOf(shifts);
     lines << QStringLiteral("СМЕНЫ С %1 ПО %2").arg(padded(range.firstSession, 4), padded(range.lastSession, 4));
@@ -714,7 +713,7 @@ int FrModel::panelCancelDate()
 int FrModel::applyPendingDate(qint32 password)
 {
     const QDate date = *m_own.pendingDate;
-    if (const int result = enterMode(4, password))
+    if (const int result = enterMode(device::Mode::Programming, password))
         return result;
     if (const int result = registerResult(m_register->setDate(date.day(), date.month(), date.year())))
         return result;
@@ -800,7 +799,7 @@ int FrModel::setTime(qint32 password, const QTime &time)
             return code::WrongMode;
         if (!time.isValid())
             return code::BadParameter;
-        if (const int result = enterMode(4, password))
+        if (const int result = enterMode(device::Mode::Programming, password))
             return result;
         return registerResult(m_register->setTime(time.hour(), time.minute(), time.second()));
     });
@@ -829,7 +828,7 @@ int FrModel::sale(qint32 password, const SaleItem &item)
             return code::BadParameter;
 
         const bool opening = m_register->checkState() == device::CheckKind::None;
-        if (const int result = enterMode(1, password))
+        if (const int result = enterMode(device::Mode::Registration, password))
             return result;
         device::CashRegister::Sale sale;
         sale.price = usedPrice;
@@ -878,7 +877,7 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
         if (paid < total)
             return code::PaymentTooSmall;
 
-        if (const int result = enterMode(1, password))
+        if (const int result = enterMode(device::Mode::Registration, password))
             return result;
         // The registrar rounds a discount in percent down to the kopeck.
         if (discount > 0) {
@@ -903,7 +902,7 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
         lines << QStringLiteral("СДАЧА =%1").arg(money(paid - total));
         if (!payment.text.isEmpty())
             lines << payment.text;
-        if (const device::FiscalRecord *registration = lastRegistration()) {
+        if (const std::optional<Registration> registration = lastRegistration()) {
             lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn);
             lines << QStringLiteral("ФП  ЗАВ. НОМЕР %1").arg(serialNumber());
         }
@@ -935,22 +934,24 @@ int FrModel::closeShift(qint32 password)
         return result;
     if (m_register->checkState() != device::CheckKind::None)
         return code::WrongMode;
-    if (shifts().size() >= FiscalMemoryCapacity)
+    if (shiftCount() >= FiscalMemoryCapacity)
         return code::FiscalMemoryFull;
     // The report that broke off has closed the shift: repeating it would
     // put an empty shift into the fiscal memory.
     if (m_own.shiftClosedByBrokenReport && !m_register->sessionOpen())
         return code::WrongMode;
     // A closed shift gets a report of an empty shift, as the register does.
-    if (const int result = enterMode(3, password))
+    if (const int result = enterMode(device::Mode::ZReports, password))
         return result;
     if (const int result = registerResult(m_register->report(1, {})))
         return result;
-    const Shift shift = shifts().constLast();
+    // The report just closed the shift: its record is the last one.
+    const device::FiscalRecord &closed = m_register->fiscalMemory().back();
+    const Shift shift{closed.session, closed.date, std::llround(closed.total * 100)};
     QStringList lines = documentHeader(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ"));
     lines << QStringLiteral("СМЕНА %1").arg(padded(shift.number, 4));
     lines << QStringLiteral("ПРОДАЖИ =%1").arg(money(shift.total));
-    if (const device::FiscalRecord *registration = lastRegistration())
+    if (const std::optional<Registration> registration = lastRegistration())
         lines << QStringLiteral("РНМ %1  ИНН %2").arg(registration->machineNumber, registration->inn)
               << QStringLiteral("ФП");
     const int printed = print(lines, Document::DailyReport);
@@ -1111,7 +1112,6 @@ void FrModel::load()
     if (!registerLoaded.ok())
         m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.text());
     importTapeFile();
-    device::removeLeftoverSavingFiles(statePath());
     // Two programs starting at once take an earlier build's file in once.
     const bool earlier = QFile::exists(statePath());
     if (earlier)
@@ -1135,7 +1135,7 @@ void FrModel::load()
     }
     const QString aside = m_folder + QStringLiteral("/driver-state.damaged-") + timeSuffix();
     QString error;
-    const QString damage = device::writeStateFile(aside, m_ownStateBytes, &error)
+    const QString damage = device::saveWholeFile(aside, m_ownStateBytes, &error)
         ? QStringLiteral("Режимы и настройки ФР в файле его состояния повреждены; их копия сохранена как \"%1\".")
               .arg(QDir::toNativeSeparators(aside))
         : QStringLiteral("Режимы и настройки ФР в файле его состояния повреждены; сохранить их копию не удалось: %1.")
@@ -1287,7 +1287,7 @@ bool FrModel::keepStateAside(const QString &kept, QString *error) const
     }
     // Programs look for the registrar's own settings and modes in the file
     // of the earlier builds.
-    return device::writeStateFile(kept + QStringLiteral("/state.json"), ownStateBytes(), error);
+    return device::saveWholeFile(kept + QStringLiteral("/state.json"), ownStateBytes(), error);
 }
 
 } // namespace frdriver

@@ -221,9 +221,17 @@ private:
     qint32 systemAdministratorPassword() const;
     int checkSwitchedOn() const;
     int applyPendingDate(qint32 password);
-    int enterMode(int registerMode, qint32 password);
+    int enterMode(device::Mode registerMode, qint32 password);
     QList<Shift> shifts() const;
-    const device::FiscalRecord *lastRegistration() const;
+    // How many shifts the fiscal memory holds, without listing them.
+    int shiftCount() const;
+    struct Registration
+    {
+        QString machineNumber;
+        QString inn;
+    };
+    // The last fiscalization or re-registration, none before the first.
+    std::optional<Registration> lastRegistration() const;
     int checkDevice() const;
     int checkOperator(qint32 password, bool administratorOnly) const;
     int checkInspector(qint32 password);

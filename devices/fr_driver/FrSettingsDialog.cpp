@@ -5,6 +5,7 @@
 #include "FrModel.h"
 
 #include "PaperTapeModel.h"
+#include "ui/WindowPlacement.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -57,7 +58,10 @@ void FrSettingsDialog::showAsKeysWindow()
     m_ui->btnKeysWindow->hide();
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Shown first: its frame is known only then. Beside the program, never
+    // over its buttons.
     show();
+    ui::placeBeside(this, parentWidget());
 }
 
 void FrSettingsDialog::changeEvent(QEvent *event)

@@ -66,4 +66,17 @@ public:
     virtual void stopProgress() = 0;
 };
 
+// The driver in a program that shows none of its windows.
+class NoDriverWindows : public DriverDialogs
+{
+public:
+    bool canShowWindows() const override { return false; }
+    bool editDeviceSettings(SettingsSession &, qint64) override { return false; }
+    void showPaper(const QString &, qint64) override { }
+    bool paperRemembered() const override { return false; }
+    void startProgress(std::size_t, qint64) override { }
+    void advanceProgress() override { }
+    void stopProgress() override { }
+};
+
 } // namespace kkm

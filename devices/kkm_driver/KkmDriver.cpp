@@ -39,7 +39,7 @@ const char *const kParamProperties[] = {
     "EndSession", "EndDay",     "EndMonth",      "EndYear",      "FirstRecord",  "LastRecord",  "RecordType",
     "UMode"};
 // clang-format on
-static_assert(std::size(kParamProperties) == size_t(Param::UMode) + 1);
+static_assert(std::size(kParamProperties) == size_t(Param::ModeMask) + 1);
 
 // Data sent to the device: decimal digits, three per byte.
 bool isByteStream(const QString &text)
@@ -123,7 +123,8 @@ bool KkmDriver::deviceReady()
         fail(code::DeviceDisabled, QStringLiteral("DeviceEnabled"));
         return false;
     }
-    reg();
+    // Made and read here; what others stored since is taken in by the hold.
+    m_devices.currentRegister();
     const Outcome pending = m_devices.takeLoadOutcome();
     if (!pending.ok()) {
         report(pending);
@@ -135,12 +136,14 @@ bool KkmDriver::deviceReady()
 template <typename Body>
 int KkmDriver::onDevice(Body &&body, Call kind)
 {
+    const LogicalDevices::CallScope call(m_devices);
     if (!deviceReady())
         return m_resultCode;
     if (kind == Call::Command)
         endPendingState();
-    // Other programs on the device wait until this call is done.
-    CashRegister &r = reg();
+    // Other programs on the device wait until this call is done; the hold
+    // takes in what they stored.
+    CashRegister &r = m_devices.currentRegister();
     r.hold();
     const auto released = qScopeGuard([&r] { r.release(); });
     const Outcome outcome = body(r);
@@ -165,7 +168,7 @@ void KkmDriver::endPendingState()
 int KkmDriver::mode(const CashRegister &r) const
 {
     const int pending = m_devices.current().pendingMode;
-    return pending == DeviceSettings::NoPending ? r.mode() : pending;
+    return pending == DeviceSettings::NoPending ? int(r.mode()) : pending;
 }
 
 int KkmDriver::advancedMode(const CashRegister &r) const
@@ -183,7 +186,7 @@ int KkmDriver::checkState(const CashRegister &r) const
 Outcome KkmDriver::supportedModeAnswer(const CashRegister &r) const
 {
     if (m_in.uMode == 0)
-        return Outcome::badParam(Param::UMode);
+        return Outcome::badParam(Param::ModeMask);
     // A mask of several modes is supported when each of them is; the
     // installation may set the answer for a mode whatever the model.
     const DeviceSettings device = m_devices.current();
@@ -198,7 +201,7 @@ Outcome KkmDriver::supportedModeAnswer(const CashRegister &r) const
         case DeviceSettings::ModeAnswer::NoAnswer: return Outcome::fail(code::NoConnection);
         }
     }
-    return supported ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::UMode);
+    return supported ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::ModeMask);
 }
 
 // Member declarations ------------------------------------------------------------
@@ -310,7 +313,7 @@ void KkmDriver::declareMembers()
         QStringLiteral("Mode"), [this] { return m_in.mode; },
         [this](const QVariant &v) {
             const int mode = automation::toInt32(v);
-            if (mode < 0 || mode > 7 || mode == 6) {
+            if (!device::modeOfNumber(mode)) {
                 fail(code::BadParameter, QStringLiteral("Mode"));
                 return;
             }
@@ -339,9 +342,12 @@ void KkmDriver::declareMembers()
     addFlagProperty(QStringLiteral("DisablePasswordSettings"), in.disablePasswordSettings);
     addIntProperty(QStringLiteral("Timeout"), in.timeout, 0, 99, Access::WriteOnly);
     addDeviceMethod("SetMode", [this](CashRegister &r) {
-        const Outcome outcome = r.setMode(m_in.mode, m_in.password);
+        const std::optional<device::Mode> mode = device::modeOfNumber(m_in.mode);
+        if (!mode)
+            return Outcome::badParam(Param::Mode);
+        const Outcome outcome = r.setMode(*mode, m_in.password);
         if (outcome.ok())
-            m_in.mode = r.mode();
+            m_in.mode = int(r.mode());
         return outcome;
     });
     addDeviceMethod("Report", [this](CashRegister &r) { return r.report(m_in.reportType, fiscalQuery()); });
@@ -663,6 +669,7 @@ int KkmDriver::serverVersionCheck()
 
 int KkmDriver::beginReport()
 {
+    const LogicalDevices::CallScope call(m_devices);
     m_reader.clear();
     stopProgress();
     if (!deviceReady())
@@ -747,11 +754,14 @@ void KkmDriver::showFare(const device::RouteFare &fare)
 
 int KkmDriver::getRecord()
 {
+    const LogicalDevices::CallScope call(m_devices);
     // A read of another kind than the running report is a single read.
     if (!m_reader.active() || m_reader.type() != m_in.reportType)
         return readSingleRecord();
     if (!deviceReady())
         return m_resultCode;
+    // Another program may have used the device since the last record.
+    m_devices.currentRegister().sync();
     const std::optional<RecordReader::Record> next = m_reader.next(m_in.routeNumber, m_in.rateType);
     if (!next) {
         stopProgress();

@@ -1,6 +1,6 @@
 #include "LogicalDevices.h"
 
-#include "StateFile.h"
+#include "DeviceFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -345,7 +345,6 @@ QByteArray LogicalDevices::listData(const std::vector<DeviceSettings> &devices, 
 Outcome LogicalDevices::load()
 {
     const QString path = listFile(m_folder);
-    device::removeLeftoverSavingFiles(path);
     if (!QFile::exists(path))
         return Outcome::success();
     QByteArray data;
@@ -394,13 +393,33 @@ LogicalDevices::FileStamp LogicalDevices::listFileStamp() const
             nanoseconds(status.st_ctim)};
 }
 
+LogicalDevices::CallScope::CallScope(const LogicalDevices &devices)
+    : m_devices(devices)
+{
+    m_devices.refresh();
+    ++m_devices.m_calls;
+}
+
+LogicalDevices::CallScope::~CallScope()
+{
+    --m_devices.m_calls;
+}
+
 void LogicalDevices::refresh() const
 {
+    if (m_calls > 0)
+        return;
     // Read at every access of the driver: a look at the file's identity
     // costs one system call, a read of it three.
+    // A missing list is a known state too: the devices stay as they are
+    // until a list appears.
     const FileStamp stamp = listFileStamp();
-    if (stamp.exists && stamp == m_readStamp)
+    if (stamp == m_readStamp)
         return;
+    if (!stamp.exists) {
+        m_readStamp = stamp;
+        return;
+    }
     QByteArray data;
     if (!readListFile(listFile(m_folder), data))
         return;
@@ -444,7 +463,7 @@ Outcome LogicalDevices::change(const Change &edit)
         return o;
     const QByteArray data = listData(devices, current);
     QString error;
-    if (!device::writeStateFile(path, data, &error))
+    if (!device::saveWholeFile(path, data, &error))
         return notSaved(error);
     m_devices = std::move(devices);
     m_current = current;

@@ -105,6 +105,20 @@ public:
     static QByteArray listData(const std::vector<DeviceSettings> &devices, int current);
     static bool parseList(const QByteArray &data, std::vector<DeviceSettings> &devices, int &current);
 
+    // One call of the driver: the list is looked at once, when it starts,
+    // not at every access the call makes.
+    class CallScope
+    {
+    public:
+        explicit CallScope(const LogicalDevices &devices);
+        ~CallScope();
+        CallScope(const CallScope &) = delete;
+        CallScope &operator=(const CallScope &) = delete;
+
+    private:
+        const LogicalDevices &m_devices;
+    };
+
 private:
     // Changes the list and the index of this program's device in it.
     using Change = std::function<device::Outcome(std::vector<DeviceSettings> &devices, int &current)>;
@@ -144,6 +158,7 @@ private:
     mutable int m_current = 0;
     mutable QByteArray m_data;
     mutable FileStamp m_readStamp;
+    mutable int m_calls = 0;
     std::map<int, std::unique_ptr<device::CashRegister>> m_registers;
     std::map<int, device::Outcome> m_loadOutcomes;
 };

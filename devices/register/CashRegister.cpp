@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <utility>
@@ -175,6 +176,30 @@ Outcome CashRegister::commit()
     return m_beforeGroup ? Outcome::success() : saveState();
 }
 
+template <typename Body>
+Outcome CashRegister::operate(Printer printer, std::initializer_list<Mode> modes, Body &&body)
+{
+    if (printer == Printer::Needed) {
+        if (Outcome o = requirePrinter(); !o.ok())
+            return o;
+    }
+    if (modes.size() > 0) {
+        if (Outcome o = requireModes(modes); !o.ok())
+            return o;
+    }
+    // One operation happens at one time, however often it reads the clock.
+    const bool timed = !m_operationTime;
+    if (timed)
+        m_operationTime = now();
+    const auto untimed = qScopeGuard([this, timed] {
+        if (timed)
+            m_operationTime.reset();
+    });
+    if (Outcome o = body(); !o.ok())
+        return o;
+    return commit();
+}
+
 void CashRegister::hold()
 {
     // A hold refused leaves the storage refusing every save until the
@@ -248,6 +273,7 @@ const QByteArray &CashRegister::driverData() const
 void CashRegister::setDriverData(const QByteArray &data)
 {
     m_state.driverData = data;
+    m_state.markChanged(RegisterState::DriverPart);
 }
 
 void CashRegister::printOnDriverRoll(const QStringList &lines)
@@ -353,7 +379,7 @@ bool CashRegister::testMode() const
 
 // Modes ----------------------------------------------------------------------
 
-int CashRegister::mode() const
+Mode CashRegister::mode() const
 {
     return st().mode;
 }
@@ -365,9 +391,9 @@ int CashRegister::advancedMode() const
     // the service mode runs tests once the register has its serial number
     // (74) and reports itself not initialised before (79).
     const RegisterState &s = st();
-    if (s.mode == 1 && s.check.kind != CheckKind::None)
+    if (s.mode == Mode::Registration && s.check.kind != CheckKind::None)
         return 2;
-    if (s.mode == 7)
+    if (s.mode == Mode::Service)
         return s.serialNumber.isEmpty() ? 9 : 4;
     return 0;
 }
@@ -379,7 +405,7 @@ int CashRegister::operatorNumber() const
 
 bool CashRegister::passwordEntered() const
 {
-    return st().mode != 0;
+    return st().mode != Mode::Selection;
 }
 
 QString CashRegister::passwordFor(int operatorNumber) const
@@ -391,26 +417,26 @@ QString CashRegister::passwordFor(int operatorNumber) const
     return st().captions[caption::SystemAdministratorPassword];
 }
 
-Outcome CashRegister::setMode(int mode, const QString &password)
+Outcome CashRegister::setMode(Mode mode, const QString &password)
 {
-    if (mode < 0 || mode > 7 || mode == 6)
-        return Outcome::badParam(Param::Mode);
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
         return Outcome::fail(code::CheckOpen, Param::Mode);
-    if (s.mode == mode && mode != 0)
+    if (s.mode == mode && mode != Mode::Selection)
         return Outcome::success();
     int who = -1;
     const QString typed = password.trimmed();
-    if (mode == 0) {
+    if (mode == Mode::Selection) {
         who = 0;
-    } else if (mode == 5) {
+    } else if (mode == Mode::Inspector) {
         if (!typed.isEmpty() && typed == s.inspectorPassword)
             who = 0;
     } else {
         // Cashiers may sell and read X reports; the administrator also takes
         // Z reports and programs; the system administrator may do anything.
-        const int lowest = (mode == 1 || mode == 2) ? 1 : mode == 7 ? kSystemAdministrator : kAdministrator;
+        const int lowest = (mode == Mode::Registration || mode == Mode::XReports) ? 1
+            : mode == Mode::Service                                               ? kSystemAdministrator
+                                                                                  : kAdministrator;
         for (int op = lowest; op <= kSystemAdministrator && who < 0; ++op) {
             if (op > kCashierCount && op < kAdministrator)
                 continue;
@@ -425,7 +451,7 @@ Outcome CashRegister::setMode(int mode, const QString &password)
     return commit();
 }
 
-Outcome CashRegister::requireMode(int mode) const
+Outcome CashRegister::requireMode(Mode mode) const
 {
     return requireModes({mode});
 }
@@ -440,11 +466,11 @@ Outcome CashRegister::storageReady() const
     return Outcome::success();
 }
 
-Outcome CashRegister::requireModes(std::initializer_list<int> modes) const
+Outcome CashRegister::requireModes(std::initializer_list<Mode> modes) const
 {
     if (Outcome o = storageReady(); !o.ok())
         return o;
-    for (int m : modes)
+    for (Mode m : modes)
         if (st().mode == m)
             return Outcome::success();
     return Outcome::fail(code::WrongMode);
@@ -525,53 +551,51 @@ Outcome CashRegister::prepareDocument()
 
 Outcome CashRegister::sell(CheckKind kind, const Sale &input)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    RegisterState &s = st();
-    Sale sale = input;
-    if (s.values[value::SaleByCode] == 1) {
-        const auto found = s.plu.find(sale.pluNumber);
-        if (found == s.plu.end() || sale.pluNumber > tableCapacity().goods)
-            return Outcome::fail(code::RecordNotFound, Param::PLUNumber);
-        sale.price = found->second.price;
-        sale.department = found->second.department;
-    } else {
-        sale.pluNumber = 0;
-    }
-    if (!(sale.price > 0 || (m_rules.zeroPriceSales && sale.price == 0)) || sale.price > kAmount)
-        return Outcome::badParam(Param::Price);
-    if (!(sale.quantity > 0) || sale.quantity > limit::kQuantity)
-        return Outcome::badParam(Param::Quantity);
-    if (sale.department < 0 || sale.department > kDepartmentCount)
-        return Outcome::badParam(Param::Department);
-    if (s.check.kind != CheckKind::None && s.check.kind != kind)
-        return Outcome::fail(code::WrongCheckKind);
-    CheckLine line;
-    line.department = sale.department == 0 ? 1 : sale.department;
-    line.pluNumber = sale.pluNumber;
-    line.price = sale.price;
-    line.quantity = sale.quantity;
-    const double amount = roundMoney(line.price * line.quantity);
-    if (s.check.total() + amount > kAmount)
-        return Outcome::fail(code::AmountOverflow, Param::Price);
-    if (s.check.kind == CheckKind::None) {
-        if (Outcome o = prepareDocument(); !o.ok())
-            return o;
-        s.check.kind = kind;
-        s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
-        print(documents().checkHeader(now()));
-    }
-    line.base = amount;
-    s.check.lines.push_back(line);
-    static const int pluTypes[] = {0, tx::PluSale, tx::PluReturn, tx::PluAnnulment};
-    static const int types[] = {0, tx::Sale, tx::Return, tx::Annulment};
-    if (line.pluNumber)
-        addTape(pluTypes[int(kind)], 0, 0, line.quantity, 0, line.pluNumber);
-    addTape(types[int(kind)], amount, line.department);
-    print(documents().saleLine(line, sale.name));
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        RegisterState &s = st();
+        Sale sale = input;
+        if (s.values[value::SaleByCode] == 1) {
+            const auto found = s.plu.find(sale.pluNumber);
+            if (found == s.plu.end() || sale.pluNumber > tableCapacity().goods)
+                return Outcome::fail(code::RecordNotFound, Param::GoodsNumber);
+            sale.price = found->second.price;
+            sale.department = found->second.department;
+        } else {
+            sale.pluNumber = 0;
+        }
+        if (!(sale.price > 0 || (m_rules.zeroPriceSales && sale.price == 0)) || sale.price > kAmount)
+            return Outcome::badParam(Param::Price);
+        if (!(sale.quantity > 0) || sale.quantity > limit::kQuantity)
+            return Outcome::badParam(Param::Quantity);
+        if (sale.department < 0 || sale.department > kDepartmentCount)
+            return Outcome::badParam(Param::Department);
+        if (s.check.kind != CheckKind::None && s.check.kind != kind)
+            return Outcome::fail(code::WrongCheckKind);
+        CheckLine line;
+        line.department = sale.department == 0 ? 1 : sale.department;
+        line.pluNumber = sale.pluNumber;
+        line.price = sale.price;
+        line.quantity = sale.quantity;
+        const double amount = roundMoney(line.price * line.quantity);
+        if (s.check.total() + amount > kAmount)
+            return Outcome::fail(code::AmountOverflow, Param::Price);
+        if (s.check.kind == CheckKind::None) {
+            if (Outcome o = prepareDocument(); !o.ok())
+                return o;
+            s.check.kind = kind;
+            s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
+            print(documents().checkHeader(now()));
+        }
+        line.base = amount;
+        s.check.lines.push_back(line);
+        static const int pluTypes[] = {0, tx::PluSale, tx::PluReturn, tx::PluAnnulment};
+        static const int types[] = {0, tx::Sale, tx::Return, tx::Annulment};
+        if (line.pluNumber)
+            addTape(pluTypes[int(kind)], 0, 0, line.quantity, 0, line.pluNumber);
+        addTape(types[int(kind)], amount, line.department);
+        print(documents().saleLine(line, sale.name));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::registration(const Sale &sale)
@@ -593,7 +617,7 @@ Outcome CashRegister::storno(const Sale &sale)
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None)
@@ -630,60 +654,56 @@ Outcome CashRegister::storno(const Sale &sale)
 
 Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool wholeCheck)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.check.kind == CheckKind::None || s.check.lines.empty())
-        return Outcome::fail(code::CheckNotOpen);
-    const Param blamed = percent ? Param::Percents : Param::Summ;
-    if (!(amount > 0) || (percent && amount > 99.99) || amount > kAmount)
-        return Outcome::badParam(blamed);
-    const double base = wholeCheck ? s.check.total() : s.check.lines.back().amount();
-    const double sum = roundMoney(percent ? base * amount / 100.0 : amount);
-    if (kind == Adjustment::Discount && sum > base)
-        return Outcome::badParam(blamed);
-    const double signedSum = kind == Adjustment::Discount ? -sum : sum;
-    if (!withinLimit(roundMoney(s.check.total() + signedSum), kAmount))
-        return overflow(blamed, QStringLiteral("итог чека"), kAmount);
-    if (roundMoney(s.check.total() + signedSum) < 0)
-        return belowZero(blamed, roundMoney(s.check.total() + signedSum));
-    if (wholeCheck)
-        s.check.adjustment += signedSum;
-    else
-        s.check.lines.back().adjustment += signedSum;
-    const bool discount = kind == Adjustment::Discount;
-    int type;
-    if (percent)
-        type = wholeCheck ? (discount ? tx::CheckPercentDiscount : tx::CheckPercentCharge)
-                          : (discount ? tx::LinePercentDiscount : tx::LinePercentCharge);
-    else
-        type = wholeCheck ? (discount ? tx::CheckSumDiscount : tx::CheckSumCharge)
-                          : (discount ? tx::LineSumDiscount : tx::LineSumCharge);
-    addTape(type, percent ? 0 : sum, 0, 0, percent ? amount : 0);
-    print(documents().adjustmentLine(discount, percent, amount, wholeCheck, sum));
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.check.kind == CheckKind::None || s.check.lines.empty())
+            return Outcome::fail(code::CheckNotOpen);
+        const Param blamed = percent ? Param::Percents : Param::Sum;
+        if (!(amount > 0) || (percent && amount > 99.99) || amount > kAmount)
+            return Outcome::badParam(blamed);
+        const double base = wholeCheck ? s.check.total() : s.check.lines.back().amount();
+        const double sum = roundMoney(percent ? base * amount / 100.0 : amount);
+        if (kind == Adjustment::Discount && sum > base)
+            return Outcome::badParam(blamed);
+        const double signedSum = kind == Adjustment::Discount ? -sum : sum;
+        if (!withinLimit(roundMoney(s.check.total() + signedSum), kAmount))
+            return overflow(blamed, QStringLiteral("итог чека"), kAmount);
+        if (roundMoney(s.check.total() + signedSum) < 0)
+            return belowZero(blamed, roundMoney(s.check.total() + signedSum));
+        if (wholeCheck)
+            s.check.adjustment += signedSum;
+        else
+            s.check.lines.back().adjustment += signedSum;
+        const bool discount = kind == Adjustment::Discount;
+        int type;
+        if (percent)
+            type = wholeCheck ? (discount ? tx::CheckPercentDiscount : tx::CheckPercentCharge)
+                              : (discount ? tx::LinePercentDiscount : tx::LinePercentCharge);
+        else
+            type = wholeCheck ? (discount ? tx::CheckSumDiscount : tx::CheckSumCharge)
+                              : (discount ? tx::LineSumDiscount : tx::LineSumCharge);
+        addTape(type, percent ? 0 : sum, 0, 0, percent ? amount : 0);
+        print(documents().adjustmentLine(discount, percent, amount, wholeCheck, sum));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::resetAdjustments(bool wholeCheck)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.check.kind == CheckKind::None || s.check.lines.empty())
-        return Outcome::fail(code::CheckNotOpen);
-    double &target = wholeCheck ? s.check.adjustment : s.check.lines.back().adjustment;
-    if (target == 0)
-        return Outcome::fail(code::NothingToCancel, Param::Destination);
-    if (roundMoney(s.check.total() - target) < 0)
-        return belowZero(Param::Destination, roundMoney(s.check.total() - target));
-    target = 0;
-    addTape(tx::ResetAdjustments, 0);
-    print(DocumentLayout::adjustmentsReset(wholeCheck));
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.check.kind == CheckKind::None || s.check.lines.empty())
+            return Outcome::fail(code::CheckNotOpen);
+        double &target = wholeCheck ? s.check.adjustment : s.check.lines.back().adjustment;
+        if (target == 0)
+            return Outcome::fail(code::NothingToCancel, Param::AdjustmentTarget);
+        if (roundMoney(s.check.total() - target) < 0)
+            return belowZero(Param::AdjustmentTarget, roundMoney(s.check.total() - target));
+        target = 0;
+        addTape(tx::ResetAdjustments, 0);
+        print(DocumentLayout::adjustmentsReset(wholeCheck));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::countCheck(const OpenCheck &check, int paymentType, Counters &counters) const
@@ -747,111 +767,103 @@ void CashRegister::bookCheck(Counters &&counters)
 
 Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.check.kind == CheckKind::None)
-        return Outcome::fail(code::CheckNotOpen);
-    static const int allowedBy[]
-        = {-1, value::PaymentType2Allowed, value::PaymentType3Allowed, value::PaymentType4Allowed};
-    if (paymentType < 0 || paymentType >= kPaymentTypeCount
-        || (paymentType > 0 && s.values[size_t(allowedBy[paymentType])] == 0))
-        return Outcome::badParam(Param::TypeClose);
-    const double total = roundMoney(s.check.total());
-    if (total < 0)
-        return belowZero(Param::None, total);
-    if (s.check.kind != CheckKind::Sale && paymentType == 0 && checkCash && s.cash < total)
-        return Outcome::fail(code::NotEnoughCash);
-    Counters counters{s.shift, s.cash, s.grandTotal};
-    if (Outcome o = countCheck(s.check, paymentType, counters); !o.ok())
-        return o;
-    // The payment record keeps its payment type where a line keeps its department.
-    addTape(tx::Payment, total, paymentType);
-    addTape(s.check.kind == CheckKind::Sale ? tx::SaleClosed : tx::ReturnClosed, total);
-    print(documents().checkClosed(paymentType, total));
-    bookCheck(std::move(counters));
-    s.drawerOpened = s.drawerOpened || paymentType == 0;
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.check.kind == CheckKind::None)
+            return Outcome::fail(code::CheckNotOpen);
+        static const int allowedBy[]
+            = {-1, value::PaymentType2Allowed, value::PaymentType3Allowed, value::PaymentType4Allowed};
+        if (paymentType < 0 || paymentType >= kPaymentTypeCount
+            || (paymentType > 0 && s.values[size_t(allowedBy[paymentType])] == 0))
+            return Outcome::badParam(Param::PaymentType);
+        const double total = roundMoney(s.check.total());
+        if (total < 0)
+            return belowZero(Param::None, total);
+        if (s.check.kind != CheckKind::Sale && paymentType == 0 && checkCash && s.cash < total)
+            return Outcome::fail(code::NotEnoughCash);
+        Counters counters{s.shift, s.cash, s.grandTotal};
+        if (Outcome o = countCheck(s.check, paymentType, counters); !o.ok())
+            return o;
+        // The payment record keeps its payment type where a line keeps its department.
+        addTape(tx::Payment, total, paymentType);
+        addTape(s.check.kind == CheckKind::Sale ? tx::SaleClosed : tx::ReturnClosed, total);
+        print(documents().checkClosed(paymentType, total));
+        bookCheck(std::move(counters));
+        s.drawerOpened = s.drawerOpened || paymentType == 0;
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::delivery(double tendered)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.check.kind == CheckKind::None)
-        return Outcome::fail(code::CheckNotOpen);
-    if (s.check.kind != CheckKind::Sale)
-        return Outcome::fail(code::WrongCheckKind);
-    const double total = roundMoney(s.check.total());
-    if (!(tendered >= 0) || tendered > kAmount)
-        return Outcome::badParam(Param::Summ);
-    if (roundMoney(tendered) < total)
-        return Outcome::fail(code::NotEnoughPayment, Param::Summ);
-    const double change = roundMoney(tendered - total);
-    Counters counters{s.shift, s.cash, s.grandTotal};
-    if (Outcome o = countCheck(s.check, 0, counters); !o.ok())
-        return o;
-    addTape(tx::Payment, roundMoney(tendered));
-    addTape(tx::Change, change);
-    addTape(tx::SaleClosed, total);
-    print(documents().checkClosedWithChange(total, tendered, change));
-    bookCheck(std::move(counters));
-    s.drawerOpened = true;
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.check.kind == CheckKind::None)
+            return Outcome::fail(code::CheckNotOpen);
+        if (s.check.kind != CheckKind::Sale)
+            return Outcome::fail(code::WrongCheckKind);
+        const double total = roundMoney(s.check.total());
+        if (!(tendered >= 0) || tendered > kAmount)
+            return Outcome::badParam(Param::Sum);
+        if (roundMoney(tendered) < total)
+            return Outcome::fail(code::NotEnoughPayment, Param::Sum);
+        const double change = roundMoney(tendered - total);
+        Counters counters{s.shift, s.cash, s.grandTotal};
+        if (Outcome o = countCheck(s.check, 0, counters); !o.ok())
+            return o;
+        addTape(tx::Payment, roundMoney(tendered));
+        addTape(tx::Change, change);
+        addTape(tx::SaleClosed, total);
+        print(documents().checkClosedWithChange(total, tendered, change));
+        bookCheck(std::move(counters));
+        s.drawerOpened = true;
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::cancelCheck()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.check.kind == CheckKind::None)
-        return Outcome::fail(code::CheckNotOpen);
-    addTape(tx::CheckCancelled, 0);
-    print(documents().checkCancelled());
-    s.check = {};
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.check.kind == CheckKind::None)
+            return Outcome::fail(code::CheckNotOpen);
+        addTape(tx::CheckCancelled, 0);
+        print(documents().checkCancelled());
+        s.check = {};
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::inputRoute(int routeCode)
 {
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    if (routeCode < 0 || routeCode > 9999)
-        return Outcome::badParam(Param::RouteCode);
-    if (st().check.kind != CheckKind::None)
-        if (Outcome o = requirePrinter(); !o.ok())
-            return o;
-    st().check.routeCode = routeCode;
-    if (st().check.kind != CheckKind::None)
-        print(DocumentLayout::routeLine(routeCode));
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Registration}, [&]() -> Outcome {
+        if (routeCode < 0 || routeCode > 9999)
+            return Outcome::badParam(Param::RouteCode);
+        if (st().check.kind != CheckKind::None)
+            if (Outcome o = requirePrinter(); !o.ok())
+                return o;
+        st().check.routeCode = routeCode;
+        if (st().check.kind != CheckKind::None)
+            print(DocumentLayout::routeLine(routeCode));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::showSubtotal()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    if (st().check.kind == CheckKind::None)
-        return Outcome::fail(code::CheckNotOpen);
-    print(documents().subtotal(roundMoney(st().check.total())));
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        if (st().check.kind == CheckKind::None)
+            return Outcome::fail(code::CheckNotOpen);
+        print(documents().subtotal(roundMoney(st().check.total())));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::openShift()
 {
     if (Outcome o = requirePrinter(); !o.ok())
         return o;
-    if (Outcome o = requireMode(1); !o.ok())
+    if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     if (st().check.kind != CheckKind::None)
         return Outcome::fail(code::CheckOpen);
@@ -864,109 +876,109 @@ Outcome CashRegister::openShift()
 
 Outcome CashRegister::cashIncome(double summ)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.check.kind != CheckKind::None)
-        return Outcome::fail(code::CheckOpen);
-    if (!(summ > 0) || summ > kAmount)
-        return Outcome::badParam(Param::Summ);
-    const double sum = roundMoney(summ);
-    if (!withinLimit(s.cash + sum, limit::kTotal))
-        return overflow(Param::Summ, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
-    if (!withinLimit(s.shift.cashIncome + sum, limit::kTotal))
-        return overflow(Param::Summ, QStringLiteral("счётчик смены"), limit::kTotal);
-    if (Outcome o = prepareDocument(); !o.ok())
-        return o;
-    s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
-    s.cash += sum;
-    s.shift.cashIncome += sum;
-    addTape(tx::CashIncome, sum);
-    s.drawerOpened = true;
-    print(documents().cashIncome(sum));
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.check.kind != CheckKind::None)
+            return Outcome::fail(code::CheckOpen);
+        if (!(summ > 0) || summ > kAmount)
+            return Outcome::badParam(Param::Sum);
+        const double sum = roundMoney(summ);
+        if (!withinLimit(s.cash + sum, limit::kTotal))
+            return overflow(Param::Sum, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
+        if (!withinLimit(s.shift.cashIncome + sum, limit::kTotal))
+            return overflow(Param::Sum, QStringLiteral("счётчик смены"), limit::kTotal);
+        if (Outcome o = prepareDocument(); !o.ok())
+            return o;
+        s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
+        s.cash += sum;
+        s.shift.cashIncome += sum;
+        addTape(tx::CashIncome, sum);
+        s.drawerOpened = true;
+        print(documents().cashIncome(sum));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::cashOutcome(double summ, bool checkCash)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(1); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.check.kind != CheckKind::None)
-        return Outcome::fail(code::CheckOpen);
-    if (!(summ > 0) || summ > kAmount)
-        return Outcome::badParam(Param::Summ);
-    const double sum = roundMoney(summ);
-    if (checkCash && s.cash < sum)
-        return Outcome::fail(code::NotEnoughCash, Param::Summ);
-    if (!withinLimit(s.cash - sum, limit::kTotal))
-        return overflow(Param::Summ, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
-    if (!withinLimit(s.shift.cashOutcome + sum, limit::kTotal))
-        return overflow(Param::Summ, QStringLiteral("счётчик смены"), limit::kTotal);
-    if (Outcome o = prepareDocument(); !o.ok())
-        return o;
-    s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
-    s.cash -= sum;
-    s.shift.cashOutcome += sum;
-    addTape(tx::CashOutcome, sum);
-    s.drawerOpened = true;
-    print(documents().cashOutcome(sum));
-    return commit();
+    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.check.kind != CheckKind::None)
+            return Outcome::fail(code::CheckOpen);
+        if (!(summ > 0) || summ > kAmount)
+            return Outcome::badParam(Param::Sum);
+        const double sum = roundMoney(summ);
+        if (checkCash && s.cash < sum)
+            return Outcome::fail(code::NotEnoughCash, Param::Sum);
+        if (!withinLimit(s.cash - sum, limit::kTotal))
+            return overflow(Param::Sum, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
+        if (!withinLimit(s.shift.cashOutcome + sum, limit::kTotal))
+            return overflow(Param::Sum, QStringLiteral("счётчик смены"), limit::kTotal);
+        if (Outcome o = prepareDocument(); !o.ok())
+            return o;
+        s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
+        s.cash -= sum;
+        s.shift.cashOutcome += sum;
+        addTape(tx::CashOutcome, sum);
+        s.drawerOpened = true;
+        print(documents().cashOutcome(sum));
+        return Outcome::success();
+    });
 }
 
 // Printing and peripherals ---------------------------------------------------
 
 Outcome CashRegister::printLine(const QString &text)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    print({text});
-    return commit();
+    return operate(Printer::Needed, {}, [&]() -> Outcome {
+        print({text});
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::printOnSlip(const QString &text)
 {
-    if (st().values[40] == 0)
-        return Outcome::fail(code::NotSupportedByModel);
-    print(DocumentLayout::slipLine(text));
-    return commit();
+    return operate(Printer::NotNeeded, {}, [&]() -> Outcome {
+        if (st().values[40] == 0)
+            return Outcome::fail(code::NotSupportedByModel);
+        print(DocumentLayout::slipLine(text));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::display(const QString &text, bool append)
 {
-    print(DocumentLayout::displayLine(text, append));
-    return commit();
+    return operate(Printer::NotNeeded, {}, [&]() -> Outcome {
+        print(DocumentLayout::displayLine(text, append));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::printHeader()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    print(documents().header());
-    return commit();
+    return operate(Printer::Needed, {}, [&]() -> Outcome {
+        print(documents().header());
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::printFooter()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    print(documents().footer());
-    return commit();
+    return operate(Printer::Needed, {}, [&]() -> Outcome {
+        print(documents().footer());
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::cut(bool full)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    // Only the printers with a cutter.
-    if (st().model != 12 && st().model != 14)
-        return Outcome::fail(code::NotSupportedByModel);
-    print(DocumentLayout::cut(full));
-    return commit();
+    return operate(Printer::Needed, {}, [&]() -> Outcome {
+        // Only the printers with a cutter.
+        if (st().model != 12 && st().model != 14)
+            return Outcome::fail(code::NotSupportedByModel);
+        print(DocumentLayout::cut(full));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::beep()
@@ -976,8 +988,10 @@ Outcome CashRegister::beep()
 
 Outcome CashRegister::openDrawer()
 {
-    st().drawerOpened = true;
-    return commit();
+    return operate(Printer::NotNeeded, {}, [&]() -> Outcome {
+        st().drawerOpened = true;
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::shutDrawer()
@@ -997,50 +1011,50 @@ Outcome CashRegister::shutDrawer()
 
 Outcome CashRegister::lockKeyboard(bool locked)
 {
-    st().keyboardLocked = locked;
-    return commit();
+    return operate(Printer::NotNeeded, {}, [&]() -> Outcome {
+        st().keyboardLocked = locked;
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::testRun()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireModes({0, 7}); !o.ok())
-        return o;
-    print(documents().testRun());
-    return commit();
+    return operate(Printer::Needed, {Mode::Selection, Mode::Service}, [&]() -> Outcome {
+        print(documents().testRun());
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::feed(int lines)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (lines < 1 || lines > MaxFeedLines)
-        return Outcome::badParam(Param::None);
-    print(DocumentLayout::feed(lines));
-    return commit();
+    return operate(Printer::Needed, {}, [&]() -> Outcome {
+        if (lines < 1 || lines > MaxFeedLines)
+            return Outcome::badParam(Param::None);
+        print(DocumentLayout::feed(lines));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::printBarcode(const QString &digits, bool withDigits)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    const QString full = ean13Digits(digits);
-    if (full.isEmpty())
-        return Outcome::badParam(Param::Barcode);
-    print(DocumentLayout::barcode(full, withDigits));
-    return commit();
+    return operate(Printer::Needed, {}, [&]() -> Outcome {
+        const QString full = ean13Digits(digits);
+        if (full.isEmpty())
+            return Outcome::badParam(Param::Barcode);
+        print(DocumentLayout::barcode(full, withDigits));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::repeatLastCheck()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    const QStringList copy = lastCheckCopy(st().tape, st().pointPosition);
-    if (copy.isEmpty())
-        return Outcome::fail(code::RecordNotFound);
-    print(copy);
-    return commit();
+    return operate(Printer::Needed, {}, [&]() -> Outcome {
+        const QStringList copy = lastCheckCopy(st().tape, st().pointPosition);
+        if (copy.isEmpty())
+            return Outcome::fail(code::RecordNotFound);
+        print(copy);
+        return Outcome::success();
+    });
 }
 
 // Reports ----------------------------------------------------------------------
@@ -1073,7 +1087,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
             return o;
     switch (type) {
     case 0: {
-        if (Outcome o = requireMode(3); !o.ok())
+        if (Outcome o = requireMode(Mode::ZReports); !o.ok())
             return o;
         if (s.sessionOpen)
             return Outcome::fail(code::ShiftOpen);
@@ -1082,7 +1096,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         return commit();
     }
     case 1: {
-        if (Outcome o = requireMode(3); !o.ok())
+        if (Outcome o = requireMode(Mode::ZReports); !o.ok())
             return o;
         if (s.check.kind != CheckKind::None)
             return Outcome::fail(code::CheckOpen);
@@ -1102,7 +1116,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         return commit();
     }
     case 2:
-        if (Outcome o = requireMode(2); !o.ok())
+        if (Outcome o = requireMode(Mode::XReports); !o.ok())
             return o;
         print(documents().xReport(now()));
         return commit();
@@ -1110,7 +1124,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
     case 4:
     case 5:
     case 6: {
-        if (Outcome o = requireMode(5); !o.ok())
+        if (Outcome o = requireMode(Mode::Inspector); !o.ok())
             return o;
         if (!s.fiscal)
             return Outcome::fail(code::NotFiscal);
@@ -1125,7 +1139,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
     case 9:
     case 10:
     case 11: {
-        if (Outcome o = requireModes({2, 3}); !o.ok())
+        if (Outcome o = requireModes({Mode::XReports, Mode::ZReports}); !o.ok())
             return o;
         const DocumentLayout layout = documents();
         if (type == 7)
@@ -1146,7 +1160,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
 
 Outcome CashRegister::fiscalRange(FiscalQuery &range) const
 {
-    if (Outcome o = requireMode(5); !o.ok())
+    if (Outcome o = requireMode(Mode::Inspector); !o.ok())
         return o;
     if (!st().fiscal)
         return Outcome::fail(code::NotFiscal);
@@ -1167,110 +1181,100 @@ Outcome CashRegister::fiscalRange(FiscalQuery &range) const
 
 Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn, const QString &newPassword)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(5); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.serialNumber.isEmpty())
-        return Outcome::fail(code::SerialNumberMissing, Param::SerialNumber);
-    if (s.sessionOpen)
-        return Outcome::fail(code::ShiftOpen);
-    if (!platform::isDigits(machineNumber, 1, 10))
-        return Outcome::badParam(Param::MachineNumber);
-    if (!platform::isDigits(inn, 1, 12))
-        return Outcome::badParam(Param::INN);
-    if (!platform::isDigits(newPassword, 1, 8))
-        return Outcome::badParam(Param::Password);
-    if (s.fiscal && s.reRegistrations >= m_rules.reRegistrationLimit)
-        return Outcome::fail(code::FiscalMemoryFull);
-    const FiscalRecord::Kind kind = s.fiscal ? FiscalRecord::ReRegistration : FiscalRecord::Fiscalization;
-    if (s.fiscal)
-        ++s.reRegistrations;
-    s.fiscal = true;
-    s.machineNumber = machineNumber;
-    s.inn = inn;
-    s.inspectorPassword = newPassword;
-    s.fiscalMemory.push_back({kind, s.session, now().date(), 0, machineNumber, inn});
-    print(documents().fiscalization(s.fiscalMemory.back(), now()));
-    return commit();
+    return operate(Printer::Needed, {Mode::Inspector}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.serialNumber.isEmpty())
+            return Outcome::fail(code::SerialNumberMissing, Param::SerialNumber);
+        if (s.sessionOpen)
+            return Outcome::fail(code::ShiftOpen);
+        if (!platform::isDigits(machineNumber, 1, 10))
+            return Outcome::badParam(Param::MachineNumber);
+        if (!platform::isDigits(inn, 1, 12))
+            return Outcome::badParam(Param::TaxpayerNumber);
+        if (!platform::isDigits(newPassword, 1, 8))
+            return Outcome::badParam(Param::Password);
+        if (s.fiscal && s.reRegistrations >= m_rules.reRegistrationLimit)
+            return Outcome::fail(code::FiscalMemoryFull);
+        const FiscalRecord::Kind kind = s.fiscal ? FiscalRecord::ReRegistration : FiscalRecord::Fiscalization;
+        if (s.fiscal)
+            ++s.reRegistrations;
+        s.fiscal = true;
+        s.machineNumber = machineNumber;
+        s.inn = inn;
+        s.inspectorPassword = newPassword;
+        s.fiscalMemory.push_back({kind, s.session, now().date(), 0, machineNumber, inn});
+        print(documents().fiscalization(s.fiscalMemory.back(), now()));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::setSerialNumber(const QString &serialNumber)
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(5); !o.ok())
-        return o;
-    if (!st().serialNumber.isEmpty())
-        return Outcome::fail(code::SerialNumberSet, Param::SerialNumber);
-    if (!platform::isDigits(serialNumber, 1, 8))
-        return Outcome::badParam(Param::SerialNumber);
-    st().serialNumber = serialNumber;
-    print(DocumentLayout::serialNumberEntered(serialNumber));
-    return commit();
+    return operate(Printer::Needed, {Mode::Inspector}, [&]() -> Outcome {
+        if (!st().serialNumber.isEmpty())
+            return Outcome::fail(code::SerialNumberSet, Param::SerialNumber);
+        if (!platform::isDigits(serialNumber, 1, 8))
+            return Outcome::badParam(Param::SerialNumber);
+        st().serialNumber = serialNumber;
+        print(DocumentLayout::serialNumberEntered(serialNumber));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::resetSummary()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireMode(3); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.fiscal)
-        return Outcome::fail(code::AlreadyFiscal);
-    if (s.sessionOpen)
-        return Outcome::fail(code::ShiftOpen);
-    s.grandTotal = 0;
-    s.lastShiftTotal = 0;
-    s.session = 0;
-    s.documentNumber = 0;
-    s.tape.clear();
-    print(DocumentLayout::summaryReset(now()));
-    return commit();
+    return operate(Printer::Needed, {Mode::ZReports}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.fiscal)
+            return Outcome::fail(code::AlreadyFiscal);
+        if (s.sessionOpen)
+            return Outcome::fail(code::ShiftOpen);
+        s.grandTotal = 0;
+        s.lastShiftTotal = 0;
+        s.session = 0;
+        s.documentNumber = 0;
+        s.tape.clear();
+        print(DocumentLayout::summaryReset(now()));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::initSettings()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireModes({4, 7}); !o.ok())
-        return o;
-    if (st().sessionOpen)
-        return Outcome::fail(code::ShiftOpen);
-    settings::applyDefaults(st());
-    print(DocumentLayout::tablesInitialised());
-    return commit();
+    return operate(Printer::Needed, {Mode::Programming, Mode::Service}, [&]() -> Outcome {
+        if (st().sessionOpen)
+            return Outcome::fail(code::ShiftOpen);
+        settings::applyDefaults(st());
+        print(DocumentLayout::tablesInitialised());
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::resetSettings()
 {
-    if (Outcome o = requirePrinter(); !o.ok())
-        return o;
-    if (Outcome o = requireModes({4, 7}); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.sessionOpen)
-        return Outcome::fail(code::ShiftOpen);
-    RegisterState fresh;
-    settings::applyDefaults(fresh);
-    // What the fiscal memory and the factory hold survives.
-    fresh.model = s.model;
-    fresh.romVersion = s.romVersion;
-    fresh.serialNumber = s.serialNumber;
-    fresh.machineNumber = s.machineNumber;
-    fresh.inn = s.inn;
-    fresh.fiscal = s.fiscal;
-    fresh.reRegistrations = s.reRegistrations;
-    fresh.inspectorPassword = s.inspectorPassword;
-    fresh.session = s.session;
-    fresh.grandTotal = s.grandTotal;
-    fresh.fiscalMemory = s.fiscalMemory;
-    fresh.clockOffsetSeconds = s.clockOffsetSeconds;
-    s = std::move(fresh);
-    print(DocumentLayout::technologicalReset());
-    return commit();
+    return operate(Printer::Needed, {Mode::Programming, Mode::Service}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.sessionOpen)
+            return Outcome::fail(code::ShiftOpen);
+        RegisterState fresh;
+        settings::applyDefaults(fresh);
+        // What the fiscal memory and the factory hold survives.
+        fresh.model = s.model;
+        fresh.romVersion = s.romVersion;
+        fresh.serialNumber = s.serialNumber;
+        fresh.machineNumber = s.machineNumber;
+        fresh.inn = s.inn;
+        fresh.fiscal = s.fiscal;
+        fresh.reRegistrations = s.reRegistrations;
+        fresh.inspectorPassword = s.inspectorPassword;
+        fresh.session = s.session;
+        fresh.grandTotal = s.grandTotal;
+        fresh.fiscalMemory = s.fiscalMemory;
+        fresh.clockOffsetSeconds = s.clockOffsetSeconds;
+        s = std::move(fresh);
+        print(DocumentLayout::technologicalReset());
+        return Outcome::success();
+    });
 }
 
 // Programming ------------------------------------------------------------------
@@ -1285,12 +1289,13 @@ Outcome CashRegister::caption(int purpose, QString &text) const
 
 Outcome CashRegister::setCaption(int purpose, const QString &text)
 {
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    if (Outcome o = settings::checkCaption(purpose, text); !o.ok())
-        return o;
-    st().captions[size_t(purpose)] = text;
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
+        if (Outcome o = settings::checkCaption(purpose, text); !o.ok())
+            return o;
+        st().captions[size_t(purpose)] = text;
+        st().markChanged(RegisterState::SettingsPart);
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::value(int purpose, int &number) const
@@ -1303,12 +1308,13 @@ Outcome CashRegister::value(int purpose, int &number) const
 
 Outcome CashRegister::setValue(int purpose, int number)
 {
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    if (Outcome o = settings::checkValue(purpose, number); !o.ok())
-        return o;
-    st().values[size_t(purpose)] = number;
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
+        if (Outcome o = settings::checkValue(purpose, number); !o.ok())
+            return o;
+        st().values[size_t(purpose)] = number;
+        st().markChanged(RegisterState::SettingsPart);
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::tableField(int table, int row, int field, int fieldType, QString &text) const
@@ -1318,69 +1324,69 @@ Outcome CashRegister::tableField(int table, int row, int field, int fieldType, Q
 
 Outcome CashRegister::setTableField(int table, int row, int field, int fieldType, const QString &text)
 {
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    if (Outcome o = settings::setTableField(st(), table, row, field, fieldType, text); !o.ok())
-        return o;
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
+        if (Outcome o = settings::setTableField(st(), table, row, field, fieldType, text); !o.ok())
+            return o;
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::setDate(int day, int month, int year)
 {
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    RegisterState &s = st();
-    if (s.sessionOpen)
-        return Outcome::fail(code::ShiftOpen);
-    if (year < 2000 || year > 2099)
-        return Outcome::badParam(Param::Year);
-    if (month < 1 || month > 12)
-        return Outcome::badParam(Param::Month);
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return Outcome::badParam(Param::Day);
-    if (!s.fiscalMemory.empty() && date < s.fiscalMemory.back().date)
-        return Outcome::fail(code::DateBeforeLastRecord, Param::Day);
-    const QDateTime current = now();
-    s.clockOffsetSeconds += current.secsTo(QDateTime(date, current.time()));
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
+        RegisterState &s = st();
+        if (s.sessionOpen)
+            return Outcome::fail(code::ShiftOpen);
+        if (year < 2000 || year > 2099)
+            return Outcome::badParam(Param::Year);
+        if (month < 1 || month > 12)
+            return Outcome::badParam(Param::Month);
+        const QDate date(year, month, day);
+        if (!date.isValid())
+            return Outcome::badParam(Param::Day);
+        if (!s.fiscalMemory.empty() && date < s.fiscalMemory.back().date)
+            return Outcome::fail(code::DateBeforeLastRecord, Param::Day);
+        const QDateTime current = now();
+        s.clockOffsetSeconds += current.secsTo(QDateTime(date, current.time()));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::setTime(int hour, int minute, int second)
 {
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    if (hour < 0 || hour > 23)
-        return Outcome::badParam(Param::Hour);
-    if (minute < 0 || minute > 59)
-        return Outcome::badParam(Param::Minute);
-    if (second < 0 || second > 59)
-        return Outcome::badParam(Param::Second);
-    // From the current second, not the current instant: the offset is whole
-    // seconds, and one taken from mid-second would set the clock a second
-    // early.
-    const QDateTime current = now();
-    const QTime shown = current.time();
-    const QDateTime wholeSecond(current.date(), QTime(shown.hour(), shown.minute(), shown.second()));
-    st().clockOffsetSeconds += wholeSecond.secsTo(QDateTime(current.date(), QTime(hour, minute, second)));
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
+        if (hour < 0 || hour > 23)
+            return Outcome::badParam(Param::Hour);
+        if (minute < 0 || minute > 59)
+            return Outcome::badParam(Param::Minute);
+        if (second < 0 || second > 59)
+            return Outcome::badParam(Param::Second);
+        // From the current second, not the current instant: the offset is whole
+        // seconds, and one taken from mid-second would set the clock a second
+        // early.
+        const QDateTime current = now();
+        const QTime shown = current.time();
+        const QDateTime wholeSecond(current.date(), QTime(shown.hour(), shown.minute(), shown.second()));
+        st().clockOffsetSeconds += wholeSecond.secsTo(QDateTime(current.date(), QTime(hour, minute, second)));
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::setPointPosition(int position)
 {
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    if (position < 0 || position > 3)
-        return Outcome::badParam(Param::PointPosition);
-    if (st().sessionOpen)
-        return Outcome::fail(code::ShiftOpen);
-    st().pointPosition = position;
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
+        if (position < 0 || position > 3)
+            return Outcome::badParam(Param::PointPosition);
+        if (st().sessionOpen)
+            return Outcome::fail(code::ShiftOpen);
+        st().pointPosition = position;
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::accessPassword(QString &password) const
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     password = st().accessPassword;
     return Outcome::success();
@@ -1388,12 +1394,12 @@ Outcome CashRegister::accessPassword(QString &password) const
 
 Outcome CashRegister::setAccessPassword(const QString &password)
 {
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    if (!platform::isDigits(password, 1, 8))
-        return Outcome::badParam(Param::Password);
-    st().accessPassword = password;
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
+        if (!platform::isDigits(password, 1, 8))
+            return Outcome::badParam(Param::Password);
+        st().accessPassword = password;
+        return Outcome::success();
+    });
 }
 
 // Goods, orders, route fares -------------------------------------------------------
@@ -1420,10 +1426,10 @@ CashRegister::TableCapacity CashRegister::tableCapacity() const
 Outcome CashRegister::plu(int number, PluRecord &record) const
 {
     if (number < 1 || number > tableCapacity().goods)
-        return Outcome::badParam(Param::PLUNumber);
+        return Outcome::badParam(Param::GoodsNumber);
     const auto found = st().plu.find(number);
     if (found == st().plu.end())
-        return Outcome::fail(code::RecordNotFound, Param::PLUNumber);
+        return Outcome::fail(code::RecordNotFound, Param::GoodsNumber);
     record = found->second;
     return Outcome::success();
 }
@@ -1460,13 +1466,16 @@ namespace {
 
 void apply(RegisterState &s, const CashRegister::Record &record)
 {
-    if (const auto *p = std::get_if<PluRecord>(&record))
+    if (const auto *p = std::get_if<PluRecord>(&record)) {
         s.plu[p->number] = *p;
-    else if (const auto *o = std::get_if<OrderRecord>(&record))
+        s.markChanged(RegisterState::GoodsPart);
+    } else if (const auto *o = std::get_if<OrderRecord>(&record)) {
         s.orders[o->number] = *o;
-    else {
+        s.markChanged(RegisterState::OrdersPart);
+    } else {
         const RouteFare &f = std::get<RouteFare>(record);
         s.fares[size_t(fareIndex(f.route, f.rateType, f.firstZone, f.lastZone))] = f.price;
+        s.markChanged(RegisterState::FaresPart);
     }
 }
 
@@ -1474,17 +1483,17 @@ void apply(RegisterState &s, const CashRegister::Record &record)
 
 Outcome CashRegister::store(const Record &record)
 {
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    if (Outcome o = validate(record); !o.ok())
-        return o;
-    apply(st(), record);
-    return commit();
+    return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
+        if (Outcome o = validate(record); !o.ok())
+            return o;
+        apply(st(), record);
+        return Outcome::success();
+    });
 }
 
 Outcome CashRegister::beginBatch()
 {
-    if (Outcome o = requireMode(4); !o.ok())
+    if (Outcome o = requireMode(Mode::Programming); !o.ok())
         return o;
     m_batch.emplace();
     return Outcome::success();
@@ -1502,17 +1511,19 @@ Outcome CashRegister::addToBatch(const Record &record)
 
 Outcome CashRegister::commitBatch()
 {
-    if (!m_batch)
-        return Outcome::fail(code::BatchNotStarted);
-    // Ended either way: a refused batch left open would take in the single
-    // records written after it.
-    const std::vector<Record> batch = std::move(*m_batch);
-    m_batch.reset();
-    if (Outcome o = requireMode(4); !o.ok())
-        return o;
-    for (const Record &record : batch)
-        apply(st(), record);
-    return commit();
+    return operate(Printer::NotNeeded, {}, [&]() -> Outcome {
+        if (!m_batch)
+            return Outcome::fail(code::BatchNotStarted);
+        // Ended either way: a refused batch left open would take in the single
+        // records written after it.
+        const std::vector<Record> batch = std::move(*m_batch);
+        m_batch.reset();
+        if (Outcome o = requireMode(Mode::Programming); !o.ok())
+            return o;
+        for (const Record &record : batch)
+            apply(st(), record);
+        return Outcome::success();
+    });
 }
 
 void CashRegister::discardBatch()
@@ -1579,6 +1590,8 @@ QString CashRegister::dump(const TapeRecord &r)
 
 QDateTime CashRegister::now() const
 {
+    if (m_operationTime)
+        return *m_operationTime;
     return m_clock().addSecs(st().clockOffsetSeconds);
 }
 
@@ -1590,6 +1603,21 @@ QString CashRegister::serialNumber() const
 bool CashRegister::fiscal() const
 {
     return st().fiscal;
+}
+
+int CashRegister::registrationCount() const
+{
+    return st().fiscal ? st().reRegistrations + 1 : 0;
+}
+
+QString CashRegister::machineNumber() const
+{
+    return st().machineNumber;
+}
+
+QString CashRegister::inn() const
+{
+    return st().inn;
 }
 
 int CashRegister::logicalNumber() const

@@ -170,8 +170,8 @@ public:
     Outcome saveDriverData();
 
     // Modes.
-    Outcome setMode(int mode, const QString &password);
-    int mode() const;
+    Outcome setMode(Mode mode, const QString &password);
+    Mode mode() const;
     int advancedMode() const;
     int operatorNumber() const;
     bool passwordEntered() const;
@@ -273,6 +273,12 @@ public:
     QDateTime now() const;
     QString serialNumber() const;
     bool fiscal() const;
+    // The registrations the fiscal memory holds (the fiscalization and each
+    // re-registration) and the machine number and INN of the last, from the
+    // register's own counters, without reading the memory.
+    int registrationCount() const;
+    QString machineNumber() const;
+    QString inn() const;
     int logicalNumber() const;
     int session() const;
     bool sessionOpen() const;
@@ -301,6 +307,13 @@ private:
     RegisterState &st();
     const RegisterState &st() const;
     Outcome commit();
+    enum class Printer { Needed, NotNeeded };
+    // Runs an operation: refused before it acts unless the printer is ready
+    // (for one that prints) and the register is in one of the modes (in any
+    // mode when none is named); what the body changed is saved once, when
+    // it succeeds.
+    template <typename Body>
+    Outcome operate(Printer printer, std::initializer_list<Mode> modes, Body &&body);
     Outcome saveState();
     RegisterState factoryState() const;
     // The outcome of a damaged state file set aside; blocks saves when it
@@ -312,8 +325,8 @@ private:
     // The failure of the hold the operation runs in, or damage met since
     // the last operation, told once.
     Outcome storageReady() const;
-    Outcome requireMode(int mode) const;
-    Outcome requireModes(std::initializer_list<int> modes) const;
+    Outcome requireMode(Mode mode) const;
+    Outcome requireModes(std::initializer_list<Mode> modes) const;
     Outcome requirePrinter() const;
     Outcome prepareDocument();
     Outcome sell(CheckKind kind, const Sale &sale);
@@ -344,6 +357,8 @@ private:
     // The text of the last error as the operation gave it; empty after a reload.
     QString m_lastErrorDescription;
     RegisterState m_state;
+    // The time of the operation under way, read from the clock once.
+    std::optional<QDateTime> m_operationTime;
     std::optional<RegisterState> m_test;
     // The test run's copy as its last operation left it, for one that fails.
     RegisterState m_testSaved;

@@ -72,12 +72,13 @@ bool PaperTape::print(const QStringList &lines) const
 
 bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringList> &documents, QString *error)
 {
-    SqliteStatement last(db, sql("SELECT line, document FROM paper ORDER BY line DESC LIMIT 1", roll).constData());
+    SqliteStatement &last = db.kept(sql("SELECT line, document FROM paper ORDER BY line DESC LIMIT 1", roll));
     const SqliteStatement::StepResult step = last.step();
     qint64 line = step == SqliteStatement::Row ? last.integer(0) : 0;
     qint64 document = step == SqliteStatement::Row ? last.integer(1) : 0;
+    last.reset();
     bool ok = step != SqliteStatement::Failed;
-    SqliteStatement insert(db, sql("INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)", roll).constData());
+    SqliteStatement &insert = db.kept(sql("INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)", roll));
     for (auto printed = documents.begin(); ok && printed != documents.end(); ++printed) {
         ++document;
         for (auto text = printed->begin(); ok && text != printed->end(); ++text) {
@@ -87,7 +88,6 @@ bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringL
             ok = insert.run();
         }
     }
-    // Read before the statements are finalised, which clears it.
     if (!ok)
         *error = db.lastError();
     return ok;

@@ -51,8 +51,9 @@ constexpr int ModeNotSupported = -3860;
 // The Russian text of a result code.
 QString resultDescription(int resultCode);
 
-// The input a failure blames. Its number is what a driver reports as the
-// offending parameter; the driver names it in its own terms.
+// The input a failure blames, in the register's terms. Its number is what
+// a driver reports as the offending parameter; the driver names it in its
+// own terms.
 enum class Param {
     None = 0,
     Password,
@@ -61,9 +62,9 @@ enum class Param {
     Quantity,
     Department,
     Percents,
-    Summ,
-    TypeClose,
-    Destination,
+    Sum,
+    PaymentType,
+    AdjustmentTarget, // the last line or the whole check
     RouteCode,
     ReportType,
     CaptionPurpose,
@@ -81,7 +82,7 @@ enum class Param {
     Minute,
     Second,
     PointPosition,
-    PLUNumber,
+    GoodsNumber,
     Name,
     Barcode,
     Tax,
@@ -94,7 +95,7 @@ enum class Param {
     LastZone,
     SerialNumber,
     MachineNumber,
-    INN,
+    TaxpayerNumber,
     Session,
     EndSession,
     EndDay,
@@ -103,7 +104,7 @@ enum class Param {
     FirstRecord,
     LastRecord,
     RecordType,
-    UMode,
+    ModeMask, // a mask of working modes
 };
 
 // The outcome of one register operation.

@@ -56,6 +56,23 @@ struct ShiftTotals
 // Everything the register keeps between runs.
 struct RegisterState
 {
+    // The parts of the state kept apart, each written only when an operation
+    // marked it changed. The core (modes, counters, the open check) is
+    // small and changes with nearly every operation; the fiscal memory is
+    // appended to, never rewritten.
+    enum Part : unsigned {
+        SettingsPart = 1u << 0,
+        GoodsPart = 1u << 1,
+        OrdersPart = 1u << 2,
+        FaresPart = 1u << 3,
+        DriverPart = 1u << 4,
+        AllParts = (1u << 5) - 1,
+    };
+    void markChanged(Part part) { changedParts |= part; }
+    // Parts changed since they were last stored or read; a state made
+    // afresh has nothing stored yet.
+    unsigned changedParts = AllParts;
+
     int model = 12;
     QString romVersion = QStringLiteral("2.5");
 
@@ -73,7 +90,7 @@ struct RegisterState
     int pointPosition = 2;
     qint64 clockOffsetSeconds = 0;
 
-    int mode = 0;
+    Mode mode = Mode::Selection;
     int operatorNumber = 0;
     bool keyboardLocked = false;
     bool drawerOpened = false;

@@ -1,9 +1,9 @@
 #include "RegisterStorage.h"
 
+#include "DeviceFiles.h"
 #include "PaperTape.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
-#include "StateFile.h"
 #include "StateLimits.h"
 
 #include <QCryptographicHash>
@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -173,6 +175,20 @@ void writeArray(QDataStream &s, const std::array<T, N> &items)
         s << item;
 }
 
+// The same bytes as a double at a time, written at once: the shift's
+// counters are written at every operation.
+template <size_t N>
+void writeArray(QDataStream &s, const std::array<double, N> &items)
+{
+    std::array<quint64, N> bytes;
+    for (size_t i = 0; i < N; ++i) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &items[i], sizeof bits);
+        bytes[i] = s.byteOrder() == QDataStream::BigEndian ? qToBigEndian(bits) : qToLittleEndian(bits);
+    }
+    s.writeRawData(reinterpret_cast<const char *>(bytes.data()), int(sizeof(bytes)));
+}
+
 template <typename T, size_t N>
 void readArray(QDataStream &s, std::array<T, N> &items)
 {
@@ -224,8 +240,22 @@ QByteArray digest(const QByteArray &payload)
     return QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
 }
 
-// The rows of the state table; each is rewritten only when it changed.
-enum Section { Core, Settings, Fiscal, Goods, Orders, Fares, Driver };
+// The rows of the state table. The core is compared with what is stored,
+// being small; every other row is rewritten only when an operation marked
+// its part of the state changed.
+enum Section { Core, Settings, Goods, Orders, Fares, Driver };
+
+unsigned partOf(int section)
+{
+    switch (section) {
+    case Settings: return RegisterState::SettingsPart;
+    case Goods: return RegisterState::GoodsPart;
+    case Orders: return RegisterState::OrdersPart;
+    case Fares: return RegisterState::FaresPart;
+    case Driver: return RegisterState::DriverPart;
+    default: return 0;
+    }
+}
 
 // What a driver keeps of its own is a few settings and one document.
 constexpr qsizetype kMaxDriverData = 1 << 20;
@@ -250,7 +280,6 @@ void writeSection(QDataStream &s, int section, const RegisterState &st)
             s << qint32(v);
         s << st.tableFields;
         break;
-    case Fiscal: writeVector(s, st.fiscalMemory); break;
     case Goods: writeMap(s, st.plu); break;
     case Orders: writeMap(s, st.orders); break;
     case Fares:
@@ -264,6 +293,8 @@ void writeSection(QDataStream &s, int section, const RegisterState &st)
 QByteArray sectionData(int section, const RegisterState &st)
 {
     QByteArray data;
+    // The core takes about 2 KiB; grown once, not at every few values.
+    data.reserve(4096);
     QDataStream s(&data, QIODevice::WriteOnly);
     s.setVersion(kStreamVersion);
     writeSection(s, section, st);
@@ -279,12 +310,12 @@ struct CoreNumbers
 
     bool applyTo(RegisterState &st) const
     {
-        if (checkKind < 0 || checkKind > 3 || pointPosition < 0 || pointPosition > 3)
+        if (checkKind < 0 || checkKind > 3 || pointPosition < 0 || pointPosition > 3 || !modeOfNumber(mode))
             return false;
         st.model = model;
         st.reRegistrations = reRegistrations;
         st.pointPosition = pointPosition;
-        st.mode = mode;
+        st.mode = *modeOfNumber(mode);
         st.operatorNumber = operatorNumber;
         st.documentNumber = documentNumber;
         st.session = session;
@@ -325,10 +356,6 @@ bool readSection(const QByteArray &data, int section, RegisterState &st)
         }
         s >> st.tableFields;
         break;
-    case Fiscal:
-        if (!readVector(s, st.fiscalMemory, std::numeric_limits<quint32>::max()))
-            return false;
-        break;
     case Goods:
         if (!readMap(s, st.plu, kMaxPluNumber))
             return false;
@@ -358,6 +385,9 @@ CREATE TABLE IF NOT EXISTS control_tape(
     operator INTEGER NOT NULL, year INTEGER NOT NULL, month INTEGER NOT NULL, day INTEGER NOT NULL,
     hour INTEGER NOT NULL, minute INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
+CREATE TABLE IF NOT EXISTS fiscal_memory(
+    position INTEGER PRIMARY KEY, kind INTEGER NOT NULL, session INTEGER NOT NULL, day INTEGER NOT NULL,
+    total REAL NOT NULL, machine_number TEXT NOT NULL, inn TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
@@ -519,13 +549,13 @@ bool RegisterStorage::makeSchema(QString *error)
 {
     SqliteStatement tables(*m_db,
                            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
-                           " ('state', 'control_tape', 'paper', 'driver_paper', 'imported_files')");
+                           " ('state', 'control_tape', 'fiscal_memory', 'paper', 'driver_paper', 'imported_files')");
     const SqliteStatement::StepResult step = tables.step();
     if (step == SqliteStatement::Failed) {
         *error = m_db->lastError();
         return false;
     }
-    const bool made = tables.integer(0) == 5;
+    const bool made = tables.integer(0) == 6;
     tables.reset();
     if (made)
         return true;
@@ -564,6 +594,10 @@ void RegisterStorage::prepareStatements()
         "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents, plu, department,"
         " operator, year, month, day, hour, minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
         " ?13, ?14)");
+    m_appendFiscal = std::make_unique<SqliteStatement>(
+        *m_db,
+        "INSERT INTO fiscal_memory(position, kind, session, day, total, machine_number, inn)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
 }
 
 void RegisterStorage::closeDatabase()
@@ -573,6 +607,7 @@ void RegisterStorage::closeDatabase()
     m_inTransaction = false;
     m_writeSection.reset();
     m_appendTape.reset();
+    m_appendFiscal.reset();
     m_db.reset();
 }
 
@@ -631,6 +666,7 @@ void RegisterStorage::setAsideAsDamaged()
     m_damage = result;
     m_saved = {};
     m_storedTapeCount = 0;
+    m_storedFiscalCount = 0;
     if (m_holds > 0)
         m_holdError = damagedText();
 }
@@ -688,6 +724,7 @@ bool RegisterStorage::dropMovedFile()
     m_damage = result;
     m_saved = {};
     m_storedTapeCount = 0;
+    m_storedFiscalCount = 0;
     if (m_holds > 0)
         m_holdError = result.error;
     return true;
@@ -762,10 +799,15 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
             changed = state;
         if (!readSection(data, int(section), *changed))
             return Read::Refused;
+        changed->changedParts &= ~partOf(int(section));
         saved[size_t(section)] = data;
     }
     if (step != SqliteStatement::Done)
         return failed();
+    size_t fiscalCount = m_storedFiscalCount;
+    const Read fiscal = readFiscalMemory(state, changed, fiscalCount);
+    if (fiscal != Read::Taken)
+        return fiscal == Read::Failed ? failed() : fiscal;
     if (changed && !isAcceptable(*changed))
         return Read::Refused;
     // Each of these is one look-up at an end of the table; counting the rows
@@ -782,6 +824,7 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
         state = std::move(*changed);
     m_saved = std::move(saved);
     m_storedTapeCount = size_t(count);
+    m_storedFiscalCount = fiscalCount;
     state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
     m_dataVersion = version;
     return Read::Taken;
@@ -797,15 +840,20 @@ bool RegisterStorage::storedAsRead()
             return false;
     }
     SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
+    SqliteStatement lastFiscal(*m_db, "SELECT coalesce(max(position), 0) FROM fiscal_memory");
     return step == SqliteStatement::Done && last.step() == SqliteStatement::Row
-        && size_t(last.integer(0)) == m_storedTapeCount;
+        && size_t(last.integer(0)) == m_storedTapeCount && lastFiscal.step() == SqliteStatement::Row
+        && size_t(lastFiscal.integer(0)) == m_storedFiscalCount;
 }
 
 void RegisterStorage::restore(RegisterState &state) const
 {
     for (int section = 0; section < kSectionCount; ++section)
         if (!m_saved[size_t(section)].isEmpty())
-            readSection(m_saved[size_t(section)], section, state);
+            if (readSection(m_saved[size_t(section)], section, state))
+                state.changedParts &= ~partOf(section);
+    if (state.fiscalMemory.size() > m_storedFiscalCount)
+        state.fiscalMemory.resize(m_storedFiscalCount);
     if (m_db)
         state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
     else
@@ -828,9 +876,16 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         *error = damagedText();
         return false;
     }
-    std::array<QByteArray, kSectionCount> data;
-    for (int section = 0; section < kSectionCount; ++section)
+    // What was not marked changed is as stored: only the marked parts and
+    // the small core are serialised.
+    std::array<QByteArray, kSectionCount> data = m_saved;
+    std::array<bool, kSectionCount> changed{};
+    for (int section = 0; section < kSectionCount; ++section) {
+        if (section != Core && !(state.changedParts & partOf(section)))
+            continue;
         data[size_t(section)] = sectionData(section, state);
+        changed[size_t(section)] = section != Core || data[size_t(section)] != m_saved[size_t(section)];
+    }
     const TapeLog &tape = state.tape;
     const bool unsynced = !durable && !m_inTransaction && m_db->exec("PRAGMA synchronous=NORMAL");
     const auto synced = qScopeGuard([this, unsynced] {
@@ -860,7 +915,7 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
     }
     bool ok = true;
     for (int section = 0; section < kSectionCount && ok; ++section) {
-        if (data[size_t(section)] == m_saved[size_t(section)])
+        if (!changed[size_t(section)])
             continue;
         m_writeSection->bind(1, qint64(section));
         m_writeSection->bind(2, data[size_t(section)]);
@@ -888,6 +943,9 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         m_appendTape->bind(14, qint64(r.minute));
         ok = m_appendTape->run();
     }
+    size_t fiscalCount = m_storedFiscalCount;
+    if (ok)
+        ok = appendFiscalMemory(state.fiscalMemory, fiscalCount);
     if (!ok)
         *error = m_db->lastError();
     else
@@ -902,7 +960,9 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
     }
     if (committed) {
         m_saved = std::move(data);
+        state.changedParts = 0;
         m_storedTapeCount = size_t(position);
+        m_storedFiscalCount = fiscalCount;
         state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
     }
     if (m_holds > 0) {
@@ -915,6 +975,75 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
             m_holdError = m_db->lastError();
     }
     return committed;
+}
+
+bool RegisterStorage::appendFiscalMemory(const std::vector<FiscalRecord> &memory, size_t &storedCount)
+{
+    // Fiscal memory only grows; one that holds less than is stored is a
+    // register started afresh, and its memory replaces the stored one.
+    if (memory.size() < storedCount) {
+        if (!m_db->exec("DELETE FROM fiscal_memory"))
+            return false;
+        storedCount = 0;
+    }
+    for (; storedCount < memory.size(); ++storedCount) {
+        const FiscalRecord &r = memory[storedCount];
+        m_appendFiscal->bind(1, qint64(storedCount + 1));
+        m_appendFiscal->bind(2, qint64(r.kind));
+        m_appendFiscal->bind(3, qint64(r.session));
+        m_appendFiscal->bind(4, r.date.toJulianDay());
+        m_appendFiscal->bind(5, r.total);
+        m_appendFiscal->bind(6, r.machineNumber);
+        m_appendFiscal->bind(7, r.inn);
+        if (!m_appendFiscal->run())
+            return false;
+    }
+    return true;
+}
+
+RegisterStorage::Read RegisterStorage::readFiscalMemory(const RegisterState &state,
+                                                        std::optional<RegisterState> &changed, size_t &count)
+{
+    SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM fiscal_memory");
+    if (last.step() != SqliteStatement::Row)
+        return Read::Failed;
+    const qint64 stored = last.integer(0);
+    if (stored < 0 || stored > limit::kFiscalRecords)
+        return Read::Refused;
+    if (size_t(stored) == count)
+        return Read::Taken;
+    // Only what was appended since the last read is read, unless the stored
+    // memory is shorter than that: then it is read again whole.
+    const size_t from = size_t(stored) > count ? count : 0;
+    if (!changed)
+        changed = state;
+    std::vector<FiscalRecord> &memory = changed->fiscalMemory;
+    memory.resize(std::min(memory.size(), from));
+    SqliteStatement read(*m_db,
+                         "SELECT position, kind, session, day, total, machine_number, inn FROM fiscal_memory"
+                         " WHERE position > ?1 ORDER BY position");
+    read.bind(1, qint64(memory.size()));
+    SqliteStatement::StepResult step = SqliteStatement::Failed;
+    while ((step = read.step()) == SqliteStatement::Row) {
+        FiscalRecord r;
+        r.kind = int(read.integer(1));
+        r.session = int(read.integer(2));
+        r.date = QDate::fromJulianDay(read.integer(3));
+        r.total = read.real(4);
+        r.machineNumber = read.text(5);
+        r.inn = read.text(6);
+        // The rows are numbered from 1 without a gap, each as the register makes it.
+        if (read.integer(0) != qint64(memory.size()) + 1 || read.integer(1) != r.kind || read.integer(2) != r.session
+            || !isAcceptable(r))
+            return Read::Refused;
+        memory.push_back(r);
+    }
+    if (step != SqliteStatement::Done)
+        return Read::Failed;
+    if (memory.size() != size_t(stored))
+        return Read::Refused;
+    count = memory.size();
+    return Read::Taken;
 }
 
 bool RegisterStorage::writePaper(const Printed &paper, QString *error)
@@ -974,6 +1103,7 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
             result.setAsidePath = setAside();
             setBaseline(state);
             m_storedTapeCount = 0;
+            m_storedFiscalCount = 0;
         }
     }
     if (m_db)
@@ -1037,6 +1167,7 @@ RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
         removeDatabase(building);
         m_saved = {};
         m_storedTapeCount = 0;
+        m_storedFiscalCount = 0;
         built = open(building, &error) && write(imported, {}, &error);
         closeDatabase();
     }
@@ -1068,6 +1199,7 @@ RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
         result.setAsidePath = setAside();
         setBaseline(state);
         m_storedTapeCount = 0;
+        m_storedFiscalCount = 0;
         return result;
     }
     result.status = LoadStatus::Imported;
@@ -1170,6 +1302,9 @@ bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
         s >> fare;
     if (s.status() != QDataStream::Ok || !s.atEnd() || !n.applyTo(st) || !isAcceptable(st))
         return false;
+    for (const FiscalRecord &record : st.fiscalMemory)
+        if (!isAcceptable(record))
+            return false;
     for (const TapeRecord &record : tape) {
         if (!isAcceptable(record))
             return false;

@@ -98,7 +98,7 @@ public:
     static bool deserialize(const QByteArray &data, RegisterState &state);
 
 private:
-    static constexpr int kSectionCount = 7;
+    static constexpr int kSectionCount = 6;
     enum class Read { Taken, Refused, Failed };
 
     bool open(const QString &path, QString *error);
@@ -120,6 +120,11 @@ private:
     bool storedAsRead();
     bool write(RegisterState &state, const Printed &paper, QString *error, bool durable = true);
     bool writePaper(const Printed &paper, QString *error);
+    // Appends the records past storedCount, which it moves on.
+    bool appendFiscalMemory(const std::vector<FiscalRecord> &memory, size_t &storedCount);
+    // Takes what was appended to the stored fiscal memory past count into
+    // changed (made from state when there is something to take).
+    Read readFiscalMemory(const RegisterState &state, std::optional<RegisterState> &changed, size_t &count);
     bool importPaper(QString *error);
     LoadResult import(RegisterState &state);
     // An import that was built but not yet put in place when the process
@@ -138,8 +143,10 @@ private:
     std::shared_ptr<SqliteDatabase> m_db;
     std::unique_ptr<SqliteStatement> m_writeSection;
     std::unique_ptr<SqliteStatement> m_appendTape;
+    std::unique_ptr<SqliteStatement> m_appendFiscal;
     std::array<QByteArray, kSectionCount> m_saved;
     size_t m_storedTapeCount = 0;
+    size_t m_storedFiscalCount = 0;
     qint64 m_dataVersion = -1;
     int m_holds = 0;
     bool m_inTransaction = false;

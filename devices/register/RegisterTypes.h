@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace device {
@@ -46,6 +47,25 @@ constexpr int SaleByCode = 5;
 constexpr int PaymentType4Allowed = 41;
 constexpr int PrintAdvert = 45;
 } // namespace value
+
+// The register's working modes, numbered as its mode key numbers them.
+enum class Mode {
+    Selection = 0, // no mode entered: the choice of one
+    Registration = 1,
+    XReports = 2,
+    ZReports = 3,
+    Programming = 4,
+    Inspector = 5, // the tax inspector's: fiscal memory
+    Service = 7,
+};
+
+// The mode of that number; none for a number no mode has.
+inline std::optional<Mode> modeOfNumber(int number)
+{
+    if (number < 0 || number > 7 || number == 6)
+        return std::nullopt;
+    return Mode(number);
+}
 
 // Check kinds, also the check state the status reports.
 enum class CheckKind { None = 0, Sale = 1, Return = 2, Annulment = 3 };

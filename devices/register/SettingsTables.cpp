@@ -151,6 +151,7 @@ void applyDefaults(RegisterState &s)
     for (int i = 0; i < kValueCount; ++i)
         s.values[size_t(i)] = defaultValue(i);
     s.tableFields.clear();
+    s.markChanged(RegisterState::SettingsPart);
 }
 
 Outcome checkCaptionPurpose(int purpose)
@@ -209,6 +210,7 @@ Outcome setTableField(RegisterState &state, int table, int row, int field, int f
         state.tableFields.remove(fieldKey(table, row, field));
     else
         state.tableFields.insert(fieldKey(table, row, field), normalised);
+    state.markChanged(RegisterState::SettingsPart);
     return Outcome::success();
 }
 

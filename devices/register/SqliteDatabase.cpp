@@ -9,7 +9,11 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace device {
+
+SqliteDatabase::SqliteDatabase() = default;
 
 SqliteDatabase::~SqliteDatabase()
 {
@@ -79,6 +83,7 @@ bool SqliteDatabase::openReadOnly(const QString &path, QString *error)
 
 void SqliteDatabase::close()
 {
+    m_kept.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -96,13 +101,31 @@ sqlite3 *SqliteDatabase::handle() const
 
 bool SqliteDatabase::exec(const char *sql, QString *error)
 {
-    const int result = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-    if (result == SQLITE_OK)
-        return true;
-    note(result);
-    if (error)
+    bool done = false;
+    if (std::strchr(sql, ';')) {
+        const int result = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+        done = result == SQLITE_OK;
+        if (!done)
+            note(result);
+    } else {
+        SqliteStatement &statement = kept(sql);
+        SqliteStatement::StepResult step = SqliteStatement::Failed;
+        while ((step = statement.step()) == SqliteStatement::Row) { }
+        statement.reset();
+        done = step == SqliteStatement::Done;
+    }
+    if (!done && error)
         *error = lastError();
-    return false;
+    return done;
+}
+
+SqliteStatement &SqliteDatabase::kept(const QByteArray &sql)
+{
+    std::shared_ptr<SqliteStatement> &statement = m_kept[sql];
+    // One that failed to prepare (a busy or damaged file) is tried again.
+    if (!statement || !statement->isValid())
+        statement = std::make_shared<SqliteStatement>(*this, sql.constData());
+    return *statement;
 }
 
 bool SqliteDatabase::passesIntegrityCheck(const char *table)
@@ -161,8 +184,10 @@ QString SqliteDatabase::lastError() const
 
 qint64 SqliteDatabase::dataVersion()
 {
-    SqliteStatement version(*this, "PRAGMA data_version");
-    return version.step() == SqliteStatement::Row ? version.integer(0) : -1;
+    SqliteStatement &version = kept("PRAGMA data_version");
+    const qint64 number = version.step() == SqliteStatement::Row ? version.integer(0) : -1;
+    version.reset();
+    return number;
 }
 
 bool SqliteDatabase::hasMoved() const

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include <memory>
 
 struct sqlite3;
 
 namespace device {
+
+class SqliteStatement;
 
 // One SQLite database file, opened in WAL mode with every commit synced: a
 // kill or a power cut keeps every committed transaction and nothing of one
@@ -16,7 +22,7 @@ public:
     // long enough for another program's operation on the same device.
     static constexpr int kBusyTimeoutMs = 15000;
 
-    SqliteDatabase() = default;
+    SqliteDatabase();
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
@@ -31,7 +37,13 @@ public:
     sqlite3 *handle() const;
 
     // Runs statements without results; false with the reason in *error.
+    // One statement is prepared once and kept (see kept()); a script of
+    // several runs as it is.
     bool exec(const char *sql, QString *error = nullptr);
+    // A statement run at every operation, prepared at its first use and
+    // kept until the file is closed. The caller resets it before it returns
+    // and keeps no reference to it.
+    SqliteStatement &kept(const QByteArray &sql);
     // True when SQLite finds the structure of the table sound.
     bool passesIntegrityCheck(const char *table);
     // What went wrong last, in Russian.
@@ -57,6 +69,7 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    QHash<QByteArray, std::shared_ptr<SqliteStatement>> m_kept;
     mutable int m_lastFailure = 0;
     mutable bool m_damaged = false;
 };

@@ -66,13 +66,6 @@ bool isAcceptable(const ShiftTotals &t)
     return true;
 }
 
-bool isAcceptable(const FiscalRecord &r)
-{
-    return inRange(r.kind, FiscalRecord::Shift, FiscalRecord::ReRegistration) && inRange(r.session, 0, limit::kSession)
-        && r.date.isValid() && withinLimit(r.total, kShiftResult) && isDigitsOrEmpty(r.machineNumber, 10)
-        && isDigitsOrEmpty(r.inn, 12);
-}
-
 bool isAcceptableIdentity(const RegisterState &s)
 {
     return inRange(s.model, 0, 99) && s.romVersion.size() <= 16 && isDigitsOrEmpty(s.serialNumber, 8)
@@ -100,7 +93,7 @@ bool isAcceptableSettings(const RegisterState &s)
 
 bool isAcceptableCounters(const RegisterState &s)
 {
-    return inRange(s.mode, 0, 7) && s.mode != 6 && inRange(s.operatorNumber, 0, kSystemAdministrator)
+    return modeOfNumber(int(s.mode)).has_value() && inRange(s.operatorNumber, 0, kSystemAdministrator)
         && inRange(s.documentNumber, 0, limit::kDocumentNumber) && inRange(s.session, 0, limit::kSession)
         && (!s.sessionOpen || s.sessionOpenedAt.isValid()) && isAcceptable(s.check)
         && withinLimit(s.cash, limit::kTotal) && withinLimit(s.grandTotal, limit::kTotal)
@@ -109,9 +102,6 @@ bool isAcceptableCounters(const RegisterState &s)
 
 bool isAcceptableTables(const RegisterState &s)
 {
-    for (const FiscalRecord &r : s.fiscalMemory)
-        if (!isAcceptable(r))
-            return false;
     for (const auto &[number, record] : s.plu)
         if (number != record.number || !checkPlu(record, kMaxPluNumber).ok())
             return false;
@@ -136,7 +126,7 @@ bool withinLimit(double value, double limit)
 Outcome checkPlu(const PluRecord &p, int capacity)
 {
     if (p.number < 1 || p.number > capacity)
-        return Outcome::badParam(Param::PLUNumber);
+        return Outcome::badParam(Param::GoodsNumber);
     if (p.name.size() > 60)
         return Outcome::badParam(Param::Name);
     if (!(p.price >= 0) || p.price > limit::kAmount)
@@ -173,7 +163,7 @@ Outcome checkOrder(const OrderRecord &o, int capacity)
     if (o.minute < 0 || o.minute > 59)
         return Outcome::badParam(Param::Minute);
     if (o.typeClose < 0 || o.typeClose >= kPaymentTypeCount)
-        return Outcome::badParam(Param::TypeClose);
+        return Outcome::badParam(Param::PaymentType);
     return Outcome::success();
 }
 
@@ -203,6 +193,13 @@ bool isAcceptable(const RegisterState &state)
 {
     return isAcceptableIdentity(state) && isAcceptableSettings(state) && isAcceptableCounters(state)
         && isAcceptableTables(state);
+}
+
+bool isAcceptable(const FiscalRecord &r)
+{
+    return inRange(r.kind, FiscalRecord::Shift, FiscalRecord::ReRegistration) && inRange(r.session, 0, limit::kSession)
+        && r.date.isValid() && withinLimit(r.total, kShiftResult) && isDigitsOrEmpty(r.machineNumber, 10)
+        && isDigitsOrEmpty(r.inn, 12);
 }
 
 bool isAcceptable(const TapeRecord &r)

@@ -19,6 +19,8 @@ constexpr int kDocumentNumber = 9999;
 constexpr int kRouteCode = 9999;
 // The most registrations any kind of register allows.
 constexpr int kReRegistrations = 16;
+// Every closed shift and every registration.
+constexpr int kFiscalRecords = kSession + kReRegistrations + 1;
 // The clock set anywhere from 2000 to 2099, whatever the computer's clock says.
 constexpr qint64 kClockOffsetSeconds = qint64(200) * 366 * 24 * 3600;
 } // namespace limit
@@ -36,8 +38,10 @@ Outcome checkFare(const RouteFare &fare);
 
 // Whether a state read from outside is one the register could have reached:
 // every index and number in its range, every amount finite and within its
-// limit. The control tape is not looked at.
+// limit. The control tape and the fiscal memory, read record by record,
+// are checked a record at a time.
 bool isAcceptable(const RegisterState &state);
 bool isAcceptable(const TapeRecord &record);
+bool isAcceptable(const FiscalRecord &record);
 
 } // namespace device

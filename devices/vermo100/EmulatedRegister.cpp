@@ -134,17 +134,17 @@ void EmulatedRegister::leaveFactory()
         return;
     m_register.setIdentity(m_register.model(), factoryRomVersion);
     m_register.beginGroup();
-    if (enterMode(5, inspectorPassword).ok())
+    if (enterMode(device::Mode::Inspector, inspectorPassword).ok())
         m_register.setSerialNumber(factorySerialNumber);
     // This register's sections are departments, and the program's title
     // lines head its checks in place of a greeting of its own.
-    if (enterMode(4, administratorPassword).ok()) {
+    if (enterMode(device::Mode::Programming, administratorPassword).ok()) {
         for (int section = 1; section <= Sections; ++section)
             m_register.setCaption(device::caption::FirstSectionName + section - 1,
                                   QStringLiteral("ОТД%1").arg(section));
         m_register.setCaption(device::caption::FirstHeaderLine, QString());
     }
-    enterMode(0, QString());
+    enterMode(device::Mode::Selection, QString());
     m_register.commitGroup();
 }
 
@@ -153,7 +153,7 @@ QString EmulatedRegister::takeStartProblem()
     return std::exchange(m_startProblem, QString());
 }
 
-Outcome EmulatedRegister::enterMode(int mode, const QString &password)
+Outcome EmulatedRegister::enterMode(device::Mode mode, const QString &password)
 {
     if (m_register.mode() == mode)
         return Outcome::success();
@@ -277,7 +277,7 @@ Outcome EmulatedRegister::checkPrintable(const CheckBase &check)
 
 Outcome EmulatedRegister::closeShift()
 {
-    if (Outcome o = enterMode(3, administratorPassword); !o.ok())
+    if (Outcome o = enterMode(device::Mode::ZReports, administratorPassword); !o.ok())
         return o;
     // The Z report with clearing, as this register's operator runs it: the
     // shift's counters and its control tape start again, the cash and the
@@ -291,7 +291,7 @@ Outcome EmulatedRegister::closeShift()
 Outcome EmulatedRegister::prepareShift()
 {
     // A check left open when the program ended is not this one.
-    if (m_register.checkState() != device::CheckKind::None && m_register.mode() == 1)
+    if (m_register.checkState() != device::CheckKind::None && m_register.mode() == device::Mode::Registration)
         m_register.cancelCheck();
     // The register takes no check in a shift older than a day: its operator
     // closes the shift first.
@@ -299,7 +299,7 @@ Outcome EmulatedRegister::prepareShift()
         if (Outcome o = closeShift(); !o.ok())
             return o;
     }
-    if (Outcome o = enterMode(1, cashierPassword); !o.ok())
+    if (Outcome o = enterMode(device::Mode::Registration, cashierPassword); !o.ok())
         return o;
     // The first check of a shift: its title belongs after the shift's opening.
     return Outcome::fromRegister(m_register.openShift());

@@ -106,7 +106,7 @@ signals:
 private:
     void loadSettings();
     void leaveFactory();
-    Outcome enterMode(int mode, const QString &password);
+    Outcome enterMode(device::Mode mode, const QString &password);
     // The Z report with clearing; a part of the caller's group.
     Outcome closeShift();
     // Readies the register for a check, a part of its group: a cashier in a

@@ -9,7 +9,6 @@
 #include "PaperTapeModel.h"
 
 #include <QFontDatabase>
-#include <QScreen>
 #include <QScrollBar>
 
 namespace vermo100 {
@@ -49,13 +48,7 @@ RegisterWindow::RegisterWindow(CheckLibrary &library, EmulatedRegister &device, 
     connect(&device, &EmulatedRegister::printed, this, &RegisterWindow::showPrinted);
     m_otherPrinting.setInterval(OtherPrintingInterval);
     connect(&m_otherPrinting, &QTimer::timeout, this, &RegisterWindow::showPrinted);
-
-    // Beside the program that drives it, at the right edge of the screen.
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        resize(sizeHint().expandedTo(size()));
-        move(area.right() - width() - 16, area.top() + 40);
-    }
+    resize(sizeHint().expandedTo(size()));
 }
 
 RegisterWindow::~RegisterWindow() = default;

@@ -5,6 +5,7 @@
 
 #include "CheckLibrary.h"
 #include "RegisterWindow.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -68,9 +69,16 @@ State &state()
             }
             if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
                 return;
-            if (!created->window)
-                created->window = new vermo100::RegisterWindow(created->library, *created->library.device());
+            if (created->window) {
+                created->window->show();
+                return;
+            }
+            created->window = new vermo100::RegisterWindow(created->library, *created->library.device());
+            // Shown first: its frame is known only then. Beside the program
+            // that connects, never over its buttons.
+            QWidget *program = QApplication::activeWindow();
             created->window->show();
+            ui::placeBeside(created->window, program);
         });
         if (QCoreApplication::instance())
             qAddPostRoutine(endAtExit);

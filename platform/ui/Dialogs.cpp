@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "FontDialog.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -107,7 +108,7 @@ QMessageBox::StandardButton QtDialogs::message(QWidget *parent, const QString &c
                                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, caption, displayedMessageText(text), buttons, parent);
+    QMessageBox box(icon, caption, displayedMessageText(text), buttons, topWindow(parent));
     box.setDefaultButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
     fitCaption(box, caption);

@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace ui {
@@ -66,7 +69,82 @@ private:
     std::function<void()> m_handler;
 };
 
+bool switchesPages(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    const int key = event->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+class PageSwitchFilter : public QObject
+{
+public:
+    explicit PageSwitchFilter(QTabWidget *pages)
+        : QObject(pages)
+        , m_pages(pages)
+    {
+        pages->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The tab widget gets these keys when a control on a page passes them on.
+        if (event->type() == QEvent::KeyPress && switchesPages(static_cast<QKeyEvent *>(event))) {
+            QWidget *focused = m_pages->window()->focusWidget();
+            if (focused && m_pages->isAncestorOf(focused))
+                m_pages->tabBar()->setFocus(Qt::TabFocusReason);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTabWidget *m_pages;
+};
+
+const char TypingLimit[] = "ui_typingLimit";
+
+// Changing the max length sets the text again, which moves the caret.
+void setMaxLengthKeepingCaret(QLineEdit *edit, int maxLength)
+{
+    if (edit->maxLength() == maxLength)
+        return;
+    const int caret = edit->cursorPosition();
+    edit->setMaxLength(maxLength);
+    edit->setCursorPosition(caret);
+}
+
+// The design max length, kept apart from the edit's own, which grows with a
+// longer shown text and shrinks back as the user deletes from it.
+int typingLimit(QLineEdit *edit)
+{
+    const QVariant kept = edit->property(TypingLimit);
+    if (kept.isValid())
+        return kept.toInt();
+    const int limit = edit->maxLength();
+    edit->setProperty(TypingLimit, limit);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString &text) {
+        setMaxLengthKeepingCaret(edit, qMax(limit, int(text.size())));
+    });
+    return limit;
+}
+
 } // namespace
+
+void switchPagesFromTheTabs(QTabWidget *pages)
+{
+    // The tab widget passes its focus policy on to its tab bar.
+    pages->setFocusPolicy(Qt::StrongFocus);
+    new PageSwitchFilter(pages);
+}
+
+void showWhole(QLineEdit *edit, const QString &text)
+{
+    setMaxLengthKeepingCaret(edit, qMax(typingLimit(edit), int(text.size())));
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
 
 void onExit(QWidget *widget, const WindowLock *lock, std::function<void()> handler)
 {

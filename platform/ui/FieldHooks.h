@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QLineEdit;
+class QTabWidget;
 class QWidget;
 
 namespace ui {
@@ -19,6 +21,18 @@ void onExit(QWidget *widget, const WindowLock *lock, std::function<void()> handl
 
 // Calls handler when Enter or Return is pressed in widget; the focus stays.
 void onEnter(QWidget *widget, std::function<void()> handler);
+
+// Shows text in edit whole and from its start, as a Windows edit shows a
+// program's text: the edit's max length limits only what is typed, so a
+// longer value is neither cut when shown nor when written back.
+void showWhole(QLineEdit *edit, const QString &text);
+
+// Pages switched as on Windows: a click on a tab, and Ctrl+Tab or
+// Ctrl+Shift+Tab from a control on a page, first give the focus to the tabs (leaving an edit there is a real exit). Qt would carry the focus
+// from an edit of the old page into the first edit of the new one, whose
+// exit handler the next switch would then run, writing what the user never
+// touched.
+void switchPagesFromTheTabs(QTabWidget *pages);
 
 // Lock and unlock of a window: disables the given controls (and through
 // them their children) in order, enables them again in the unlock order,

@@ -1,9 +1,58 @@
 #include "WindowPlacement.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace ui {
+
+namespace {
+
+int overlap(const QRect &one, const QRect &other)
+{
+    const QRect common = one & other;
+    return common.isEmpty() ? 0 : common.width() * common.height();
+}
+
+// With no room beside the program: at a side of the screen, level with the
+// program or at the top or the bottom of the screen, wherever it covers the
+// fewest of the program's buttons, then the least of the program.
+void coverLeast(QRect &frame, const QWidget *program, const QRect &area)
+{
+    const QRect next = program->frameGeometry();
+    QList<QRect> buttons;
+    for (const QAbstractButton *button : program->findChildren<QAbstractButton *>())
+        if (button->isVisible())
+            buttons.append(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+    const auto cost = [&](const QRect &candidate) {
+        const auto covered = std::count_if(buttons.cbegin(), buttons.cend(),
+                                           [&](const QRect &button) { return button.intersects(candidate); });
+        return std::make_pair(covered, overlap(candidate, next));
+    };
+    const int bottom = area.bottom() + 1 - frame.height();
+    QRect best;
+    for (const bool right : {true, false}) {
+        for (const int top : {qBound(area.top(), next.top(), qMax(area.top(), bottom)), area.top(), bottom}) {
+            QRect candidate = frame;
+            if (right)
+                candidate.moveRight(area.right());
+            else
+                candidate.moveLeft(area.left());
+            candidate.moveTop(top);
+            if (best.isNull() || cost(candidate) < cost(best))
+                best = candidate;
+        }
+    }
+    frame = best;
+}
+
+} // namespace
 
 void centreOnScreen(QWidget *window)
 {
@@ -12,6 +61,22 @@ void centreOnScreen(QWidget *window)
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+}
+
+QWidget *topWindow(QWidget *fallback)
+{
+    const auto shownWindow = [](const QWidget *window) {
+        return window && window->isVisible()
+            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+    };
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        if (shownWindow(window) && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+    for (QWidget *window : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (shownWindow(window))
+            return window;
+    return fallback ? fallback->window() : nullptr;
 }
 
 void placeBeside(QWidget *window, const QWidget *anchor)
@@ -40,11 +105,18 @@ void placeBeside(QWidget *window, const QWidget *anchor)
     else if (frame.width() <= roomLeft)
         frame.moveRight(next.left() - 1);
     else
-        frame.moveRight(area.right());
+        coverLeast(frame, beside, area);
     // Inside the screen, even where that overlaps the program a little.
     frame.moveLeft(qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - frame.width())));
     frame.moveTop(qBound(area.top(), frame.top(), qMax(area.top(), area.bottom() + 1 - frame.height())));
-    window->move(frame.topLeft());
+    // The frame's corner also while an X window manager has not yet told the
+    // frame's size: a move of the widget would put the client area there and
+    // the title bar above it, off the screen.
+    QWindow *handle = window->windowHandle();
+    if (handle && handle->frameMargins().isNull() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        handle->setFramePosition(frame.topLeft());
+    else
+        window->move(frame.topLeft());
 }
 
 } // namespace ui

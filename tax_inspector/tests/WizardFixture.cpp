@@ -6,7 +6,9 @@
 #include "automation/AutomationObject.h"
 #include "automation/TracingObject.h"
 #include "automation/Variant.h"
+#include "ui/DesktopKeys.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +60,7 @@ NalvisSettings Wizard::factorySettings()
 Wizard::Wizard(const NalvisSettings &settings)
     : m_settings(settings)
 {
+    ui::installDesktopKeys(*qApp);
 }
 
 Wizard::~Wizard()

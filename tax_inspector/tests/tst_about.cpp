@@ -3,6 +3,8 @@
 #include "About.h"
 #include "WizardFixture.h"
 
+#include "ui/DesktopKeys.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -106,11 +108,14 @@ void AboutTest::onlyOkCloses()
 {
     testsupport::FakeDialogs dialogs;
     TfrmAbout about(dialogs);
+    ui::installDesktopKeys(*qApp);
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QTest::keyClick(&about, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(about.isVisible());
-    QTest::keyClick(&about, Qt::Key_Return);
+    // The focus starts on OK: the first Enter closes, no link opens.
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(about.isHidden());
     QCOMPARE(about.result(), int(QDialog::Accepted));
 }

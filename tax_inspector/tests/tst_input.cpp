@@ -122,18 +122,27 @@ void InputTest::pastedAndDroppedText_data()
     QTest::addColumn<QString>("after");
     for (const char *way : {"Ctrl+V", "menu", "drop"}) {
         const QString w = QString::fromLatin1(way);
+        // A text the field would not take as typed is refused whole: leaving
+        // characters out would change the number.
         QTest::addRow("%s: letters into a digit field", way)
             << w << QStringLiteral("Edit33") << QString() << QStringLiteral("abc") << QString();
-        QTest::addRow("%s: digits among letters", way) << w << QStringLiteral("Edit1") << QStringLiteral("1")
-                                                       << QStringLiteral("2a-3 4") << QStringLiteral("1234");
+        QTest::addRow("%s: digits among letters", way)
+            << w << QStringLiteral("Edit1") << QStringLiteral("1") << QStringLiteral("2a-3 4") << QStringLiteral("1");
+        QTest::addRow("%s: serial number in groups", way)
+            << w << QStringLiteral("Edit1") << QString() << QStringLiteral("12 34 56 78") << QString();
+        QTest::addRow("%s: second separator refused", way)
+            << w << QStringLiteral("Edit36") << QStringLiteral("2,5") << QStringLiteral("1,7") << QStringLiteral("2,5");
+        QTest::addRow("%s: point in a comma locale", way)
+            << w << QStringLiteral("Edit37") << QString() << QStringLiteral("2.5") << QString();
+        QTest::addRow("%s: small price with a point", way)
+            << w << QStringLiteral("Edit36") << QString() << QStringLiteral("0.015") << QString();
+        QTest::addRow("%s: a bad character after the limit", way)
+            << w << QStringLiteral("Edit1") << QString() << QStringLiteral("12345678x") << QString();
+        // Acceptable text goes in, cut to the limit.
         QTest::addRow("%s: length limit", way) << w << QStringLiteral("Edit28") << QStringLiteral("12")
                                                << QStringLiteral("3456789") << QStringLiteral("12345678");
         QTest::addRow("%s: separator into a decimal field", way)
             << w << QStringLiteral("Edit36") << QStringLiteral("2") << QStringLiteral(",5") << QStringLiteral("2,5");
-        QTest::addRow("%s: second separator refused", way) << w << QStringLiteral("Edit36") << QStringLiteral("2,5")
-                                                           << QStringLiteral("1,7") << QStringLiteral("2,517");
-        QTest::addRow("%s: point in a comma locale", way)
-            << w << QStringLiteral("Edit37") << QString() << QStringLiteral("1.5e") << QStringLiteral("15");
     }
 }
 
@@ -174,7 +183,8 @@ void InputTest::pastedLettersLeaveTheStateQueryWorking()
     wizard.open();
     wizard.next();
     QLineEdit *password = wizard.edit(QStringLiteral("Edit33"));
-    password->clear();
+    password->setText(QStringLiteral("3"));
+    password->end(false);
     QApplication::clipboard()->setText(QStringLiteral("3O"));
     password->paste();
     QCOMPARE(password->text(), QStringLiteral("3"));

@@ -4,6 +4,8 @@
 #include "KkmDriver.h"
 #include "untMain.h"
 
+#include "ui/DesktopKeys.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -113,6 +115,7 @@ QMessageBox::StandardButton ObservedDialogs::message(QWidget *parent, const QStr
 Bench::Bench(int failedCreations)
 {
     QApplication::setApplicationName(QStringLiteral("Zelta_T"));
+    ui::installDesktopKeys(*qApp);
     for (int i = 0; i < failedCreations; ++i)
         binding.willFail();
     driver = binding.willCreate();

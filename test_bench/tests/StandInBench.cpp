@@ -12,23 +12,6 @@
 
 #include <optional>
 
-namespace {
-
-// The stand-in's own windows are not part of these tests.
-class NoDriverWindows : public kkm::DriverDialogs
-{
-public:
-    bool canShowWindows() const override { return false; }
-    bool editDeviceSettings(kkm::SettingsSession &, qint64) override { return false; }
-    void showPaper(const QString &, qint64) override { }
-    bool paperRemembered() const override { return false; }
-    void startProgress(std::size_t, qint64) override { }
-    void advanceProgress() override { }
-    void stopProgress() override { }
-};
-
-} // namespace
-
 // Creates the stand-in over the bench's folder and keeps a pointer to it.
 class StandInBench::Binding : public DriverBinding
 {
@@ -43,7 +26,7 @@ public:
     {
         if (progId != QLatin1String("AddIn.Zelta45"))
             throw automation::AutomationError(QStringLiteral("Класс не зарегистрирован"));
-        auto created = std::make_unique<kkm::KkmDriver>(m_folder, std::make_unique<NoDriverWindows>());
+        auto created = std::make_unique<kkm::KkmDriver>(m_folder, std::make_unique<kkm::NoDriverWindows>());
         driver = created.get();
         return automation::TracingObject::wrap(std::move(created), m_trace);
     }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -62,6 +63,9 @@ private slots:
     void listItems_data();
     void listItems();
     void showingFocusesCloseAndRefreshes();
+    void longTextIsShownAndWrittenWhole();
+    void clickingThroughPagesWritesNothing();
+    void switchingPagesByKeysWritesNothing();
 
 private:
     TfrmProgramming *window() const { return &m_bench->windows->programming; }
@@ -351,6 +355,74 @@ void ProgrammingWindowTest::showingFocusesCloseAndRefreshes()
     QVERIFY(closeFocused);
     QVERIFY2(caption.endsWith(QStringLiteral(" | Программирование")), qPrintable(caption));
     QCOMPARE(password, QStringLiteral("0000"));
+}
+
+void ProgrammingWindowTest::longTextIsShownAndWrittenWhole()
+{
+    const QString digits = QString(69, QLatin1Char('7'));
+    const QString description = QStringLiteral("Нельзя удалить единственное логическое устройство");
+    driver().setValue("Caption", digits);
+    driver().setValue("ResultCode", -32);
+    driver().setValue("ResultDescription", description);
+    showWindow();
+    auto *caption = control<QLineEdit>("edtCaption");
+    auto *result = control<QLineEdit>("edtResultCode");
+    QCOMPARE(caption->text(), digits);
+    QCOMPARE(result->text(), QStringLiteral("(-32) ") + description);
+    QCOMPARE(result->cursorPosition(), 0); // the start shows, not the end
+    QCOMPARE(caption->cursorPosition(), 0);
+
+    caption->setFocus();
+    QTRY_VERIFY(caption->hasFocus());
+    QTest::keyClick(caption, Qt::Key_End);
+    QTest::keyClick(caption, Qt::Key_1); // the limit refuses what is typed
+    QCOMPARE(caption->text(), digits);
+    driver().clearLog();
+    control<QPushButton>("btnClose")->setFocus();
+    QTRY_VERIFY(!caption->hasFocus());
+    QVERIFY(driver().logLines().contains("set Caption=" + digits));
+
+    caption->setFocus();
+    QTRY_VERIFY(caption->hasFocus());
+    QTest::keyClick(caption, Qt::Key_End);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(caption, Qt::Key_Backspace);
+    QTest::keyClicks(caption, "12"); // up to the limit of 60 again
+    QCOMPARE(caption->text(), QString(59, QLatin1Char('7')) + "1");
+}
+
+void ProgrammingWindowTest::clickingThroughPagesWritesNothing()
+{
+    showWindow();
+    auto *pages = control<QTabWidget>("pages");
+    auto *tabs = pages->tabBar();
+    auto *caption = control<QLineEdit>("edtCaption");
+    caption->setFocus();
+    QTRY_VERIFY(caption->hasFocus());
+    driver().clearLog();
+    for (const int page : {1, 2, 3, 4, 5, 6, 0, 2}) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QCOMPARE(pages->currentIndex(), page);
+    }
+    // Only the edit the user left by clicking the first tab is written.
+    QCOMPARE(driver().logLines({Access::Set}), QStringList{"set Caption=" + caption->text()});
+}
+
+void ProgrammingWindowTest::switchingPagesByKeysWritesNothing()
+{
+    showWindow();
+    auto *pages = control<QTabWidget>("pages");
+    auto *caption = control<QLineEdit>("edtCaption");
+    caption->setFocus();
+    QTRY_VERIFY(caption->hasFocus());
+    driver().clearLog();
+    for (const int page : {1, 2, 3, 4}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(pages->currentIndex(), page);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentIndex(), 3);
+    QCOMPARE(driver().logLines({Access::Set}), QStringList{"set Caption=" + caption->text()});
 }
 
 QTEST_MAIN(ProgrammingWindowTest)

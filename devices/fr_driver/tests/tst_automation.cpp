@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,8 @@ private slots:
     void settingsDialog();
     void registrarKeysInTheSettingsDialog();
     void keysWindowFollowsEveryCall();
+    void keysWindowOpensBesideTheProgram_data();
+    void keysWindowOpensBesideTheProgram();
     void saleAnswersWithTheRegisteredFigures();
     void twoDriversOnOneRegistrarKeepEachOthersWork();
     void tapeOfEarlierBuildsIsTakenInOnce();
@@ -361,6 +364,43 @@ void AutomationTest::registrarKeysInTheSettingsDialog()
     QCOMPARE(again.findChild<QLabel *>(QStringLiteral("lblPanelResult"))->text(), QStringLiteral("Печать продолжена."));
     again.accept();
     QVERIFY(!model.settings().paperBreakOnDailyReport);
+}
+
+void AutomationTest::keysWindowOpensBesideTheProgram_data()
+{
+    QTest::addColumn<QRect>("program");
+    QTest::addColumn<bool>("beside"); // else it covers the least of the program
+    // The offscreen screen is 800 × 800.
+    QTest::newRow("room at the right") << QRect(0, 20, 150, 240) << true;
+    QTest::newRow("no room either side") << QRect(100, 400, 600, 300) << false;
+}
+
+void AutomationTest::keysWindowOpensBesideTheProgram()
+{
+    QFETCH(QRect, program);
+    QFETCH(bool, beside);
+    QWidget wizard;
+    wizard.setWindowTitle(QStringLiteral("Программа налогового инспектора"));
+    wizard.setGeometry(program);
+    wizard.show();
+    wizard.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&wizard));
+    FrDriver driver;
+    testsupport::whenModalShown(
+        [](QWidget *modal) { testsupport::findControl<QPushButton>(modal, QStringLiteral("btnKeysWindow"))->click(); });
+    QCOMPARE(driver.call(QStringLiteral("ShowProperties")).toInt(), 0);
+    auto *keys = wizard.findChild<FrSettingsDialog *>();
+    QVERIFY(keys && keys->isVisible());
+    const QRect placed = keys->frameGeometry();
+    QVERIFY(keys->screen()->availableGeometry().contains(placed));
+    if (beside) {
+        QVERIFY(!placed.intersects(wizard.frameGeometry()));
+    } else {
+        // The wizard's button bar, at its bottom, stays in sight.
+        const QRect frame = wizard.frameGeometry();
+        QVERIFY(!placed.intersects(QRect(frame.left(), frame.bottom() - 40, frame.width(), 40)));
+    }
+    keys->close();
 }
 
 void AutomationTest::keysWindowFollowsEveryCall()

@@ -37,6 +37,8 @@ private slots:
     void rangeQueryCodes();
     void wrongInspectorPasswordBlocks();
     void serialNumberOnce();
+    void serialNumberOnlyWithTheShiftClosed_data();
+    void serialNumberOnlyWithTheShiftClosed();
     void fiscalizationAndRegistrationLimit();
     void salesShiftsAndReports();
     void reportRanges_data();
@@ -195,6 +197,34 @@ void RegistrarTest::serialNumberOnce()
     QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("999")), code::SerialNumberAlreadySet);
     QCOMPARE(model().serialNumber(), QStringLiteral("00012345"));
     QVERIFY(model().tapeText().contains(QStringLiteral("ЗАВ. НОМЕР 00012345")));
+}
+
+void RegistrarTest::serialNumberOnlyWithTheShiftClosed_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("checkOpen");
+    QTest::addColumn<int>("hoursLater");
+    QTest::newRow("shift open (2)") << 2 << false << 1;
+    QTest::newRow("shift open for more than 24 hours (3)") << 3 << false << 25;
+    QTest::newRow("check open (8)") << 8 << true << 1;
+}
+
+void RegistrarTest::serialNumberOnlyWithTheShiftClosed()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, checkOpen);
+    QFETCH(int, hoursLater);
+    QCOMPARE(model().sale(Cashier, {1, 1, 1, {0, 0, 0, 0}, {}}), code::Ok);
+    if (!checkOpen) {
+        Payment payment;
+        payment.sums[0] = 1;
+        QCOMPARE(model().closeCheck(Cashier, payment), code::Ok);
+    }
+    m_clock = m_clock.addSecs(hoursLater * 60 * 60);
+    QCOMPARE(model().mode(), mode);
+    QCOMPARE(model().setSerialNumber(Inspector, QStringLiteral("1234567")), code::WrongMode);
+    QCOMPARE(model().serialNumber(), QString());
+    QCOMPARE(model().mode(), mode);
 }
 
 void RegistrarTest::fiscalizationAndRegistrationLimit()

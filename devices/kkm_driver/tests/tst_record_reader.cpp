@@ -51,7 +51,7 @@ void RecordReaderTest::tapeReports()
     QTemporaryDir dir;
     device::CashRegister reg(dir.filePath(QStringLiteral("r.state")), {});
     QVERIFY(reg.load().ok());
-    QVERIFY(reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(reg.setMode(device::Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(reg.registration({10, 1, 1, 0, {}}).ok());
     QVERIFY(reg.closeCheck(0, false).ok());
     QVERIFY(reg.registration({20, 1, 2, 0, {}}).ok());

@@ -22,7 +22,7 @@ struct RegisterFixture
     {
         device::RegisterState state;
         device::settings::applyDefaults(state);
-        state.mode = 1;
+        state.mode = device::Mode::Registration;
         state.operatorNumber = device::kSystemAdministrator;
         state.sessionOpen = true;
         state.sessionOpenedAt = clock;

@@ -23,7 +23,7 @@ void printState(const char *when, const CashRegister &reg)
 {
     const QByteArray paper = QCryptographicHash::hash(reg.paperTape().toUtf8(), QCryptographicHash::Sha1).toHex();
     std::printf("%s=%.2f %d %d %zu %.2f %d %d %s\n", when, reg.checkTotal(), int(reg.checkState()), reg.checkNumber(),
-                reg.controlTape().size(), reg.cash(), reg.mode(), int(reg.drawerOpened()), paper.constData());
+                reg.controlTape().size(), reg.cash(), int(reg.mode()), int(reg.drawerOpened()), paper.constData());
 }
 
 } // namespace
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("X report"), [&] { return reg.report(2, {}); }},
         {QStringLiteral("feed"), [&] { return reg.feed(3); }},
         {QStringLiteral("barcode"), [&] { return reg.printBarcode(QStringLiteral("460123456789"), true); }},
-        {QStringLiteral("mode"), [&] { return reg.setMode(1, QStringLiteral("30")); }},
+        {QStringLiteral("mode"), [&] { return reg.setMode(device::Mode::Registration, QStringLiteral("30")); }},
         {QStringLiteral("shut drawer"), [&] { return reg.shutDrawer(); }},
         {QStringLiteral("group"), [&] { return reg.commitGroup(); }},
     };

@@ -61,7 +61,7 @@ bool buildDatabase(const QString &path, const std::uint8_t *data, std::size_t si
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO state(section, data) VALUES(?1, ?2)", -1, &insert, nullptr);
     std::size_t at = 0;
     while (at + 3 <= size) {
-        const int section = data[at] % 8; // 7 is no section
+        const int section = data[at] % 8; // 6 and 7 are no section
         const std::size_t length = std::size_t(data[at + 1]) | std::size_t(data[at + 2]) << 8;
         at += 3;
         const std::size_t taken = length < size - at ? length : size - at;

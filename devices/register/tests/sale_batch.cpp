@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     if (const device::Outcome loaded = reg.load(); !loaded.ok())
         return failed("load", loaded);
     reg.hold();
-    const device::Outcome ready = reg.setMode(1, QStringLiteral("30"));
+    const device::Outcome ready = reg.setMode(device::Mode::Registration, QStringLiteral("30"));
     reg.release();
     if (!ready.ok())
         return failed("mode", ready);

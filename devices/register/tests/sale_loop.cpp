@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     // A kill between the line and the close leaves the check open.
     if (reg.checkState() != device::CheckKind::None && !reg.cancelCheck().ok())
         return 1;
-    if (!reg.setMode(1, QStringLiteral("30")).ok())
+    if (!reg.setMode(device::Mode::Registration, QStringLiteral("30")).ok())
         return 1;
     for (;;) {
         if (!reg.registration({1, 1, 1, 0, {}}).ok() || !reg.closeCheck(0, false).ok())

@@ -16,7 +16,7 @@ struct Fixture
     QTemporaryDir dir;
     CashRegister reg{dir.filePath(QStringLiteral("r.state")), dir.filePath(QStringLiteral("r-paper.txt"))};
 
-    Fixture() { QVERIFY(reg.setMode(1, QStringLiteral("1")).ok()); }
+    Fixture() { QVERIFY(reg.setMode(Mode::Registration, QStringLiteral("1")).ok()); }
 
     QStringList paperLines() const
     {

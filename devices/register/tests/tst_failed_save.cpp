@@ -21,7 +21,7 @@ QString stateLine(const CashRegister &reg)
 {
     const QByteArray paper = QCryptographicHash::hash(reg.paperTape().toUtf8(), QCryptographicHash::Sha1).toHex();
     return QString::asprintf("%.2f %d %d %zu %.2f %d %d %s", reg.checkTotal(), int(reg.checkState()), reg.checkNumber(),
-                             reg.controlTape().size(), reg.cash(), reg.mode(), int(reg.drawerOpened()),
+                             reg.controlTape().size(), reg.cash(), int(reg.mode()), int(reg.drawerOpened()),
                              paper.constData());
 }
 
@@ -80,9 +80,9 @@ void FailedSaveTest::failedOperationChangesNothing()
         CashRegister reg(state, {});
         QVERIFY(reg.load().ok());
         if (operation == QLatin1String("X report") || operation == QLatin1String("mode")) {
-            QVERIFY(reg.setMode(2, QStringLiteral("30")).ok());
+            QVERIFY(reg.setMode(Mode::XReports, QStringLiteral("30")).ok());
         } else {
-            QVERIFY(reg.setMode(1, QStringLiteral("30")).ok());
+            QVERIFY(reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
             if (operation != QLatin1String("group"))
                 QVERIFY(reg.registration({3, 1, 1, 0, QStringLiteral("ЧАЙ")}).ok());
             if (operation == QLatin1String("shut drawer"))

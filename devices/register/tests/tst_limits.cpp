@@ -100,7 +100,7 @@ void LimitsTest::chargeAtTheCheckLimit()
     QFETCH(bool, accepted);
     QFETCH(double, total);
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({price, 1, 2, 0, {}}).ok());
     const Snapshot before(f.reg);
 
@@ -109,7 +109,7 @@ void LimitsTest::chargeAtTheCheckLimit()
     QCOMPARE(f.reg.checkTotal(), total);
     if (!accepted) {
         QCOMPARE(outcome.code, code::AmountOverflow);
-        QCOMPARE(outcome.param, percent ? Param::Percents : Param::Summ);
+        QCOMPARE(outcome.param, percent ? Param::Percents : Param::Sum);
         QCOMPARE(outcome.text(), checkOverflow);
         QVERIFY(Snapshot(f.reg) == before);
     }
@@ -122,7 +122,7 @@ void LimitsTest::chargeAtTheCheckLimit()
 void LimitsTest::repeatedChargesStopAtTheLimit()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({1, 1, 1, 0, {}}).ok());
     int accepted = 0;
     for (int i = 0; i < 1100; ++i) {
@@ -151,7 +151,7 @@ void LimitsTest::repeatedChargesStopAtTheLimit()
 void LimitsTest::shiftCountersAndGrandTotalStopAtTheirLimits()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     // A hundred full checks bring the shift to 999 999 999 900.
     for (int i = 0; i < 100; ++i)
         sellAndClose(f.reg, 9999999999.0);
@@ -171,9 +171,9 @@ void LimitsTest::shiftCountersAndGrandTotalStopAtTheirLimits()
     QVERIFY(f.reg.cancelCheck().ok());
 
     // A Z report clears the shift; the grand total stays at its limit.
-    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({0.02, 1, 1, 0, {}}).ok());
     outcome = f.reg.closeCheck(1, false);
     QCOMPARE(outcome.code, code::AmountOverflow);
@@ -188,14 +188,14 @@ void LimitsTest::shiftCountersAndGrandTotalStopAtTheirLimits()
 void LimitsTest::cashInTheDrawerStopsAtItsLimit()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     for (int i = 0; i < 100; ++i)
         QVERIFY(f.reg.cashIncome(9999999999.0).ok());
     QCOMPARE(f.reg.cash(), 999999999900.0);
     const Snapshot before(f.reg);
     Outcome outcome = f.reg.cashIncome(100);
     QCOMPARE(outcome.code, code::AmountOverflow);
-    QCOMPARE(outcome.param, Param::Summ);
+    QCOMPARE(outcome.param, Param::Sum);
     QCOMPARE(outcome.text(), cashOverflow);
     QVERIFY(Snapshot(f.reg) == before);
     // A sale paid in cash cannot go past it either; paid otherwise it closes.
@@ -224,7 +224,7 @@ void LimitsTest::lastShiftNumberRefusesTheZReport()
     QString error;
     QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
     QVERIFY(f.reg.load().ok());
-    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     const Outcome outcome = f.reg.report(1, {});
     QCOMPARE(outcome.code, code::FiscalMemoryFull);
     QCOMPARE(outcome.text(), QStringLiteral("Номера смен исчерпаны: смена 9999 последняя"));

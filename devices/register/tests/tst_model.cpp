@@ -51,24 +51,24 @@ private slots:
 void ModelTest::shiftLongerThanADayMustBeClosed()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, true).ok());
     f.clock = f.clock.addSecs(24 * 3600 + 60);
     QCOMPARE(f.reg.registration({10, 1, 0, 0, {}}).code, code::ShiftTooLong);
-    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
 }
 
 void ModelTest::saleByGoodsCodeTakesPriceAndSection()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
     QVERIFY(f.reg.store(PluRecord{15, QStringLiteral("МОЛОКО"), 55.5, 6, 0, {}, 0}).ok());
     QVERIFY(f.reg.setValue(value::SaleByCode, 1).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QCOMPARE(f.reg.registration({1, 2, 0, 16, {}}).code, code::RecordNotFound);
     QVERIFY(f.reg.registration({1, 2, 0, 15, {}}).ok());
     QCOMPARE(f.reg.checkTotal(), 111.0);
@@ -102,10 +102,10 @@ void ModelTest::zonePairsCoverTheUpperTriangle()
 void ModelTest::dateBeforeLastFiscalRecordIsRefused()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
     QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
     QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")).ok());
-    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
     QCOMPARE(f.reg.setDate(29, 2, 2024).code, code::DateBeforeLastRecord);
     QVERIFY(f.reg.setDate(2, 3, 2024).ok());
     QCOMPARE(f.reg.now().date(), QDate(2024, 3, 2));
@@ -119,7 +119,7 @@ void ModelTest::dateBeforeLastFiscalRecordIsRefused()
 void ModelTest::testModeWritesNothing()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QFile file(f.statePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -129,7 +129,7 @@ void ModelTest::testModeWritesNothing()
     QVERIFY(f.reg.cashIncome(50).ok());
     QCOMPARE(f.reg.cash(), 50.0);
     QCOMPARE(f.reg.controlTape().size(), tapeRecords + 1);
-    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
     QCOMPARE(f.reg.session(), 1);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -138,7 +138,7 @@ void ModelTest::testModeWritesNothing()
     f.reg.setTestMode(false);
     QCOMPARE(f.reg.cash(), 0.0);
     QCOMPARE(f.reg.session(), 0);
-    QCOMPARE(f.reg.mode(), 1);
+    QCOMPARE(f.reg.mode(), Mode::Registration);
     QCOMPARE(f.reg.controlTape().size(), tapeRecords);
     CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
     QVERIFY(again.load().ok());
@@ -149,7 +149,7 @@ void ModelTest::testModeWritesNothing()
 void ModelTest::documentNumbersWrapAfter9999()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     f.reg.setTestMode(true); // nothing to save on each step
     for (int i = 0; i < 9999; ++i)
         QVERIFY(f.reg.cashIncome(1).ok());
@@ -161,7 +161,7 @@ void ModelTest::documentNumbersWrapAfter9999()
 void ModelTest::settingsInitialisationAndTechnologicalReset()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
     QVERIFY(f.reg.setCaption(caption::FirstHeaderLine, QStringLiteral("ЛАРЁК")).ok());
     QVERIFY(f.reg.setValue(value::LogicalNumber, 7).ok());
     QVERIFY(f.reg.initSettings().ok());
@@ -170,16 +170,16 @@ void ModelTest::settingsInitialisationAndTechnologicalReset()
     QCOMPARE(header, QStringLiteral("ДОБРО ПОЖАЛОВАТЬ!"));
     QCOMPARE(f.reg.logicalNumber(), 1);
 
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.cashIncome(10).ok());
-    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
     QCOMPARE(f.reg.resetSettings().code, code::ShiftOpen);
-    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
-    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
     QVERIFY(f.reg.resetSettings().ok());
     QCOMPARE(f.reg.cash(), 0.0);
-    QCOMPARE(f.reg.mode(), 0);
+    QCOMPARE(f.reg.mode(), Mode::Selection);
     QCOMPARE(f.reg.session(), 1); // the shift count is kept
 }
 
@@ -193,17 +193,17 @@ void ModelTest::rulesOfAnotherKindOfRegister()
     rules.zeroPriceSales = true;
     f.reg.setRules(rules);
     QVERIFY(f.reg.load().ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("1")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("1")).ok());
     QVERIFY(f.reg.registration({0, 1, 1, 0, {}}).ok());
     QCOMPARE(f.reg.registration({-0.01, 1, 1, 0, {}}).code, code::BadParameter);
     QVERIFY(f.reg.cancelCheck().ok());
-    QCOMPARE(f.reg.setMode(5, QStringLiteral("30")).code, code::WrongPassword);
-    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QCOMPARE(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).code, code::WrongPassword);
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
     QCOMPARE(f.reg.fiscalMemory().size(), size_t(1));
     QCOMPARE(f.reg.fiscalMemory().back().kind, int(FiscalRecord::Shift));
 
-    QVERIFY(f.reg.setMode(5, QStringLiteral("0")).ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("0")).ok());
     QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
     QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")).ok());
     QCOMPARE(f.reg.inspectorPassword(), QStringLiteral("3"));
@@ -233,7 +233,7 @@ void ModelTest::printerFaultRefusesTheCheckAndKeepsIt()
     QFETCH(int, fault);
     QFETCH(int, expected);
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({10, 2, 0, 0, {}}).ok());
     const QString printed = f.reg.paperTape();
     const size_t tapeRecords = f.reg.controlTape().size();
@@ -261,26 +261,28 @@ void ModelTest::printerFaultRefusesTheCheckAndKeepsIt()
 
 void ModelTest::printingCommandsWaitForThePrinter_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<Mode>("mode");
     QTest::addColumn<Command>("command");
     QTest::addColumn<bool>("prints");
-    QTest::newRow("print string") << 1 << Command([](CashRegister &r) { return r.printLine(QStringLiteral("X")); })
-                                  << true;
-    QTest::newRow("cash income") << 1 << Command([](CashRegister &r) { return r.cashIncome(10); }) << true;
-    QTest::newRow("X report") << 2 << Command([](CashRegister &r) { return r.report(2, {}); }) << true;
-    QTest::newRow("Z report") << 3 << Command([](CashRegister &r) { return r.report(1, {}); }) << true;
-    QTest::newRow("header") << 1 << Command([](CashRegister &r) { return r.printHeader(); }) << true;
-    QTest::newRow("feed") << 1 << Command([](CashRegister &r) { return r.feed(3); }) << true;
-    QTest::newRow("customer display") << 1
+    QTest::newRow("print string") << Mode::Registration
+                                  << Command([](CashRegister &r) { return r.printLine(QStringLiteral("X")); }) << true;
+    QTest::newRow("cash income") << Mode::Registration << Command([](CashRegister &r) { return r.cashIncome(10); })
+                                 << true;
+    QTest::newRow("X report") << Mode::XReports << Command([](CashRegister &r) { return r.report(2, {}); }) << true;
+    QTest::newRow("Z report") << Mode::ZReports << Command([](CashRegister &r) { return r.report(1, {}); }) << true;
+    QTest::newRow("header") << Mode::Registration << Command([](CashRegister &r) { return r.printHeader(); }) << true;
+    QTest::newRow("feed") << Mode::Registration << Command([](CashRegister &r) { return r.feed(3); }) << true;
+    QTest::newRow("customer display") << Mode::Registration
                                       << Command([](CashRegister &r) { return r.display(QStringLiteral("X"), false); })
                                       << false;
-    QTest::newRow("drawer") << 1 << Command([](CashRegister &r) { return r.openDrawer(); }) << false;
-    QTest::newRow("route outside a check") << 1 << Command([](CashRegister &r) { return r.inputRoute(12); }) << false;
+    QTest::newRow("drawer") << Mode::Registration << Command([](CashRegister &r) { return r.openDrawer(); }) << false;
+    QTest::newRow("route outside a check")
+        << Mode::Registration << Command([](CashRegister &r) { return r.inputRoute(12); }) << false;
 }
 
 void ModelTest::printingCommandsWaitForThePrinter()
 {
-    QFETCH(int, mode);
+    QFETCH(Mode, mode);
     QFETCH(Command, command);
     QFETCH(bool, prints);
     Fixture f;
@@ -302,9 +304,9 @@ void ModelTest::printingCommandsWaitForThePrinter()
 void ModelTest::drawerOpensForCashAndShutsWhenSeen()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(4, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
     QVERIFY(f.reg.setValue(value::PaymentType2Allowed, 1).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(1, true).ok());
     QVERIFY(!f.reg.drawerOpened()); // paid by card: no cash to put away
@@ -340,18 +342,18 @@ void ModelTest::subModeFollowsWhatTheRegisterDoes()
 {
     Fixture f;
     QCOMPARE(f.reg.advancedMode(), 0);
-    QVERIFY(f.reg.setMode(7, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Service, QStringLiteral("30")).ok());
     QCOMPARE(f.reg.advancedMode(), 9); // not initialised: no serial number yet
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QCOMPARE(f.reg.advancedMode(), 0);
     QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
     QCOMPARE(f.reg.advancedMode(), 2);
     QVERIFY(f.reg.cancelCheck().ok());
     QCOMPARE(f.reg.advancedMode(), 0);
-    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
     QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
     QCOMPARE(f.reg.advancedMode(), 0);
-    QVERIFY(f.reg.setMode(7, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Service, QStringLiteral("30")).ok());
     QCOMPARE(f.reg.advancedMode(), 4);
 }
 
@@ -415,7 +417,7 @@ void ModelTest::checkTotalNeverGoesBelowZero()
     QFETCH(int, code);
     QFETCH(double, total);
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({10, 1, 1, 0, {}}).ok());
     QVERIFY(f.reg.registration({10, 1, 1, 0, {}}).ok());
     QVERIFY(adjustments(f.reg).ok());

@@ -79,7 +79,7 @@ void PaperTapeTest::eachPrintIsOneDocument()
 void PaperTapeTest::groupRolledBackLeavesNoReceipt()
 {
     RegisterFixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     const qint64 before = f.reg.paper().lineCount();
     f.reg.beginGroup();
     QVERIFY(f.reg.registration({5, 1, 1, 0, QStringLiteral("ХЛЕБ")}).ok());

@@ -3,10 +3,10 @@
 // build must read back whole: a format change that broke it would set aside
 // the state of every register in use.
 #include "CashRegister.h"
+#include "DeviceFiles.h"
 #include "RegisterFixture.h"
 #include "RegisterStorage.h"
 #include "SettingsTables.h"
-#include "StateFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -99,18 +99,20 @@ void damage(RegisterState &s, Damage d)
     case Damage::CashNotANumber: s.cash = nan; break;
     case Damage::GrandTotalInfinite: s.grandTotal = inf; break;
     case Damage::SectionTotalInfinite: s.shift.sections[0] = -inf; break;
-    case Damage::ModeSix: s.mode = 6; break;
+    case Damage::ModeSix: s.mode = Mode(6); break;
     case Damage::OperatorPastAll: s.operatorNumber = 31; break;
     case Damage::DocumentNumberPastWrap: s.documentNumber = 10000; break;
     case Damage::LinesWithoutCheck: s.check.kind = CheckKind::None; break;
     case Damage::CheckPastLimit: s.check.lines[0].base = 2e10; break;
-    case Damage::FiscalRecordWithoutDate: s.fiscalMemory[0].date = QDate(); break;
+    case Damage::FiscalRecordWithoutDate: s.fiscalMemory.push_back({FiscalRecord::Shift, 5, QDate(), 0, {}, {}}); break;
     case Damage::GoodsPastTheTable: s.plu[10000] = {10000, QStringLiteral("X"), 1, 1, 0, {}, 0}; break;
     case Damage::NegativeGoodsPrice: s.plu[7].price = -1; break;
     case Damage::LogicalNumberZero: s.values[value::LogicalNumber] = 0; break;
     case Damage::UnknownTableField: s.tableFields.insert(0x09000101, QStringLiteral("X")); break;
     case Damage::FareNotANumber: s.fares[5] = nan; break;
     }
+    // Changed behind the register's operations, which mark what they change.
+    s.changedParts = RegisterState::AllParts;
 }
 
 // The damaged files set aside, without the journal files that go with a database.
@@ -149,7 +151,7 @@ void storeLongShift(const QString &path)
 {
     RegisterState state;
     settings::applyDefaults(state);
-    state.mode = 1;
+    state.mode = Mode::Registration;
     state.operatorNumber = kSystemAdministrator;
     state.sessionOpen = true;
     state.sessionOpenedAt = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
@@ -230,6 +232,67 @@ QByteArray savedSample()
     return file.readAll();
 }
 
+// Changes an operation makes to a part of the state kept apart from the core.
+enum class Change { Caption, Value, TableField, Goods, Order, Fare, GoodsBatch, InitSettings, DriverData, ZReport };
+
+Outcome makeChange(CashRegister &reg, Change change)
+{
+    switch (change) {
+    case Change::Caption: return reg.setCaption(1, QStringLiteral("ЛАВКА У ДОМА"));
+    case Change::Value: return reg.setValue(value::LogicalNumber, 3);
+    case Change::TableField: return reg.setTableField(1, 2, 1, 1, QStringLiteral("ИВАНОВ"));
+    case Change::Goods: return reg.store(PluRecord{5, QStringLiteral("ХЛЕБ"), 30, 2, 1, {}, 0});
+    case Change::Order: return reg.store(OrderRecord{2, QStringLiteral("A7"), 15, 3, 5, 3, 2024, 9, 7, 0});
+    case Change::Fare: return reg.store(RouteFare{2, 1, 3, 4, 17.5});
+    case Change::GoodsBatch:
+        reg.beginBatch();
+        reg.addToBatch(PluRecord{8, QStringLiteral("МОЛОКО"), 60, 1, 0, {}, 0});
+        return reg.commitBatch();
+    case Change::InitSettings:
+        if (Outcome o = reg.setCaption(1, QStringLiteral("ЛАВКА")); !o.ok())
+            return o;
+        return reg.initSettings();
+    case Change::DriverData: reg.setDriverData("mode 4"); return reg.saveDriverData();
+    case Change::ZReport:
+        if (Outcome o = reg.setMode(Mode::Registration, QStringLiteral("30")); !o.ok())
+            return o;
+        if (Outcome o = reg.registration({12.5, 2, 3, 0, {}}); !o.ok())
+            return o;
+        if (Outcome o = reg.closeCheck(0, false); !o.ok())
+            return o;
+        if (Outcome o = reg.setMode(Mode::ZReports, QStringLiteral("30")); !o.ok())
+            return o;
+        return reg.report(1, {});
+    }
+    return Outcome::fail(code::BadParameter);
+}
+
+// What the change left, as text.
+QString changed(const CashRegister &reg, Change change)
+{
+    QString text;
+    switch (change) {
+    case Change::Caption:
+    case Change::InitSettings: reg.caption(1, text); return text;
+    case Change::Value: return QString::number(reg.logicalNumber());
+    case Change::TableField: reg.tableField(1, 2, 1, 1, text); return text;
+    case Change::Goods: return reg.pluTable().count(5) ? reg.pluTable().at(5).name : QString();
+    case Change::Order: return reg.orderTable().count(2) ? reg.orderTable().at(2).code : QString();
+    case Change::Fare: {
+        RouteFare fare{2, 1, 3, 4, 0};
+        reg.routeFare(fare);
+        return QString::number(fare.price);
+    }
+    case Change::GoodsBatch: return reg.pluTable().count(8) ? reg.pluTable().at(8).name : QString();
+    case Change::DriverData: return QString::fromLatin1(reg.driverData());
+    case Change::ZReport:
+        for (const FiscalRecord &r : reg.fiscalMemory())
+            text += QStringLiteral("%1:%2:%3 ").arg(r.kind).arg(r.session).arg(r.total);
+        return text;
+    }
+    return text;
+}
+
 } // namespace
 
 class StoredStateTest : public QObject
@@ -245,6 +308,8 @@ private slots:
     void damagedDatabaseIsSetAsideAndReported();
     void fullShiftReadsBackAfterRestart();
     void driverDataGoesWithTheOperation();
+    void everyChangeReachesAnotherProgramAndARestart_data();
+    void everyChangeReachesAnotherProgramAndARestart();
     void savedSampleIsReadWhole();
     void registerGoesOnFromTheSavedSample();
     void unacceptableValuesAreSetAside_data();
@@ -253,7 +318,9 @@ private slots:
     void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
     void missingTapeRowMovesNoOtherRecord();
-    void savingLeavesNoFileOfAKilledWriter();
+    void fiscalMemoryOutOfOrderIsSetAside_data();
+    void fiscalMemoryOutOfOrderIsSetAside();
+    void savedFileIsReplacedWhole();
     void damagedPageIsReportedWhereItIsMet_data();
     void damagedPageIsReportedWhereItIsMet();
     void unacceptableChangeFromOutsideIsSetAside_data();
@@ -349,7 +416,7 @@ void StoredStateTest::damagedFileIsSetAsideAndReported()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("garbage"));
     // The register goes on from scratch and saves anew.
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(QFile::exists(f.statePath()));
 }
 
@@ -358,7 +425,7 @@ void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
     Fixture f;
     {
         Fixture writer;
-        QVERIFY(writer.reg.setMode(1, QStringLiteral("30")).ok());
+        QVERIFY(writer.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
         for (int i = 0; i < 300; ++i) {
             QVERIFY(writer.reg.registration({1, 1, 1, 0, {}}).ok());
             QVERIFY(writer.reg.closeCheck(0, false).ok());
@@ -382,10 +449,10 @@ void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
     QVERIFY(outcome.text().contains(aside.first()));
     QCOMPARE(QFileInfo(f.dir.filePath(aside.first())).size(), good.size());
     QCOMPARE(f.reg.cash(), 0.0);
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
     QVERIFY(again.load().ok());
-    QCOMPARE(again.mode(), 1);
+    QCOMPARE(again.mode(), Mode::Registration);
 }
 
 void StoredStateTest::driverDataGoesWithTheOperation()
@@ -405,13 +472,13 @@ void StoredStateTest::driverDataGoesWithTheOperation()
     f.reg.beginGroup();
     f.reg.setDriverData("mode 4");
     f.reg.printOnDriverRoll({QStringLiteral("ДОКУМЕНТ ДРАЙВЕРА")});
-    QVERIFY(f.reg.setMode(1, QStringLiteral("1")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("1")).ok());
     const Outcome committed = f.reg.commitGroup();
     QVERIFY2(committed.ok(), qPrintable(committed.description));
 
     other.sync();
     QCOMPARE(other.driverData(), QByteArray("mode 4"));
-    QCOMPARE(other.mode(), 1);
+    QCOMPARE(other.mode(), Mode::Registration);
     const PaperTape driverRoll(f.statePath(), PaperTape::Roll::Driver);
     QCOMPARE(driverRoll.contents(), QStringLiteral("ДОКУМЕНТ ДРАЙВЕРА\n"));
 
@@ -420,27 +487,68 @@ void StoredStateTest::driverDataGoesWithTheOperation()
     QCOMPARE(restarted.driverData(), QByteArray("mode 4"));
 }
 
+void StoredStateTest::everyChangeReachesAnotherProgramAndARestart_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("caption") << Change::Caption << QStringLiteral("ЛАВКА У ДОМА");
+    QTest::newRow("value") << Change::Value << QStringLiteral("3");
+    QTest::newRow("table field") << Change::TableField << QStringLiteral("ИВАНОВ");
+    QTest::newRow("goods") << Change::Goods << QStringLiteral("ХЛЕБ");
+    QTest::newRow("order") << Change::Order << QStringLiteral("A7");
+    QTest::newRow("fare") << Change::Fare << QStringLiteral("17.5");
+    QTest::newRow("goods in a batch") << Change::GoodsBatch << QStringLiteral("МОЛОКО");
+    QTest::newRow("settings initialised") << Change::InitSettings << QString();
+    QTest::newRow("driver's data") << Change::DriverData << QStringLiteral("mode 4");
+    QTest::newRow("Z report") << Change::ZReport << QStringLiteral("1:0:0 0:1:25 ");
+}
+
+void StoredStateTest::everyChangeReachesAnotherProgramAndARestart()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, expected);
+    Fixture f;
+    QVERIFY(f.reg.load().ok());
+    // A fiscal register, and a first save of everything, so that the change
+    // is one of a register in use.
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
+    QVERIFY(f.reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
+    CashRegister other(f.statePath(), {});
+    QVERIFY(other.load().ok());
+
+    const Outcome outcome = makeChange(f.reg, change);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.text()));
+    QCOMPARE(changed(f.reg, change), expected);
+    other.sync();
+    QCOMPARE(changed(other, change), expected);
+    CashRegister restarted(f.statePath(), {});
+    QVERIFY(restarted.load().ok());
+    QCOMPARE(changed(restarted, change), expected);
+}
+
 void StoredStateTest::fullShiftReadsBackAfterRestart()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
     QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
     QVERIFY(f.reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.cashIncome(100).ok());
     QVERIFY(f.reg.registration({12.5, 2, 3, 0, {}}).ok());
     QVERIFY(f.reg.adjust(CashRegister::Adjustment::Discount, true, 10, true).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QVERIFY(f.reg.registration({7, 1, 2, 0, {}}).ok());
     QVERIFY(f.reg.cancelCheck().ok());
-    QVERIFY(f.reg.setMode(2, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::XReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(2, {}).ok());
-    QVERIFY(f.reg.setMode(3, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({3, 1, 1, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
-    QVERIFY(f.reg.setMode(5, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(4, {1, 1, {}, {}}).ok());
 
     CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
@@ -450,7 +558,7 @@ void StoredStateTest::fullShiftReadsBackAfterRestart()
     QCOMPARE(again.lastShiftTotal(), 22.5);
     QCOMPARE(again.session(), 1);
     QCOMPARE(again.checkNumber(), f.reg.checkNumber());
-    QCOMPARE(again.mode(), 5);
+    QCOMPARE(again.mode(), Mode::Inspector);
     QCOMPARE(again.fiscalMemory().size(), size_t(2));
     QCOMPARE(again.fiscalMemory()[1].total, 22.5);
     QList<int> types;
@@ -496,7 +604,7 @@ void StoredStateTest::savedSampleIsReadWhole()
     QCOMPARE(s.pointPosition, 2);
     QCOMPARE(s.clockOffsetSeconds, qint64(0));
 
-    QCOMPARE(s.mode, 1);
+    QCOMPARE(s.mode, Mode::Registration);
     QCOMPARE(s.operatorNumber, 2);
     QVERIFY(!s.keyboardLocked);
     QVERIFY(!s.drawerOpened);
@@ -665,7 +773,7 @@ void StoredStateTest::unacceptableValuesAreSetAside()
     QCOMPARE(f.reg.session(), 0);
     QCOMPARE(f.reg.checkState(), CheckKind::None);
     // It starts afresh and works: a sale closes into the totals.
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({2, 1, 16, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QCOMPARE(f.reg.cash(), 2.0);
@@ -733,7 +841,7 @@ void StoredStateTest::missingTapeRowMovesNoOtherRecord()
     {
         CashRegister writer(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
         QVERIFY(writer.load().ok());
-        QVERIFY(writer.setMode(1, QStringLiteral("30")).ok());
+        QVERIFY(writer.setMode(Mode::Registration, QStringLiteral("30")).ok());
         for (int price = 1; price <= 3; ++price) {
             QVERIFY(writer.registration({double(price), 1, 1, 0, {}}).ok());
             QVERIFY(writer.closeCheck(0, false).ok());
@@ -756,35 +864,62 @@ void StoredStateTest::missingTapeRowMovesNoOtherRecord()
     QCOMPARE(tape[6].type, tape[0].type);
 }
 
-void StoredStateTest::savingLeavesNoFileOfAKilledWriter()
+void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::newRow("a record missing") << QByteArray("DELETE FROM fiscal_memory WHERE position = 2");
+    QTest::newRow("a gap before the last") << QByteArray("UPDATE fiscal_memory SET position = 5 WHERE position = 3");
+    QTest::newRow("an unknown kind") << QByteArray("UPDATE fiscal_memory SET kind = 7 WHERE position = 2");
+    QTest::newRow("a session past the limit")
+        << QByteArray("UPDATE fiscal_memory SET session = 10000 WHERE position = 2");
+}
+
+void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside()
+{
+    QFETCH(QByteArray, change);
+    Fixture f;
+    {
+        CashRegister writer(f.statePath(), {});
+        QVERIFY(writer.load().ok());
+        QVERIFY(writer.setMode(Mode::Inspector, QStringLiteral("30")).ok());
+        QVERIFY(writer.setSerialNumber(QStringLiteral("77")).ok());
+        QVERIFY(writer.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
+        QVERIFY(writer.setMode(Mode::ZReports, QStringLiteral("30")).ok());
+        QVERIFY(writer.report(1, {}).ok());
+        QVERIFY(writer.report(1, {}).ok());
+        QCOMPARE(writer.fiscalMemory().size(), size_t(3));
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(f.statePath()).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    // Nothing of it is taken: the register starts afresh and says so.
+    QCOMPARE(f.reg.load().code, code::StateFileDamaged);
+    QVERIFY(f.reg.fiscalMemory().empty());
+    QVERIFY(!f.reg.fiscal());
+    QCOMPARE(setAside(f.dir).size(), 1);
+}
+
+void StoredStateTest::savedFileIsReplacedWhole()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.json"));
-    QProcess ended;
-    ended.start(QStringLiteral("true"));
-    QVERIFY(ended.waitForStarted());
-    const qint64 endedId = ended.processId();
-    QVERIFY(ended.waitForFinished());
-    const QString killed = path + QStringLiteral(".saving-") + QString::number(endedId);
-    const QString running = path + QStringLiteral(".saving-") + QString::number(::getppid());
-    const QStringList others = {path + QStringLiteral(".saving-x1"), path + QStringLiteral(".backup")};
-    for (const QString &name : QStringList{killed, running} + others) {
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("half");
-    }
-
     QString error;
-    QVERIFY2(writeStateFile(path, "whole", &error), qPrintable(error));
-    QVERIFY(!QFile::exists(killed));
-    QVERIFY(QFile::exists(running));
-    for (const QString &name : others)
-        QVERIFY(QFile::exists(name));
+    QVERIFY2(saveWholeFile(path, "first", &error), qPrintable(error));
+    QVERIFY2(saveWholeFile(path, "whole", &error), qPrintable(error));
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("whole"));
-    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("list.json.saving-*")}),
-             QStringList{QFileInfo(running).fileName()} + QStringList{QStringLiteral("list.json.saving-x1")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.json")});
+
+    // A folder that cannot be made: nothing written, and the reason names it.
+    const QString blocked = dir.filePath(QStringLiteral("list.json/inner/list.json"));
+    QVERIFY(!saveWholeFile(blocked, "x", &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("list.json/inner")))),
+             qPrintable(error));
+    QVERIFY(saved.seek(0));
+    QCOMPARE(saved.readAll(), QByteArray("whole"));
 }
 
 void StoredStateTest::damagedPageIsReportedWhereItIsMet_data()
@@ -836,8 +971,8 @@ void StoredStateTest::damagedPageIsReportedWhereItIsMet()
 
     // Nothing of the damaged file is kept: the register goes on afresh.
     QCOMPARE(f.reg.controlTape().size(), size_t(0));
-    QCOMPARE(f.reg.mode(), 0);
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QCOMPARE(f.reg.mode(), Mode::Selection);
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({1, 1, 1, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
     CashRegister again(f.statePath(), {});
@@ -876,7 +1011,7 @@ void StoredStateTest::unacceptableChangeFromOutsideIsSetAside()
     QCOMPARE(outcome.code, code::StateFileDamaged);
     QVERIFY2(outcome.text().contains(f.statePath()), qPrintable(outcome.text()));
     QCOMPARE(setAside(f.dir).size(), 1);
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({2, 1, 16, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QCOMPARE(f.reg.cash(), 2.0);
@@ -885,7 +1020,7 @@ void StoredStateTest::unacceptableChangeFromOutsideIsSetAside()
 void StoredStateTest::outsideChangeOfAnOpenCheckIsNotTakenIn()
 {
     Fixture f;
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({5, 1, 2, 0, {}}).ok());
     {
         RegisterStorage other(f.statePath());
@@ -972,7 +1107,7 @@ void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
     Fixture f;
     {
         Fixture writer;
-        QVERIFY(writer.reg.setMode(1, QStringLiteral("30")).ok());
+        QVERIFY(writer.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
         for (int i = 0; i < 20; ++i) {
             QVERIFY(writer.reg.registration({1, 1, 1, 0, {}}).ok());
             QVERIFY(writer.reg.closeCheck(0, false).ok());
@@ -1017,10 +1152,10 @@ void StoredStateTest::journalLeftBySetAsideFollowsItsDatabase()
     QFile journal(aside + QStringLiteral("-wal"));
     QVERIFY(journal.open(QIODevice::ReadOnly));
     QCOMPARE(journal.readAll(), QByteArray("kept"));
-    QVERIFY(f.reg.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     CashRegister again(f.statePath(), {});
     QVERIFY(again.load().ok());
-    QCOMPARE(again.mode(), 1);
+    QCOMPARE(again.mode(), Mode::Registration);
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)

@@ -68,7 +68,7 @@ void TwoProcessesTest::statusShowsTheOtherProcessesSales()
     const QString state = dir.filePath(QStringLiteral("r.state"));
     CashRegister watcher(state, {});
     QVERIFY(watcher.load().ok());
-    QVERIFY(watcher.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(watcher.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QProcess seller;
     seller.start(QStringLiteral(SALE_BATCH), {state, QStringLiteral("3")});
     QVERIFY(seller.waitForFinished(60000));
@@ -94,7 +94,7 @@ void TwoProcessesTest::busyDeviceChangesNothing()
     const QString state = dir.filePath(QStringLiteral("r.state"));
     CashRegister other(state, {});
     QVERIFY(other.load().ok());
-    QVERIFY(other.setMode(1, QStringLiteral("30")).ok());
+    QVERIFY(other.setMode(Mode::Registration, QStringLiteral("30")).ok());
     CashRegister reg(state, {});
     QVERIFY(reg.load().ok());
     reg.setBusyTimeout(200);
@@ -103,24 +103,24 @@ void TwoProcessesTest::busyDeviceChangesNothing()
     other.hold();
     QVERIFY(other.cashIncome(100).ok());
     reg.hold();
-    const Outcome refused = reg.setMode(2, QStringLiteral("30"));
+    const Outcome refused = reg.setMode(Mode::XReports, QStringLiteral("30"));
     QCOMPARE(refused.code, code::StateNotSaved);
     QVERIFY2(refused.text().contains(QStringLiteral("занято")) && refused.text().contains(state),
              qPrintable(refused.text()));
-    QCOMPARE(reg.mode(), 1);
+    QCOMPARE(reg.mode(), Mode::Registration);
     QCOMPARE(reg.registration({1, 1, 1, 0, {}}).code, code::StateNotSaved);
     QCOMPARE(reg.checkState(), CheckKind::None);
     // A test run's copy stays as it was too.
     reg.setTestMode(true);
-    QCOMPARE(reg.setMode(2, QStringLiteral("30")).code, code::StateNotSaved);
-    QCOMPARE(reg.mode(), 1);
+    QCOMPARE(reg.setMode(Mode::XReports, QStringLiteral("30")).code, code::StateNotSaved);
+    QCOMPARE(reg.mode(), Mode::Registration);
     reg.setTestMode(false);
     reg.release();
     other.release();
 
     reg.hold();
     QCOMPARE(reg.cash(), 100.0);
-    QVERIFY(reg.setMode(2, QStringLiteral("30")).ok());
+    QVERIFY(reg.setMode(Mode::XReports, QStringLiteral("30")).ok());
     reg.release();
 
     // Unheld, the other's save meets a state it did not read: it is
@@ -128,12 +128,12 @@ void TwoProcessesTest::busyDeviceChangesNothing()
     const Outcome stale = other.openDrawer();
     QCOMPARE(stale.code, code::StateNotSaved);
     QVERIFY2(stale.text().contains(QStringLiteral("другая программа")), qPrintable(stale.text()));
-    QCOMPARE(other.mode(), 2);
+    QCOMPARE(other.mode(), Mode::XReports);
     QVERIFY(other.openDrawer().ok());
     CashRegister reader(state, {});
     QVERIFY(reader.load().ok());
     QCOMPARE(reader.cash(), 100.0);
-    QCOMPARE(reader.mode(), 2);
+    QCOMPARE(reader.mode(), Mode::XReports);
     QVERIFY(reader.drawerOpened());
 }
 
@@ -144,7 +144,7 @@ void TwoProcessesTest::holdWaitsForAnotherProgramsOperation()
     {
         CashRegister first(state, {});
         QVERIFY(first.load().ok());
-        QVERIFY(first.setMode(1, QStringLiteral("30")).ok());
+        QVERIFY(first.setMode(Mode::Registration, QStringLiteral("30")).ok());
     }
     CashRegister reg(state, {});
     QVERIFY(reg.load().ok());
@@ -162,7 +162,7 @@ void TwoProcessesTest::holdWaitsForAnotherProgramsOperation()
     QElapsedTimer waited;
     waited.start();
     reg.hold();
-    const Outcome mode = reg.setMode(2, QStringLiteral("30"));
+    const Outcome mode = reg.setMode(Mode::XReports, QStringLiteral("30"));
     reg.release();
     seller.join();
     QVERIFY(waited.elapsed() >= 1000);
@@ -171,7 +171,7 @@ void TwoProcessesTest::holdWaitsForAnotherProgramsOperation()
     CashRegister reader(state, {});
     QVERIFY(reader.load().ok());
     QCOMPARE(reader.cash(), 100.0);
-    QCOMPARE(reader.mode(), 2);
+    QCOMPARE(reader.mode(), Mode::XReports);
 }
 
 QTEST_GUILESS_MAIN(TwoProcessesTest)

@@ -1,0 +1,40 @@
+#include "DeviceFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace device {
+
+bool saveWholeFile(const QString &path, const QByteArray &data, QString *error)
+{
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath())) {
+        *error = QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(target.absolutePath()));
+        return false;
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error
+            = QStringLiteral("нет доступа на запись в папку %1").arg(QDir::toNativeSeparators(target.absolutePath()));
+        return false;
+    }
+    // The old file stays as it was unless the whole new one is on disk.
+    if (out.write(data) != data.size() || !out.commit()) {
+        *error = QStringLiteral("не удалось записать файл %1: нет места на диске или нет доступа")
+                     .arg(QDir::toNativeSeparators(target.absoluteFilePath()));
+        return false;
+    }
+    return true;
+}
+
+QString setDamagedFileAside(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    return QFile::rename(path, aside) ? aside : QString();
+}
+
+} // namespace device
