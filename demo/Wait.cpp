@@ -17,7 +17,9 @@ TWaitForm::TWaitForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *p
     , m_dialogs(dialogs)
 {
     m_ui->setupUi(this);
-    m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    // The sign's place is fixed at 32 by 32; the sign itself is drawn at the
+    // first show (the style looks it up in the icon themes, a tenth of the
+    // program's start).
     setFixedSize(sizeHint());
     m_ui->CancelButton->installEventFilter(this);
     ui::connectGuarded(m_ui->CancelButton, m_dialogs, this, &TWaitForm::CancelButtonClick);
@@ -46,6 +48,8 @@ bool TWaitForm::eventFilter(QObject *watched, QEvent *event)
 
 void TWaitForm::showEvent(QShowEvent *event)
 {
+    if (m_ui->Image1->pixmap().isNull())
+        m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     ui::centreOnScreen(this);
     QDialog::showEvent(event);
     // Showing makes the window the active one at once; the window system's

@@ -5,6 +5,7 @@
 #include "ui/DesktopKeys.h"
 #include "ui/LinkLabel.h"
 
+#include <QPixmap>
 #include <QUrl>
 
 namespace {
@@ -53,6 +54,14 @@ TfrmAbout::TfrmAbout(ui::Dialogs &dialogs, QWidget *parent)
 }
 
 TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::setVisible(bool visible)
+{
+    // Before the window's layout fixes its size for the showing.
+    if (visible && m_ui->Image1->pixmap().isNull())
+        m_ui->Image1->setPixmap(QPixmap(QStringLiteral(":/nalvis/logo.png")));
+    QDialog::setVisible(visible);
+}
 
 void TfrmAbout::showLink(QLabel *label, const QString &text, const QUrl &url)
 {

@@ -24,6 +24,10 @@ public:
     explicit TfrmAbout(ui::Dialogs &dialogs, QWidget *parent = nullptr);
     ~TfrmAbout() override;
 
+    // The maker's picture is read when the window is first shown, not when
+    // the program's start makes it.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

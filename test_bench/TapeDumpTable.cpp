@@ -3,6 +3,8 @@
 #include "text/Digits.h"
 #include "ui/LocaleFormat.h"
 
+#include <algorithm>
+
 namespace {
 
 // Appends the value of each group of three digits; appends nothing when the
@@ -51,8 +53,14 @@ TapeDumpTable::TapeDumpTable(QStringList headings, QObject *parent)
 
 void TapeDumpTable::appendRow(qint32 checkNumber, const QString &decimalDigits)
 {
+    m_groups.clear();
+    appendGroups(decimalDigits, m_groups);
+    const int row = storedRows();
+    if (std::any_of(m_groups.begin(), m_groups.end(), [](quint16 value) { return value > 0xFF; }))
+        m_wideRows.emplace(row, m_groups);
+    else
+        m_bytes.insert(m_bytes.end(), m_groups.begin(), m_groups.end());
     m_checkNumbers.push_back(checkNumber);
-    appendGroups(decimalDigits, m_bytes);
     m_ends.push_back(m_bytes.size());
 }
 
@@ -69,16 +77,20 @@ QString TapeDumpTable::cell(int row, int column) const
         return ui::formatInteger(m_checkNumbers[size_t(row)]);
     if (column != 1)
         return {};
-    const quint16 *bytes = m_bytes.data();
-    return hexText(bytes + (row == 0 ? 0 : m_ends[size_t(row) - 1]), bytes + m_ends[size_t(row)]);
+    if (const auto wide = m_wideRows.find(row); wide != m_wideRows.end())
+        return hexText(wide->second.data(), wide->second.data() + wide->second.size());
+    const auto begin = m_bytes.begin() + qint64(row == 0 ? 0 : m_ends[size_t(row) - 1]);
+    const std::vector<quint16> values(begin, m_bytes.begin() + qint64(m_ends[size_t(row)]));
+    return hexText(values.data(), values.data() + values.size());
 }
 
 void TapeDumpTable::clear()
 {
     clearRows([this] {
         // Swapped out rather than cleared, so a long dump's memory goes back.
-        std::vector<qint32>().swap(m_checkNumbers);
-        std::vector<size_t>().swap(m_ends);
-        std::vector<quint16>().swap(m_bytes);
+        std::deque<qint32>().swap(m_checkNumbers);
+        std::deque<quint64>().swap(m_ends);
+        std::deque<quint8>().swap(m_bytes);
+        m_wideRows.clear();
     });
 }

@@ -2,6 +2,8 @@
 
 #include "RowBatchModel.h"
 
+#include <deque>
+#include <map>
 #include <vector>
 
 // The record data of a dump as the driver gives it, three decimal digits a
@@ -11,8 +13,10 @@
 QString hexBytes(const QString &decimalDigits);
 
 // A control tape dump, a check number and a record's bytes per row. The
-// bytes of all rows lie in one array and are written out as text only for
-// the rows a view asks for, so a long dump costs no allocation per row.
+// bytes of all rows lie in blocks, one byte each, and are written out as
+// text only for the rows a view asks for, so a long dump costs no
+// allocation per row and a few dozen bytes a row. The rare row with a group
+// above 255 keeps its values apart.
 class TapeDumpTable : public RowBatchModel
 {
     Q_OBJECT
@@ -29,8 +33,12 @@ protected:
     int storedRows() const override;
 
 private:
-    std::vector<qint32> m_checkNumbers;
+    std::deque<qint32> m_checkNumbers;
     // Where each row's bytes end in m_bytes.
-    std::vector<size_t> m_ends;
-    std::vector<quint16> m_bytes;
+    std::deque<quint64> m_ends;
+    std::deque<quint8> m_bytes;
+    // The values of the rows that do not fit in bytes, by row.
+    std::map<int, std::vector<quint16>> m_wideRows;
+    // The groups of the row being added, kept to spare an allocation a row.
+    std::vector<quint16> m_groups;
 };

@@ -4,94 +4,21 @@
 
 #include "Common_Types.h"
 #include "IndexMap.h"
-#include "ReportTable.h"
 #include "TapeDumpTable.h"
+#include "TapeRecordTable.h"
 
 #include "automation/AutomationObject.h"
 #include "automation/Variant.h"
 #include "ui/FieldHooks.h"
-#include "ui/LocaleFormat.h"
 
 #include <QHeaderView>
-
-#include <functional>
 
 namespace {
 
 // cbReportType's items are the report types 12 to 15.
 const IndexMap ReportTypeItems = IndexMap::offset(bench::report::WholeTape);
 
-// The columns of a decoded record.
-enum Column {
-    CheckColumn,
-    TypeColumn,
-    SummColumn,
-    DepartmentColumn,
-    QuantityColumn,
-    PercentsColumn,
-    CodeColumn,
-    DateColumn,
-    TimeColumn,
-    CashierColumn
-};
-
-const QStringList RecordHeadings{QStringLiteral("Чек"),   QStringLiteral("Тип"),    QStringLiteral("Сумма"),
-                                 QStringLiteral("Отдел"), QStringLiteral("Кол-во"), QStringLiteral("%"),
-                                 QStringLiteral("Код"),   QStringLiteral("Дата"),   QStringLiteral("Время"),
-                                 QStringLiteral("Кассир")};
 const QStringList DumpHeadings{QStringLiteral("Чек"), QStringLiteral("Данные записей контрольной ленты")};
-
-// Which columns each kind of record fills, left to right; other kinds fill
-// none.
-struct RecordColumns
-{
-    QList<int> transactionTypes;
-    QList<Column> columns;
-};
-const RecordColumns ColumnsOfType[] = {
-    {{1, 2, 21, 22}, {SummColumn, DepartmentColumn}},
-    {{3, 4, 5, 6, 23, 24, 35, 36}, {SummColumn}},
-    {{7, 8, 37, 38}, {PercentsColumn}},
-    {{11, 12, 13, 14}, {QuantityColumn, CodeColumn}},
-    {{50, 51}, {SummColumn, DateColumn, TimeColumn, CashierColumn}},
-    {{55}, {DateColumn, TimeColumn, CashierColumn}},
-};
-
-QList<Column> columnsOf(int transactionType)
-{
-    for (const RecordColumns &kind : ColumnsOfType)
-        if (kind.transactionTypes.contains(transactionType))
-            return kind.columns;
-    return {};
-}
-
-// A column's text, read from the driver when the column is filled.
-QString columnText(const DriverView &view, Column column)
-{
-    switch (column) {
-    case SummColumn: return view.decimalText(QStringLiteral("Summ"));
-    case DepartmentColumn: return view.wholeNumberText(QStringLiteral("Department"));
-    case QuantityColumn: return view.decimalText(QStringLiteral("Quantity"));
-    case PercentsColumn: return view.decimalText(QStringLiteral("Percents"));
-    case CodeColumn: return view.wholeNumberText(QStringLiteral("PLUNumber"));
-    case DateColumn: {
-        // One read per statement: the order of the operands of + is open.
-        const QString day = view.wholeNumberText(QStringLiteral("Day"));
-        const QString month = view.wholeNumberText(QStringLiteral("Month"));
-        const QString year = view.wholeNumberText(QStringLiteral("Year"));
-        return day + QLatin1Char('/') + month + QLatin1Char('/') + year;
-    }
-    case TimeColumn: {
-        const QString hour = view.wholeNumberText(QStringLiteral("Hour"));
-        const QString minute = view.wholeNumberText(QStringLiteral("Minute"));
-        return hour + QLatin1Char(':') + minute;
-    }
-    case CashierColumn: return view.wholeNumberText(QStringLiteral("Operator"));
-    case CheckColumn:
-    case TypeColumn: break;
-    }
-    return {};
-}
 
 void showAsList(QTableView *view, RowBatchModel *table)
 {
@@ -102,10 +29,34 @@ void showAsList(QTableView *view, RowBatchModel *table)
 
 } // namespace
 
+const QStringList &TfrmLenta::propertiesOf(int column)
+{
+    static const QStringList Summ{QStringLiteral("Summ")};
+    static const QStringList Department{QStringLiteral("Department")};
+    static const QStringList Quantity{QStringLiteral("Quantity")};
+    static const QStringList Percents{QStringLiteral("Percents")};
+    static const QStringList Code{QStringLiteral("PLUNumber")};
+    static const QStringList Date{QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Year")};
+    static const QStringList Time{QStringLiteral("Hour"), QStringLiteral("Minute")};
+    static const QStringList Cashier{QStringLiteral("Operator")};
+    static const QStringList None;
+    switch (column) {
+    case TapeRecordTable::SummColumn: return Summ;
+    case TapeRecordTable::DepartmentColumn: return Department;
+    case TapeRecordTable::QuantityColumn: return Quantity;
+    case TapeRecordTable::PercentsColumn: return Percents;
+    case TapeRecordTable::CodeColumn: return Code;
+    case TapeRecordTable::DateColumn: return Date;
+    case TapeRecordTable::TimeColumn: return Time;
+    case TapeRecordTable::CashierColumn: return Cashier;
+    default: return None;
+    }
+}
+
 TfrmLenta::TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock, QWidget *parent)
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::None, parent)
     , m_ui(std::make_unique<Ui::TfrmLenta>())
-    , m_records(new ReportTable(RecordHeadings, this))
+    , m_records(new TapeRecordTable(this))
     , m_dump(new TapeDumpTable(DumpHeadings, this))
 {
     m_ui->setupUi(this);
@@ -199,13 +150,29 @@ void TfrmLenta::btnLentaClick()
 void TfrmLenta::readDecodedRecord()
 {
     automation::AutomationObject &driver = view().driver();
-    const int row = m_records->appendRow();
+    m_records->appendRow();
     view().processPendingEvents([this] { publishRows(); });
-    m_records->setCell(row, CheckColumn, checkNumberText());
-    const int transactionType = automation::toInt32(driver.property(QStringLiteral("TransactionType")));
-    m_records->setCell(row, TypeColumn, ui::formatInteger(transactionType));
-    for (const Column column : columnsOf(transactionType))
-        m_records->setCell(row, column, columnText(view(), column));
+    // The row shows what was read before an error, so it is kept after each
+    // column.
+    TapeRecordTable::Record record;
+    record.checkNumber = automation::toInt32(driver.property(QStringLiteral("CheckNumber")));
+    record.filledColumns = 1;
+    m_records->setLastRow(record);
+    record.transactionType = automation::toInt32(driver.property(QStringLiteral("TransactionType")));
+    record.filledColumns = 2;
+    m_records->setLastRow(record);
+    for (const TapeRecordTable::Column column : TapeRecordTable::columnsOf(record.transactionType)) {
+        const bool real = TapeRecordTable::isReal(column);
+        for (const QString &property : propertiesOf(column)) {
+            const QVariant value = driver.property(property);
+            if (real)
+                record.real = automation::toDouble(value);
+            else
+                record.addWhole(automation::toInt32(value));
+        }
+        ++record.filledColumns;
+        m_records->setLastRow(record);
+    }
 }
 
 void TfrmLenta::readDumpRecord()
@@ -214,18 +181,8 @@ void TfrmLenta::readDumpRecord()
     view().processPendingEvents([this] { publishRows(); });
     // One read per statement: the order of a call's arguments is open.
     const qint32 checkNumber = automation::toInt32(driver.property(QStringLiteral("CheckNumber")));
-    const QString recordData = automation::toString(driver.property(QStringLiteral("Caption")));
-    m_dump->appendRow(checkNumber, recordData);
-}
-
-QString TfrmLenta::checkNumberText()
-{
-    const qint32 checkNumber = automation::toInt32(view().driver().property(QStringLiteral("CheckNumber")));
-    if (checkNumber != m_lastCheckNumber || m_lastCheckNumberText.isNull()) {
-        m_lastCheckNumber = checkNumber;
-        m_lastCheckNumberText = ui::formatInteger(checkNumber);
-    }
-    return m_lastCheckNumberText;
+    const QString digits = automation::toString(driver.property(QStringLiteral("Caption")));
+    m_dump->appendRow(checkNumber, digits);
 }
 
 void TfrmLenta::btnClearClick()
@@ -243,5 +200,4 @@ void TfrmLenta::clearTables()
 {
     m_records->clear();
     m_dump->clear();
-    m_lastCheckNumberText.clear();
 }

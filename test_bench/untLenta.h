@@ -8,8 +8,8 @@ namespace Ui {
 class TfrmLenta;
 }
 
-class ReportTable;
 class TapeDumpTable;
+class TapeRecordTable;
 
 // The window of the register's control tape: decoded records or a dump.
 class TfrmLenta : public SecondaryWindow
@@ -17,6 +17,10 @@ class TfrmLenta : public SecondaryWindow
     Q_OBJECT
 
 public:
+    // The driver's properties that make up a column of a decoded record, in
+    // the order they are read.
+    static const QStringList &propertiesOf(int column);
+
     TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
               QWidget *parent = nullptr);
     ~TfrmLenta() override;
@@ -39,12 +43,8 @@ private:
     void readDumpRecord();
     void clearTables();
     void publishRows();
-    QString checkNumberText();
 
     std::unique_ptr<Ui::TfrmLenta> m_ui;
-    ReportTable *m_records;
+    TapeRecordTable *m_records;
     TapeDumpTable *m_dump;
-    // The records of one check follow each other; their rows share one text.
-    qint32 m_lastCheckNumber = 0;
-    QString m_lastCheckNumberText;
 };

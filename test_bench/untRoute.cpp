@@ -116,12 +116,17 @@ void TfrmRoute::FormCreate()
             m_ui->boxWork->setItem(firstZone, lastZone, item);
         }
     }
-    m_ui->boxWork->resizeColumnsToContents();
     m_programFolder = QCoreApplication::applicationDirPath();
 }
 
 void TfrmRoute::FormShow()
 {
+    // Sized when first seen, not at the program's start, which makes every
+    // window.
+    if (!m_columnsFitted) {
+        m_ui->boxWork->resizeColumnsToContents();
+        m_columnsFitted = true;
+    }
     refreshWindow();
     m_ui->btnClose->setFocus();
     m_rememberedCell.reset();
@@ -131,7 +136,8 @@ void TfrmRoute::changeEvent(QEvent *event)
 {
     SecondaryWindow::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_ui->boxWork->resizeColumnsToContents();
+        if (m_columnsFitted)
+            m_ui->boxWork->resizeColumnsToContents();
         // The design size leaves a larger font's result fields a few letters
         // wide: grow to what the controls ask for.
         resize(size().expandedTo(sizeHint()));

@@ -60,4 +60,5 @@ private:
     // change of cell writes.
     std::optional<QPoint> m_rememberedCell;
     QString m_programFolder;
+    bool m_columnsFitted = false;
 };

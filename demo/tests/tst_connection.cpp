@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -160,6 +161,8 @@ private slots:
         fx->library.will("WaitingStatus", 1);
         fx->library.during("WaitingStatus", [&] {
             QVERIFY(wait->isVisible());
+            const QPixmap sign = fx->find<QLabel>("Image1")->pixmap();
+            QCOMPARE(sign.isNull() ? QSize() : sign.deviceIndependentSize().toSize(), QSize(32, 32));
             fx->library.QueryEvent();
             QVERIFY(wait->isHidden());
         });

@@ -7,10 +7,10 @@
 #include "Main.h"
 #include "Vermo100Library.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -140,7 +140,8 @@ private slots:
         QVERIFY(wait->isHidden());
 
         // The check is saved off the UI thread; its end comes a moment later.
-        const QAbstractItemModel *lines = testsupport::findControl<QListView>(registerWindow(), "TapeView")->model();
+        const QAbstractItemModel *lines
+            = testsupport::findControl<QAbstractItemView>(registerWindow(), "TapeView")->model();
         const auto tape = [lines] {
             QString text;
             for (int row = 0; row < lines->rowCount(); ++row)

@@ -37,7 +37,6 @@ void AboutTest::showsNameAndVersion()
              QStringLiteral("Программа налогового инспектора"));
     QCOMPARE(testsupport::findControl<QLabel>(&about, QStringLiteral("Label9"))->text(), QStringLiteral("Версия "));
     QCOMPARE(testsupport::findControl<QLabel>(&about, QStringLiteral("Label10"))->text(), QStringLiteral("1.0.0.275"));
-    QVERIFY(!testsupport::findControl<QLabel>(&about, QStringLiteral("Image1"))->pixmap().isNull());
     auto *ok = testsupport::findControl<QPushButton>(&about, QStringLiteral("Button1"));
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QVERIFY(ok->isDefault());
@@ -90,16 +89,24 @@ void AboutTest::shownModallyFromTheMainWindow()
     wizard.open();
     QString shownTitle;
     bool wasModal = false;
+    QSize shownPicture;
+    bool pictureFits = false;
     QTimer::singleShot(0, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         QVERIFY(modal);
         shownTitle = modal->windowTitle();
         wasModal = modal == wizard.window->aboutWindow();
+        shownPicture = testsupport::findControl<QLabel>(modal, QStringLiteral("Image1"))->pixmap().size();
+        pictureFits
+            = modal->rect().contains(testsupport::findControl<QLabel>(modal, QStringLiteral("Image1"))->geometry());
         testsupport::findControl<QPushButton>(modal, QStringLiteral("Button1"))->click();
     });
     wizard.click(QStringLiteral("Button2"));
     QVERIFY(wasModal);
     QCOMPARE(shownTitle, QStringLiteral("О программе"));
+    // The maker's picture, whole, in a window laid out for it.
+    QCOMPARE(shownPicture, QSize(110, 300));
+    QVERIFY(pictureFits);
     QVERIFY(wizard.window->aboutWindow()->isHidden());
     QCOMPARE(wizard.window->aboutWindow()->result(), int(QDialog::Accepted));
 }

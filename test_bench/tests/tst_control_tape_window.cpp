@@ -43,6 +43,8 @@ private slots:
     void hexBytesOfDump();
     void columnsFilledPerTransactionType_data();
     void columnsFilledPerTransactionType();
+    void errorWhileFillingRowKeepsWhatWasRead_data();
+    void errorWhileFillingRowKeepsWhatWasRead();
     void decodedReportCallOrder();
     void dumpReportRows();
     void refusedBeginReportEndsWithoutEndReport();
@@ -161,6 +163,34 @@ void ControlTapeWindowTest::columnsFilledPerTransactionType()
 
     control<QPushButton>("btnLenta")->click();
 
+    QCOMPARE(rows("gridReport"), 1);
+    QCOMPARE(row("gridReport", 0), cells);
+}
+
+void ControlTapeWindowTest::errorWhileFillingRowKeepsWhatWasRead_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QStringList>("cells");
+
+    QTest::newRow("type") << "TransactionType" << QStringList{"17", "", "", "", "", "", "", "", "", ""};
+    QTest::newRow("month of the date") << "Month" << QStringList{"17", "50", "43,5", "", "", "", "", "", "", ""};
+    QTest::newRow("minute of the time") << "Minute"
+                                        << QStringList{"17", "50", "43,5", "", "", "", "", "5/3/2026", "", ""};
+    QTest::newRow("cashier") << "Operator" << QStringList{"17", "50", "43,5", "", "", "", "", "5/3/2026", "9:7", ""};
+}
+
+void ControlTapeWindowTest::errorWhileFillingRowKeepsWhatWasRead()
+{
+    QFETCH(QString, failing);
+    QFETCH(QStringList, cells);
+    deliverRecords(2, Record + Values{{"TransactionType", 50}});
+    driver().throwOn(Access::Get, failing, QStringLiteral("Сбой чтения"));
+    m_bench->dialogs.answerMessage(QMessageBox::Ok);
+
+    control<QPushButton>("btnLenta")->click();
+
+    QCOMPARE(m_bench->dialogs.prompts().constFirst().text, QStringLiteral("Сбой чтения"));
+    QCOMPARE(driver().logLines({Access::Call}).constLast(), QStringLiteral("call EndReport"));
     QCOMPARE(rows("gridReport"), 1);
     QCOMPARE(row("gridReport", 0), cells);
 }

@@ -68,6 +68,7 @@ private slots:
     void gridOfZonesWithInitialFares_data();
     void gridOfZonesWithInitialFares();
     void windowIsSizeableFromItsInitialSize();
+    void columnsFitTheirTextsWhenShown();
     void changeOfCellWritesRememberedFare_data();
     void changeOfCellWritesRememberedFare();
     void cellBelowDiagonalIsRefused();
@@ -130,6 +131,21 @@ void RouteWindowTest::cleanup()
         window()->hide();
     m_bench.reset();
     QLocale::setDefault(QLocale::c());
+}
+
+void RouteWindowTest::columnsFitTheirTextsWhenShown()
+{
+    showWindow();
+
+    // Fitted to "Зона 19" and "1,1", not left at the default width.
+    const QFontMetrics metrics(grid()->font());
+    const int defaultWidth = grid()->horizontalHeader()->defaultSectionSize();
+    for (int column = 0; column < grid()->columnCount(); ++column) {
+        const int width = grid()->columnWidth(column);
+        QVERIFY2(width > metrics.horizontalAdvance(grid()->horizontalHeaderItem(column)->text()),
+                 qPrintable(QString::number(column)));
+        QVERIFY2(width < defaultWidth, qPrintable(QString::number(column)));
+    }
 }
 
 void RouteWindowTest::showWindow()

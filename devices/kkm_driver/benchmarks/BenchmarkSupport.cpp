@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTextStream>
 
 BenchmarkDriver::BenchmarkDriver(const QString &home)
@@ -49,6 +50,67 @@ bool fillControlTape(automation::AutomationObject &kkm, int records)
         }
     }
     return true;
+}
+
+namespace {
+
+bool refused(const char *step, const device::Outcome &outcome)
+{
+    QTextStream(stderr) << "Filling the register failed (" << step << "): " << outcome.text() << '\n';
+    return false;
+}
+
+} // namespace
+
+bool fillStoredRegister(const QString &stateFile, int records, int closedShifts,
+                        const device::CashRegister::Rules &rules)
+{
+    QDir().mkpath(QFileInfo(stateFile).absolutePath());
+    device::CashRegister reg(stateFile, {});
+    reg.setRules(rules);
+    if (const device::Outcome loaded = reg.load(); !loaded.ok())
+        return refused("load", loaded);
+    constexpr int ChecksATransaction = 1000;
+    const int checks = (records + 2) / 3;
+    const int shifts = std::max(1, closedShifts);
+    int checksLeft = checks;
+    for (int shift = 0; shift < shifts; ++shift) {
+        int checksOfShift = checksLeft / (shifts - shift);
+        checksLeft -= checksOfShift;
+        const bool closing = shift < closedShifts;
+        while (checksOfShift > 0 || closing) {
+            reg.beginGroup();
+            device::Outcome done = reg.setMode(device::Mode::Registration, QStringLiteral("30"));
+            const int batch = std::min(checksOfShift, ChecksATransaction);
+            for (int check = 0; check < batch && done.ok(); ++check) {
+                done = reg.registration({12.5, 1, 1, 0, {}});
+                if (done.ok())
+                    done = reg.closeCheck(0, false);
+            }
+            checksOfShift -= batch;
+            const bool last = checksOfShift == 0;
+            if (done.ok() && closing && last) {
+                done = reg.setMode(device::Mode::ZReports, QStringLiteral("30"));
+                if (done.ok())
+                    done = reg.report(1, {});
+            }
+            if (!done.ok()) {
+                reg.rollbackGroup();
+                return refused("sale", done);
+            }
+            if (const device::Outcome committed = reg.commitGroup(); !committed.ok())
+                return refused("commit", committed);
+            if (last)
+                break;
+        }
+    }
+    return true;
+}
+
+QString kkmFirstDeviceStateFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/ZeltaDevices/kkm/device-1.state");
 }
 
 qint64 processKilobytes(const char *field)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CashRegister.h"
+
 #include "automation/AutomationObject.h"
 
 #include <QTemporaryDir>
@@ -34,6 +36,20 @@ private:
 // three records (sale, payment, closing). False, with the reason on
 // standard error, when the driver refuses.
 bool fillControlTape(automation::AutomationObject &kkm, int records);
+
+// Fills the register whose state file is given with at least records
+// control tape records and closedShifts closed shifts, stored as a
+// cashier's confirmed sales would be, a thousand checks a transaction so
+// that a million records take seconds, not an hour. A Z report closes each
+// shift; the sales are spread over the shifts. A fresh register starts with
+// rules. False, with the reason on standard error, when the register
+// refuses.
+bool fillStoredRegister(const QString &stateFile, int records, int closedShifts = 0,
+                        const device::CashRegister::Rules &rules = {});
+
+// Where the KKM driver keeps the database of its first logical device under
+// the user folders BenchmarkDriver set.
+QString kkmFirstDeviceStateFile();
 
 // A memory figure of this process from /proc/self/status, in kilobytes:
 // field "VmRSS:" (resident now) or "VmHWM:" (resident at its peak); 0 when

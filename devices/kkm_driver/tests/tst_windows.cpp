@@ -9,6 +9,7 @@
 
 #include "FixtureSupport.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -338,7 +339,7 @@ void WindowsTest::paperWindowFollowsThePaperAcrossStarts()
         kkm::PaperWindow *window = paperWindow();
         QVERIFY(!window->isModal());
         QVERIFY(window->frameGeometry().left() >= program.frameGeometry().right()); // beside, not over it
-        auto *lines = findControl<QListView>(window, QStringLiteral("lstPaper"));
+        auto *lines = findControl<QAbstractItemView>(window, QStringLiteral("lstPaper"));
         QCOMPARE(lines->model()->rowCount(), 1);
         QVERIFY(device::PaperTape(paper).print({QStringLiteral("ИТОГ  =5.00")}));
         QTRY_COMPARE(lines->model()->rowCount(), 2);

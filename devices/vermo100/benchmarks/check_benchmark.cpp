@@ -1,24 +1,30 @@
-// The check-base library's two costs that must not grow with use:
-// - one check of 40 lines on a control tape of 100,000 records against the
-//   same check on an empty tape, both registers in one process, timed round
-//   by round in turn so that a slow stretch of the machine falls on both;
-// - ConnectKKM through the C functions on a paper tape of 100,000 lines:
-//   the first one (the register is read, its window made) and again after a
-//   DisconnectKKM.
+// The check-base library's costs that must not grow with use, a register
+// fresh against one used long (a control tape of 100,000 records and a
+// paper tape of a million lines), each with its window open and following
+// the paper as a user sees it:
+// - one check of 40 lines, and Feed(1220), both registers in one process,
+//   timed round by round in turn so that a slow stretch of the machine falls
+//   on both, each up to the window painted;
+// - the first ConnectKKM through the C functions (the register read, its
+//   window made), in a new process of this program for each, the fresh and
+//   the used register in turn.
 //
 // Build and run (not part of the test suite):
 //   cmake --build build --target vermo100_check_benchmark
-//   QT_QPA_PLATFORM=offscreen build/bin/vermo100_check_benchmark [rounds]
+//   QT_QPA_PLATFORM=offscreen build/bin/vermo100_check_benchmark [rounds] [paper lines]
 // Every check is synced to disk, so filling the tape takes long on a slow
 // disk; ZELTA_BENCHMARK_FOLDER=/dev/shm puts the registers in memory.
 #include "vermo100.h"
 
 #include "CheckBase.h"
+#include "CheckLibrary.h"
 #include "EmulatedRegister.h"
+#include "RegisterWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -30,15 +36,14 @@ namespace {
 
 constexpr int kLines = 40;
 constexpr long kTapeRecords = 100000;
-constexpr int kPaperLines = 100000;
-constexpr int kConnectRounds = 10;
+constexpr int kPaperLines = 1000000;
+constexpr int kFeed = 1220;
+constexpr int kConnectRounds = 7;
+const char *const ConnectOption = "--first-connect";
 
-// The register whose state lives under folder; the library's registers find
-// their folder through XDG_DATA_HOME when they are made.
-std::unique_ptr<vermo100::EmulatedRegister> registerIn(const QString &folder)
+void useDataFolder(const QString &folder)
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
-    return std::make_unique<vermo100::EmulatedRegister>();
 }
 
 vermo100::CheckBase fortyLines()
@@ -50,96 +55,149 @@ vermo100::CheckBase fortyLines()
     return check;
 }
 
-// One check printed; its time in milliseconds, or -1.
-double timeCheck(vermo100::EmulatedRegister &device, const vermo100::CheckBase &check)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!device.printCheck(check).ok())
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 double median(std::vector<double> times)
 {
     std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
     return times[times.size() / 2];
 }
 
-double timeConnect()
+// The library connected to the register under its data folder, with the
+// register's window open on it.
+struct OpenRegister
 {
+    vermo100::CheckLibrary library;
+    std::unique_ptr<vermo100::RegisterWindow> window;
+
+    bool open(const QString &folder)
+    {
+        useDataFolder(folder);
+        library.setSupplierCode(QStringLiteral("12345"));
+        if (!library.connectPort(1).ok())
+            return false;
+        window = std::make_unique<vermo100::RegisterWindow>(library, *library.device());
+        window->show();
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    vermo100::EmulatedRegister &device() { return *library.device(); }
+
+    // What step took up to the window painted, in milliseconds; -1 when the
+    // register refused it.
+    template <typename Step>
+    double time(Step step)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        if (!step(device()).ok())
+            return -1;
+        QCoreApplication::processEvents();
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+};
+
+// The used register: its control tape filled by checks, its paper fed on to
+// paperLines lines.
+bool fill(const QString &folder, int paperLines, QTextStream &out)
+{
+    useDataFolder(folder);
+    vermo100::EmulatedRegister device;
+    const vermo100::CheckBase check = fortyLines();
+    QElapsedTimer timer;
+    timer.start();
+    for (long records = 0; records < kTapeRecords; records += kLines + 2)
+        if (!device.printCheck(check).ok())
+            return false;
+    while (device.paper().lineCount() < paperLines)
+        if (!device.feed(vermo100::EmulatedRegister::MaxFeed).ok())
+            return false;
+    out << "filled to " << kTapeRecords << "+ records and " << device.paper().lineCount() << " paper lines in "
+        << timer.elapsed() / 1000 << " s" << Qt::endl;
+    return true;
+}
+
+// In this process, on a register no library connected to before.
+int firstConnect(const QString &folder)
+{
+    useDataFolder(folder);
+    SetSupplierCode("12345");
     QElapsedTimer timer;
     timer.start();
     if (ConnectKKM(1) != 1)
+        return 1;
+    const double connected = double(timer.nsecsElapsed()) / 1e6;
+    QTextStream(stdout) << connected << Qt::endl;
+    DisconnectKKM();
+    return 0;
+}
+
+double timeFirstConnect(const QString &folder)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ConnectOption), folder});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+void ratio(QTextStream &out, const char *what, const std::vector<double> &fresh, const std::vector<double> &used)
+{
+    const double a = median(fresh);
+    const double b = median(used);
+    out << what << ": fresh " << a << " ms, used " << b << " ms, ratio " << b / a << Qt::endl;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], ConnectOption) == 0)
+        return firstConnect(QString::fromLocal8Bit(argv[2]));
+
     const QString base = qEnvironmentVariableIsSet("ZELTA_BENCHMARK_FOLDER")
         ? qEnvironmentVariable("ZELTA_BENCHMARK_FOLDER")
         : QDir::tempPath();
     QTemporaryDir home(base + QStringLiteral("/benchmark-XXXXXX"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    QApplication app(argc, argv);
     QTextStream out(stdout);
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
-    const vermo100::CheckBase check = fortyLines();
-
-    auto empty = registerIn(home.filePath(QStringLiteral("empty")));
-    auto full = registerIn(home.filePath(QStringLiteral("full")));
-    QElapsedTimer fill;
-    fill.start();
-    // Each check writes its lines, the payment and the closing on the tape.
-    long records = 0;
-    for (; records < kTapeRecords; records += kLines + 2) {
-        if (timeCheck(*full, check) < 0) {
-            out << "a check was refused while filling the tape" << Qt::endl;
-            return 1;
-        }
+    const int paperLines = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : kPaperLines;
+    const QString fresh = home.filePath(QStringLiteral("fresh"));
+    const QString used = home.filePath(QStringLiteral("used"));
+    QDir().mkpath(fresh);
+    if (!fill(used, paperLines, out)) {
+        out << "the register refused while filling" << Qt::endl;
+        return 1;
     }
-    out << "filled to " << records << " records in " << fill.elapsed() / 1000 << " s" << Qt::endl;
-    // Both registers have their shift open and their statements prepared.
-    timeCheck(*empty, check);
-    timeCheck(*full, check);
 
-    std::vector<double> emptyTimes;
-    std::vector<double> fullTimes;
-    for (int round = 0; round < rounds; ++round) {
-        emptyTimes.push_back(timeCheck(*empty, check));
-        fullTimes.push_back(timeCheck(*full, check));
-    }
-    const double emptyCheck = median(emptyTimes);
-    const double fullCheck = median(fullTimes);
-    out << "40-line check, median of " << rounds << " rounds: empty tape " << emptyCheck << " ms, " << records
-        << " records " << fullCheck << " ms, ratio " << fullCheck / emptyCheck << Qt::endl;
-    empty.reset();
-    full.reset();
-
-    // The library's own register, its paper fed to kPaperLines lines before
-    // the library first connects to it.
-    const QString library = home.filePath(QStringLiteral("library"));
-    {
-        auto paper = registerIn(library);
-        for (int fed = 0; fed < kPaperLines; fed += vermo100::EmulatedRegister::MaxFeed)
-            if (!paper->feed(vermo100::EmulatedRegister::MaxFeed).ok())
-                return 1;
-    }
-    qputenv("XDG_DATA_HOME", QFile::encodeName(library));
-    SetSupplierCode("12345");
-    const double first = timeConnect();
-    std::vector<double> again;
+    std::vector<double> freshConnect, usedConnect;
     for (int round = 0; round < kConnectRounds; ++round) {
-        DisconnectKKM();
-        QCoreApplication::processEvents();
-        again.push_back(timeConnect());
-        QCoreApplication::processEvents();
+        freshConnect.push_back(timeFirstConnect(fresh));
+        usedConnect.push_back(timeFirstConnect(used));
     }
-    DisconnectKKM();
-    out << "ConnectKKM on " << kPaperLines << "+ paper lines: first " << first << " ms, again (median of "
-        << kConnectRounds << ") " << median(again) << " ms" << Qt::endl;
+    ratio(out, "first ConnectKKM, new process each", freshConnect, usedConnect);
+
+    OpenRegister freshRegister, usedRegister;
+    if (!freshRegister.open(fresh) || !usedRegister.open(used)) {
+        out << "ConnectKKM refused" << Qt::endl;
+        return 1;
+    }
+    const vermo100::CheckBase check = fortyLines();
+    const auto printCheck = [&check](vermo100::EmulatedRegister &device) { return device.printCheck(check); };
+    const auto feed = [](vermo100::EmulatedRegister &device) { return device.feed(kFeed); };
+    // Both have their shift open and their statements prepared.
+    freshRegister.time(printCheck);
+    usedRegister.time(printCheck);
+    std::vector<double> freshChecks, usedChecks, freshFeeds, usedFeeds;
+    for (int round = 0; round < rounds; ++round) {
+        freshChecks.push_back(freshRegister.time(printCheck));
+        usedChecks.push_back(usedRegister.time(printCheck));
+        freshFeeds.push_back(freshRegister.time(feed));
+        usedFeeds.push_back(usedRegister.time(feed));
+    }
+    out << "median of " << rounds << " rounds, the register window open and following the paper" << Qt::endl;
+    ratio(out, "40-line check", freshChecks, usedChecks);
+    ratio(out, "Feed(1220)", freshFeeds, usedFeeds);
     return 0;
 }

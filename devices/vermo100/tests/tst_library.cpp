@@ -4,10 +4,10 @@
 
 #include "FixtureSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringDecoder>
@@ -95,7 +95,7 @@ QString tape()
     QWidget *window = registerWindow();
     if (!window)
         return {};
-    const QAbstractItemModel *lines = testsupport::findControl<QListView>(window, "TapeView")->model();
+    const QAbstractItemModel *lines = testsupport::findControl<QAbstractItemView>(window, "TapeView")->model();
     QStringList text;
     for (int row = 0; row < lines->rowCount(); ++row)
         text << lines->index(row, 0).data().toString();
@@ -337,6 +337,29 @@ private slots:
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, "zelta", "vermo100");
         QCOMPARE(settings.value("Register/SupplierCode").toString(), QStringLiteral("12345"));
         QCOMPARE(settings.value("Register/Port").toInt(), 1);
+    }
+
+    void thePaperFollowsItsEndUntilTheUserScrollsAway()
+    {
+        QCOMPARE(ConnectKKM(1), 1);
+        auto *view = testsupport::findControl<QAbstractItemView>(registerWindow(), "TapeView");
+        const auto lastLineShown = [view] {
+            const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+            return view->viewport()->rect().contains(view->visualRect(last));
+        };
+        QCOMPARE(Feed(300), 1);
+        QTRY_VERIFY(lastLineShown());
+
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(Feed(300), 1);
+        QTRY_COMPARE(view->model()->rowCount() > 600, true);
+        QCOMPARE(view->indexAt(QPoint(1, 1)).row(), 0);
+        QVERIFY(!lastLineShown());
+
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(Feed(3), 1);
+        QTRY_VERIFY(lastLineShown());
     }
 
     void checkIsPrintedOnTheRegistersRequest_data()
