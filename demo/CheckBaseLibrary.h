@@ -1,8 +1,13 @@
 #pragma once
 
-#include "vermo100.h"
+#include "CheckBaseFunctions.h"
 
 #include <QString>
+
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 // The demo's one way into the check-base library: its 57 functions, with
 // texts as QString (the implementation converts them to and from
@@ -14,66 +19,50 @@ class CheckBaseLibrary
 public:
     virtual ~CheckBaseLibrary() = default;
 
-    virtual void SetChPrepareEvent(TChPrepareEvent handler) = 0;
-    virtual void SetErrorEvent(TErrorEvent handler) = 0;
-    virtual void SetQueryEvent(TQueryEvent handler) = 0;
-    virtual void SetCloseCheckEvent(TCloseCheckEvent handler) = 0;
-
-    virtual void SetSupplierCode(const QString &code) = 0;
-    virtual void ConnectKKM(int port) = 0;
-    virtual void DisconnectKKM() = 0;
-    virtual QString GetErrorMsg() = 0;
-
-    virtual void StartWaiting(int mode) = 0;
-    virtual void StopWaiting() = 0;
-    virtual int WaitingStatus() = 0;
-
-    virtual void cbClearTitle() = 0;
-    virtual void cbClearBottom() = 0;
-    virtual void cbClearSales() = 0;
-    virtual int cbAddTitleLine(const QString &line) = 0;
-    virtual int cbAddBottomLine(const QString &line) = 0;
-    virtual int cbGetTitleLinesCount() = 0;
-    virtual int cbGetBottomLinesCount() = 0;
-    virtual int cbGetTitleLine(int index, QString &line) = 0;
-    virtual int cbGetBottomLine(int index, QString &line) = 0;
-    virtual int cbAddSale(const QString &name, double price, double quantity, int section) = 0;
-    virtual int cbGetSalesCount() = 0;
-    virtual int cbGetSale(int index, QString &name, double &price, double &quantity, int &section) = 0;
-    virtual void cbSetReturnMode(int mode) = 0;
-    virtual int cbGetReturnMode() = 0;
-    virtual void cbSetCreditMode(int mode) = 0;
-    virtual int cbGetCreditMode() = 0;
-    virtual int cbSetCash(double amount) = 0;
-    virtual double cbGetCash() = 0;
-    virtual int cbSetDiscountValue(int percent) = 0;
-    virtual int cbGetDiscountValue() = 0;
-    virtual int GetDiscountMode() = 0;
-    virtual int cbSetLinesInSale(int lines) = 0;
-    virtual int cbGetLinesInSale() = 0;
-    virtual double cbGetSum() = 0;
-
-    virtual int GetBroughtSum(double &sum) = 0;
-    virtual int GetCashSum(double &sum) = 0;
-    virtual int GetKKMNum(int &number) = 0;
-    virtual int GetKLNum(int &number) = 0;
-    virtual int GetNI(double &sum) = 0;
-    virtual int GetRemovedQty(int &count) = 0;
-    virtual int GetRemovedSum(double &sum) = 0;
-    virtual int GetReturnedSum(double &sum) = 0;
-    virtual int GetSaleNum(int &number) = 0;
-    virtual int GetSalesSumWithNDEC(double &sum) = 0;
-    virtual int GetSalesSumWithoutNDEC(double &sum) = 0;
-    virtual int GetKKMVers() = 0;
-    virtual int GetReturnedSumOnSection(int section, double &sum) = 0;
-    virtual int GetSaleCountOnSection(int section, int &count) = 0;
-    virtual int GetSalesSumOnSection(int section, double &sum) = 0;
-    virtual int ReadSaleFromKL(int number, int &section, int &paymentType, int &discount, double &sum) = 0;
-
-    virtual int RepeatCheck() = 0;
-    virtual int ClearIndicator() = 0;
-    virtual int Feed(int lines) = 0;
-    virtual void Lock() = 0;
-    virtual void UnLock() = 0;
-    virtual int PrintBarCode(const QString &digits, int flag) = 0;
+#define CHECK_BASE_DECLARE_EVENT(event, Handler, parameters, arguments) virtual void Set##event(Handler handler) = 0;
+#define CHECK_BASE_DECLARE_FUNCTION(Result, name, parameters, arguments, buffer)                                       \
+  virtual checkbase::Result::Type name parameters = 0;
+    CHECK_BASE_LIBRARY(CHECK_BASE_DECLARE_FUNCTION, CHECK_BASE_DECLARE_EVENT)
+#undef CHECK_BASE_DECLARE_EVENT
+#undef CHECK_BASE_DECLARE_FUNCTION
 };
+
+// In a class that implements the whole library: its overrides.
+#define CHECK_BASE_OVERRIDE_EVENT(event, Handler, parameters, arguments) void Set##event(Handler handler) override;
+#define CHECK_BASE_OVERRIDE_FUNCTION(Result, name, parameters, arguments, buffer)                                      \
+  checkbase::Result::Type name parameters override;
+#define CHECK_BASE_OVERRIDES CHECK_BASE_LIBRARY(CHECK_BASE_OVERRIDE_FUNCTION, CHECK_BASE_OVERRIDE_EVENT)
+
+namespace checkbase {
+
+template <typename Member>
+struct Signature;
+
+template <typename R, typename... P>
+struct Signature<R (CheckBaseLibrary::*)(P...)>
+{
+    using Parameters = std::tuple<P...>;
+};
+
+// The function writes an out parameter: a reference to the caller's variable.
+template <typename P>
+constexpr bool isOut = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+
+namespace detail {
+template <typename Parameters, typename Values, typename Visit, std::size_t... I>
+void visitArguments(Values &values, Visit &visit, std::index_sequence<I...>)
+{
+    (visit(std::bool_constant<isOut<std::tuple_element_t<I, Parameters>>>(), std::get<I>(values), I), ...);
+}
+} // namespace detail
+
+// Calls visit(out, value, index) for each argument of a call of the
+// function Member, in declaration order; out tells an out parameter.
+template <typename Member, typename Values, typename Visit>
+void forEachArgument(Values &values, Visit &&visit)
+{
+    using Parameters = typename Signature<Member>::Parameters;
+    detail::visitArguments<Parameters>(values, visit, std::make_index_sequence<std::tuple_size_v<Parameters>>());
+}
+
+} // namespace checkbase

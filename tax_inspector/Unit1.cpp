@@ -116,6 +116,13 @@ QString localeTimeMask()
     return nalvis::toolkitInputMask(nalvis::timeInputMask(ui::longTimeFormat()));
 }
 
+std::unique_ptr<Ui::TfrmMain> setUpForm(QWidget *window)
+{
+    auto form = std::make_unique<Ui::TfrmMain>();
+    form->setupUi(window);
+    return form;
+}
+
 bool isControlCharacter(const QString &typed)
 {
     return typed.size() == 1 && typed.at(0).category() == QChar::Other_Control;
@@ -123,32 +130,167 @@ bool isControlCharacter(const QString &typed)
 
 } // namespace
 
+TfrmMain::StatePage::StatePage(Ui::TfrmMain &form)
+    : adminPassword(*form.Edit33)
+    , model(*form.Edit3)
+    , ecrSoftVersion(*form.Edit4)
+    , ecrBuild(*form.Edit5)
+    , ecrSoftDate(*form.Edit6)
+    , fmSoftVersion(*form.Edit2)
+    , fmBuild(*form.Edit7)
+    , fmSoftDate(*form.Edit8)
+    , operatorNumber(*form.Edit9)
+    , logicalNumber(*form.Edit10)
+    , port(*form.Edit11)
+    , mode(*form.Edit12)
+    , advancedMode(*form.Edit13)
+    , registrations(*form.Edit14)
+    , freeRegistrations(*form.Edit15)
+    , serialNumber(*form.Edit16)
+    , date(*form.Edit17)
+    , time(*form.Edit18)
+    , inn(*form.Edit19)
+    , modeDescription(*form.Edit20)
+    , advancedModeDescription(*form.Edit21)
+    , lastClosedSession(*form.Edit40)
+    , freeFiscalRecords(*form.Edit41)
+{
+}
+
+TfrmMain::LoginPage::LoginPage(Ui::TfrmMain &form)
+    : inspectorPassword(*form.Edit28)
+{
+}
+
+TfrmMain::ModePage::ModePage(Ui::TfrmMain &form)
+    : fiscalization(*form.RadioButton1)
+    , reportsByDates(*form.RadioButton2)
+    , reportsBySessions(*form.RadioButton3)
+    , dateAndTime(*form.RadioButton4)
+    , testSale(*form.RadioButton5)
+    , dailyReport(*form.RadioButton6)
+    , serialNumber(*form.RadioButton0)
+{
+}
+
+TfrmMain::SerialNumberPage::SerialNumberPage(Ui::TfrmMain &form)
+    : serialNumber(*form.Edit1)
+{
+}
+
+TfrmMain::FiscalizationPage::FiscalizationPage(Ui::TfrmMain &form)
+    : rnm(*form.Edit22)
+    , inn(*form.Edit23)
+    , newPassword(*form.Edit31)
+    , newPasswordAgain(*form.Edit32)
+{
+}
+
+TfrmMain::ConfirmationPage::ConfirmationPage(Ui::TfrmMain &form)
+    : rnm(*form.Edit26)
+    , inn(*form.Edit27)
+{
+}
+
+TfrmMain::FiscalizationResultPage::FiscalizationResultPage(Ui::TfrmMain &form)
+    : registrationNumber(*form.Edit25)
+    , freeRegistrations(*form.Edit44)
+    , sessionBefore(*form.Edit45)
+    , date(*form.Edit46)
+{
+}
+
+TfrmMain::DatesReportPage::DatesReportPage(Ui::TfrmMain &form)
+    : firstDate(*form.MaskEdit1)
+    , lastDate(*form.MaskEdit2)
+    , firstSession(*form.Edit42)
+    , lastSession(*form.Edit43)
+{
+}
+
+TfrmMain::SessionsReportPage::SessionsReportPage(Ui::TfrmMain &form)
+    : firstSession(*form.Edit29)
+    , lastSession(*form.Edit30)
+    , firstDate(*form.Edit38)
+    , lastDate(*form.Edit39)
+{
+}
+
+TfrmMain::DateTimeInputPage::DateTimeInputPage(Ui::TfrmMain &form)
+    : date(*form.MaskEdit4)
+    , time(*form.MaskEdit5)
+{
+}
+
+TfrmMain::DateTimeSetPage::DateTimeSetPage(Ui::TfrmMain &form)
+    : date(*form.Edit34)
+    , time(*form.Edit35)
+{
+}
+
+TfrmMain::TestSalePage::TestSalePage(Ui::TfrmMain &form)
+    : quantity(*form.Edit36)
+    , price(*form.Edit37)
+{
+}
+
 TfrmMain::TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const NalvisSettings &settings, QWidget *parent)
     : QWidget(parent)
-    , m_ui(std::make_unique<Ui::TfrmMain>())
+    , m_ui(setUpForm(this))
+    , m_state(*m_ui)
+    , m_login(*m_ui)
+    , m_modes(*m_ui)
+    , m_serial(*m_ui)
+    , m_fiscalization(*m_ui)
+    , m_confirmation(*m_ui)
+    , m_fiscalized(*m_ui)
+    , m_byDates(*m_ui)
+    , m_bySessions(*m_ui)
+    , m_newDateTime(*m_ui)
+    , m_dateTimeSet(*m_ui)
+    , m_sale(*m_ui)
     , m_dialogs(dialogs)
     , m_driverFactory(std::move(driverFactory))
     , m_settings(settings)
 {
-    m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_ui->Pages->setCurrentWidget(m_ui->Panel1);
+    goTo(Page::Introduction);
     m_ui->Button3->hide();
     m_ui->Button11->setEnabled(false);
     m_ui->Button12->setEnabled(false);
 
-    m_ui->Edit33->setText(m_settings.systemAdministratorPassword);
-    m_ui->Edit28->setText(m_settings.inspectorPassword);
-    m_ui->Edit31->setText(m_settings.inspectorPassword);
-    m_ui->Edit32->setText(m_settings.inspectorPassword);
+    m_state.adminPassword.setText(m_settings.systemAdministratorPassword);
+    m_login.inspectorPassword.setText(m_settings.inspectorPassword);
+    m_fiscalization.newPassword.setText(m_settings.inspectorPassword);
+    m_fiscalization.newPasswordAgain.setText(m_settings.inspectorPassword);
 
-    const QList<QLineEdit *> displays{
-        m_ui->Edit3,  m_ui->Edit4,  m_ui->Edit5,  m_ui->Edit6,  m_ui->Edit2,  m_ui->Edit7,  m_ui->Edit8,  m_ui->Edit9,
-        m_ui->Edit10, m_ui->Edit11, m_ui->Edit12, m_ui->Edit13, m_ui->Edit14, m_ui->Edit15, m_ui->Edit16, m_ui->Edit17,
-        m_ui->Edit18, m_ui->Edit19, m_ui->Edit20, m_ui->Edit21, m_ui->Edit40, m_ui->Edit41, m_ui->Edit26, m_ui->Edit27};
+    const QList<QLineEdit *> displays{&m_state.model,
+                                      &m_state.ecrSoftVersion,
+                                      &m_state.ecrBuild,
+                                      &m_state.ecrSoftDate,
+                                      &m_state.fmSoftVersion,
+                                      &m_state.fmBuild,
+                                      &m_state.fmSoftDate,
+                                      &m_state.operatorNumber,
+                                      &m_state.logicalNumber,
+                                      &m_state.port,
+                                      &m_state.mode,
+                                      &m_state.advancedMode,
+                                      &m_state.registrations,
+                                      &m_state.freeRegistrations,
+                                      &m_state.serialNumber,
+                                      &m_state.date,
+                                      &m_state.time,
+                                      &m_state.inn,
+                                      &m_state.modeDescription,
+                                      &m_state.advancedModeDescription,
+                                      &m_state.lastClosedSession,
+                                      &m_state.freeFiscalRecords,
+                                      &m_confirmation.rnm,
+                                      &m_confirmation.inn};
     for (QLineEdit *edit : displays)
         setDisplayLook(edit, true);
     // The model's, the mode's and the sub-mode's fields start in one line,
@@ -160,19 +302,20 @@ TfrmMain::TfrmMain(ui::Dialogs &dialogs, DriverFactory driverFactory, const Nalv
     for (QLabel *label : rowLabels)
         label->setMinimumWidth(labelWidth);
 
-    for (QLineEdit *edit : {m_ui->Edit33, m_ui->Edit28, m_ui->Edit1, m_ui->Edit22, m_ui->Edit23, m_ui->Edit31,
-                            m_ui->Edit32, m_ui->Edit29, m_ui->Edit30}) {
+    for (QLineEdit *edit : {&m_state.adminPassword, &m_login.inspectorPassword, &m_serial.serialNumber,
+                            &m_fiscalization.rnm, &m_fiscalization.inn, &m_fiscalization.newPassword,
+                            &m_fiscalization.newPasswordAgain, &m_bySessions.firstSession, &m_bySessions.lastSession}) {
         edit->installEventFilter(this);
         new InsertedTextFilter(edit, [this](const QString &text, QChar typed) { return EditIntKeyPress(text, typed); });
     }
-    for (QLineEdit *edit : {m_ui->Edit36, m_ui->Edit37}) {
+    for (QLineEdit *edit : {&m_sale.quantity, &m_sale.price}) {
         edit->installEventFilter(this);
         new InsertedTextFilter(edit, [this](const QString &text, QChar typed) { return EditKeyPress(text, typed); });
     }
 
     const QString dateMask = localeDateMask();
-    m_ui->MaskEdit1->setInputMask(dateMask);
-    m_ui->MaskEdit2->setInputMask(dateMask);
+    m_byDates.firstDate.setInputMask(dateMask);
+    m_byDates.lastDate.setInputMask(dateMask);
     setDateTimeMasks();
 
     ui::connectGuarded(m_ui->Button1, m_dialogs, this, &TfrmMain::Button1Click);
@@ -351,7 +494,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         // inserted-text filter.
         const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
         if (edit && !shortcut && !typed.isEmpty() && !isControlCharacter(typed)) {
-            const bool decimal = edit == m_ui->Edit36 || edit == m_ui->Edit37;
+            const bool decimal = edit == &m_sale.quantity || edit == &m_sale.price;
             const bool accepted = typed.size() == 1
                 && (decimal ? EditKeyPress(edit->text(), typed.at(0)) : EditIntKeyPress(edit->text(), typed.at(0)));
             if (!accepted)
@@ -376,185 +519,173 @@ bool TfrmMain::EditKeyPress(const QString &text, QChar typed) const
 
 // --- page machine -----------------------------------------------------------
 
-void TfrmMain::showPage(int page)
+// A row of the Next or Back table: pressed on page, with mode selected where
+// the row names one, action runs (none: nothing to do); unless it fails, the
+// wizard goes to target.
+struct TfrmMain::Transition
 {
-    auto *panel = m_ui->Pages->findChild<QWidget *>(QStringLiteral("Panel%1").arg(page));
+    Page page;
+    QRadioButton *Ui::TfrmMain::*mode;
+    bool (*action)(TfrmMain &);
+    Page target;
+};
+
+template <void (TfrmMain::*step)(bool &)>
+bool TfrmMain::passes(TfrmMain &wizard)
+{
+    (wizard.*step)(wizard.StepFailed);
+    return !wizard.StepFailed;
+}
+
+template <void (TfrmMain::*step)(bool &)>
+bool TfrmMain::ignoring(TfrmMain &wizard)
+{
+    (wizard.*step)(wizard.StepFailed);
+    return true;
+}
+
+// The stack hides the page left when it shows the new one.
+void TfrmMain::goTo(Page target)
+{
+    Step = int(target) - 1;
+    auto *panel = m_ui->Pages->findChild<QWidget *>(QStringLiteral("Panel%1").arg(int(target)));
     Q_ASSERT(panel);
     m_ui->Pages->setCurrentWidget(panel);
 }
 
-// The stack hides the page left when it shows the new one.
-void TfrmMain::turnPage(int delta)
+void TfrmMain::turn(const Transition *begin, const Transition *end)
 {
-    Step += delta;
-    showPage(Step + 1);
+    const Page page = Page(Step + 1);
+    for (const Transition *row = begin; row != end; ++row) {
+        if (row->page != page || (row->mode && !((*m_ui).*(row->mode))->isChecked()))
+            continue;
+        if (!row->action || row->action(*this))
+            goTo(row->target);
+        return;
+    }
 }
 
 void TfrmMain::Button12Click()
 {
-    const int page = Step + 1;
-    switch (page) {
-    case 1:
-        m_ui->Button3->show();
-        m_ui->Button1->hide();
-        m_ui->Button11->setEnabled(true);
-        m_ui->Button12->setEnabled(false);
-        break;
-    case 2: m_ui->Button3->hide(); break;
-    case 3: break;
-    case 4:
-        CheckInspectorPassword(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 5:
-        if (m_ui->RadioButton0->isChecked()) {
-            LoadSerialNumberPage(StepFailed);
-            if (StepFailed)
-                return;
-            Step = 40 - 2;
-        } else if (m_ui->RadioButton1->isChecked()) {
-            Step = 50 - 2;
-        } else if (m_ui->RadioButton2->isChecked() || m_ui->RadioButton3->isChecked()) {
-            QueryRanges(StepFailed);
-            if (StepFailed)
-                return;
-            Step = (m_ui->RadioButton2->isChecked() ? 60 : 70) - 2;
-        } else if (m_ui->RadioButton4->isChecked()) {
-            LoadDateTimePage(StepFailed);
-            if (StepFailed)
-                return;
-            Step = 80 - 2;
-        } else if (m_ui->RadioButton5->isChecked()) {
-            m_ui->Edit37->setText(ui::formatGeneral(0.01));
-            Step = 90 - 2;
-        } else if (m_ui->RadioButton6->isChecked()) {
-            Step = 100 - 2;
-        } else {
-            return;
-        }
-        break;
-    case 40:
-        CheckInspectorPassword(StepFailed);
-        Step = 5 - 2;
-        break;
-    case 50:
-        if (!CheckFiscalizationInput())
-            return;
-        break;
-    case 51:
-        DoFiscalization(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 52:
-    case 60:
-    case 70:
-    case 91: Step = 5 - 2; break;
-    case 80:
-        WriteDateTime(StepFailed);
-        if (StepFailed)
-            return;
-        LoadDateTimePage(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 81:
-        LoadDateTimePage(StepFailed);
-        if (StepFailed)
-            return;
-        Step = 5 - 2;
-        break;
-    case 90:
-        DoTestSale(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 100:
-        DoDailyReport(StepFailed);
-        if (StepFailed)
-            return;
-        Step = 5 - 2;
-        break;
-    default: return;
-    }
-    turnPage(+1);
+    using Form = Ui::TfrmMain;
+    const auto leaveIntroduction = [](TfrmMain &w) {
+        w.m_ui->Button3->show();
+        w.m_ui->Button1->hide();
+        w.m_ui->Button11->setEnabled(true);
+        w.m_ui->Button12->setEnabled(false);
+        return true;
+    };
+    const auto hideStateQuery = [](TfrmMain &w) {
+        w.m_ui->Button3->hide();
+        return true;
+    };
+    const auto resetTestPrice = [](TfrmMain &w) {
+        w.m_sale.price.setText(ui::formatGeneral(0.01));
+        return true;
+    };
+    const auto checkFiscalizationInput = [](TfrmMain &w) { return w.CheckFiscalizationInput(); };
+    const auto writeAndLoadDateTime
+        = [](TfrmMain &w) { return passes<&TfrmMain::WriteDateTime>(w) && passes<&TfrmMain::LoadDateTimePage>(w); };
+    // Page, mode selected, action (stay if it fails), target.
+    static const Transition next[] = {
+        {Page::Introduction, nullptr, leaveIntroduction, Page::State},
+        {Page::State, nullptr, hideStateQuery, Page::InspectorPassword},
+        {Page::InspectorPassword, nullptr, nullptr, Page::PasswordConfirmation},
+        {Page::PasswordConfirmation, nullptr, passes<&TfrmMain::CheckInspectorPassword>, Page::ModeSelection},
+        {Page::ModeSelection, &Form::RadioButton0, passes<&TfrmMain::LoadSerialNumberPage>, Page::SerialNumber},
+        {Page::ModeSelection, &Form::RadioButton1, nullptr, Page::FiscalizationInput},
+        {Page::ModeSelection, &Form::RadioButton2, passes<&TfrmMain::QueryRanges>, Page::ReportsByDates},
+        {Page::ModeSelection, &Form::RadioButton3, passes<&TfrmMain::QueryRanges>, Page::ReportsBySessions},
+        {Page::ModeSelection, &Form::RadioButton4, passes<&TfrmMain::LoadDateTimePage>, Page::DateTimeInput},
+        {Page::ModeSelection, &Form::RadioButton5, resetTestPrice, Page::TestSale},
+        {Page::ModeSelection, &Form::RadioButton6, nullptr, Page::DailyReport},
+        {Page::SerialNumber, nullptr, ignoring<&TfrmMain::CheckInspectorPassword>, Page::ModeSelection},
+        {Page::FiscalizationInput, nullptr, checkFiscalizationInput, Page::FiscalizationConfirmation},
+        {Page::FiscalizationConfirmation, nullptr, passes<&TfrmMain::DoFiscalization>, Page::FiscalizationDone},
+        {Page::FiscalizationDone, nullptr, nullptr, Page::ModeSelection},
+        {Page::ReportsByDates, nullptr, nullptr, Page::ModeSelection},
+        {Page::ReportsBySessions, nullptr, nullptr, Page::ModeSelection},
+        {Page::SaleDone, nullptr, nullptr, Page::ModeSelection},
+        {Page::DateTimeInput, nullptr, writeAndLoadDateTime, Page::DateTimeDone},
+        {Page::DateTimeDone, nullptr, passes<&TfrmMain::LoadDateTimePage>, Page::ModeSelection},
+        {Page::TestSale, nullptr, passes<&TfrmMain::DoTestSale>, Page::SaleDone},
+        {Page::DailyReport, nullptr, passes<&TfrmMain::DoDailyReport>, Page::ModeSelection},
+    };
+    turn(std::begin(next), std::end(next));
 }
 
 void TfrmMain::Button11Click()
 {
-    const int page = Step + 1;
-    switch (page) {
-    case 2:
-        m_ui->Button3->hide();
-        m_ui->Button1->show();
-        m_ui->Button11->setEnabled(false);
-        m_ui->Button12->setEnabled(true);
-        break;
-    case 3: m_ui->Button3->show(); break;
-    case 4: break;
-    case 5: Step = 3; break;
-    case 40:
-        CheckInspectorPassword(StepFailed);
-        Step = 5;
-        break;
-    case 51: break;
-    case 81:
-        LoadDateTimePage(StepFailed);
-        if (StepFailed)
-            return;
-        break;
-    case 50:
-    case 52:
-    case 60:
-    case 70:
-    case 80:
-    case 90:
-    case 91:
-    case 100: Step = 5; break;
-    default: return;
-    }
-    turnPage(-1);
+    const auto returnToIntroduction = [](TfrmMain &w) {
+        w.m_ui->Button3->hide();
+        w.m_ui->Button1->show();
+        w.m_ui->Button11->setEnabled(false);
+        w.m_ui->Button12->setEnabled(true);
+        return true;
+    };
+    const auto showStateQuery = [](TfrmMain &w) {
+        w.m_ui->Button3->show();
+        return true;
+    };
+    // Page, action (stay if it fails), target.
+    static const Transition back[] = {
+        {Page::State, nullptr, returnToIntroduction, Page::Introduction},
+        {Page::InspectorPassword, nullptr, showStateQuery, Page::State},
+        {Page::PasswordConfirmation, nullptr, nullptr, Page::InspectorPassword},
+        {Page::ModeSelection, nullptr, nullptr, Page::InspectorPassword},
+        {Page::SerialNumber, nullptr, ignoring<&TfrmMain::CheckInspectorPassword>, Page::ModeSelection},
+        {Page::FiscalizationConfirmation, nullptr, nullptr, Page::FiscalizationInput},
+        {Page::DateTimeDone, nullptr, passes<&TfrmMain::LoadDateTimePage>, Page::DateTimeInput},
+        {Page::FiscalizationInput, nullptr, nullptr, Page::ModeSelection},
+        {Page::FiscalizationDone, nullptr, nullptr, Page::ModeSelection},
+        {Page::ReportsByDates, nullptr, nullptr, Page::ModeSelection},
+        {Page::ReportsBySessions, nullptr, nullptr, Page::ModeSelection},
+        {Page::DateTimeInput, nullptr, nullptr, Page::ModeSelection},
+        {Page::TestSale, nullptr, nullptr, Page::ModeSelection},
+        {Page::SaleDone, nullptr, nullptr, Page::ModeSelection},
+        {Page::DailyReport, nullptr, nullptr, Page::ModeSelection},
+    };
+    turn(std::begin(back), std::end(back));
 }
 
 // --- state page ---------------------------------------------------------------
 
 void TfrmMain::Button3Click()
 {
-    if (m_ui->Edit33->text().isEmpty())
+    if (m_state.adminPassword.text().isEmpty())
         return;
     automation::AutomationObject &fr = driver();
-    fr.setProperty(QStringLiteral("Password"), ui::toInt32(m_ui->Edit33->text()));
+    fr.setProperty(QStringLiteral("Password"), ui::toInt32(m_state.adminPassword.text()));
     AdminPassword = automation::toInt32(fr.property(QStringLiteral("Password")));
     if (!callChecked(QStringLiteral("GetDeviceMetrics")))
         return;
     if (!callChecked(QStringLiteral("GetECRStatus")))
         return;
     const auto get = [&fr](const char *name) { return fr.property(QString::fromLatin1(name)); };
-    m_ui->Edit3->setText(valueText(get("UDescription")));
-    m_ui->Edit4->setText(valueText(get("ECRSoftVersion")));
-    m_ui->Edit5->setText(valueText(get("ECRBuild")));
-    m_ui->Edit6->setText(dateText(get("ECRSoftDate")));
-    m_ui->Edit2->setText(valueText(get("FMSoftVersion")));
-    m_ui->Edit7->setText(valueText(get("FMBuild")));
-    m_ui->Edit8->setText(dateText(get("FMSoftDate")));
+    m_state.model.setText(valueText(get("UDescription")));
+    m_state.ecrSoftVersion.setText(valueText(get("ECRSoftVersion")));
+    m_state.ecrBuild.setText(valueText(get("ECRBuild")));
+    m_state.ecrSoftDate.setText(dateText(get("ECRSoftDate")));
+    m_state.fmSoftVersion.setText(valueText(get("FMSoftVersion")));
+    m_state.fmBuild.setText(valueText(get("FMBuild")));
+    m_state.fmSoftDate.setText(dateText(get("FMSoftDate")));
     const QVariant operatorNumber = get("OperatorNumber");
-    m_ui->Edit9->setText(valueText(operatorNumber));
-    m_ui->Edit10->setText(valueText(get("LogicalNumber")));
-    m_ui->Edit11->setText(valueText(get("PortNumber")));
+    m_state.operatorNumber.setText(valueText(operatorNumber));
+    m_state.logicalNumber.setText(valueText(get("LogicalNumber")));
+    m_state.port.setText(valueText(get("PortNumber")));
     const QVariant mode = get("ECRMode");
-    m_ui->Edit12->setText(valueText(mode));
-    m_ui->Edit13->setText(valueText(get("ECRAdvancedMode")));
-    m_ui->Edit14->setText(valueText(get("RegistrationNumber")));
-    m_ui->Edit15->setText(valueText(get("FreeRegistration")));
-    m_ui->Edit16->setText(orNotSet(valueText(get("SerialNumber"))));
-    m_ui->Edit17->setText(dateText(get("Date")));
-    m_ui->Edit18->setText(timeText(get("Time")));
-    m_ui->Edit19->setText(orNotSet(valueText(get("INN"))));
-    m_ui->Edit20->setText(valueText(get("ECRModeDescription")));
-    m_ui->Edit21->setText(valueText(get("ECRAdvancedModeDescription")));
-    m_ui->Edit40->setText(valueText(get("SessionNumber")));
-    m_ui->Edit41->setText(valueText(get("FreeRecordInFM")));
+    m_state.mode.setText(valueText(mode));
+    m_state.advancedMode.setText(valueText(get("ECRAdvancedMode")));
+    m_state.registrations.setText(valueText(get("RegistrationNumber")));
+    m_state.freeRegistrations.setText(valueText(get("FreeRegistration")));
+    m_state.serialNumber.setText(orNotSet(valueText(get("SerialNumber"))));
+    m_state.date.setText(dateText(get("Date")));
+    m_state.time.setText(timeText(get("Time")));
+    m_state.inn.setText(orNotSet(valueText(get("INN"))));
+    m_state.modeDescription.setText(valueText(get("ECRModeDescription")));
+    m_state.advancedModeDescription.setText(valueText(get("ECRAdvancedModeDescription")));
+    m_state.lastClosedSession.setText(valueText(get("SessionNumber")));
+    m_state.freeFiscalRecords.setText(valueText(get("FreeRecordInFM")));
 
     const int ecrMode = automation::toInt32(mode);
     if (ecrMode != ecrmode::ShiftClosed && ecrMode != ecrmode::BlockedByInspectorPassword)
@@ -569,7 +700,7 @@ void TfrmMain::Button3Click()
 
 void TfrmMain::applyReRegistrationWording()
 {
-    m_ui->RadioButton1->setText(QStringLiteral("Перерегистрация"));
+    m_modes.fiscalization.setText(QStringLiteral("Перерегистрация"));
     m_ui->Label33->setText(QStringLiteral("Ввод параметров перерегистрации"));
     m_ui->Label55->setText(QStringLiteral("Подтверждение перерегистрации"));
     m_ui->Label99->setText(QStringLiteral("На нем должны присутствовать признаки фискализации."));
@@ -578,27 +709,27 @@ void TfrmMain::applyReRegistrationWording()
 
 void TfrmMain::offerSerialNumberOnly()
 {
-    for (QRadioButton *mode : {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4,
-                               m_ui->RadioButton5, m_ui->RadioButton6})
+    for (QRadioButton *mode : {&m_modes.fiscalization, &m_modes.reportsByDates, &m_modes.reportsBySessions,
+                               &m_modes.dateAndTime, &m_modes.testSale, &m_modes.dailyReport})
         mode->setEnabled(false);
-    m_ui->RadioButton0->setEnabled(true);
-    m_ui->RadioButton0->setChecked(true);
+    m_modes.serialNumber.setEnabled(true);
+    m_modes.serialNumber.setChecked(true);
 }
 
 void TfrmMain::offerWorkingModes()
 {
-    for (QRadioButton *mode :
-         {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5})
+    for (QRadioButton *mode : {&m_modes.fiscalization, &m_modes.reportsByDates, &m_modes.reportsBySessions,
+                               &m_modes.dateAndTime, &m_modes.testSale})
         mode->setEnabled(true);
-    m_ui->RadioButton6->setEnabled(false);
+    m_modes.dailyReport.setEnabled(false);
     // Selecting the first mode clears the exclusive serial number mode.
-    m_ui->RadioButton1->setChecked(true);
-    m_ui->RadioButton0->setEnabled(false);
+    m_modes.fiscalization.setChecked(true);
+    m_modes.serialNumber.setEnabled(false);
 }
 
 void TfrmMain::CheckInspectorPassword(bool &stepFailed)
 {
-    if (m_ui->Edit28->text().isEmpty()) {
+    if (m_login.inspectorPassword.text().isEmpty()) {
         notice(QStringLiteral("Внимание"), QStringLiteral("Вы забыли ввести пароль"));
         stepFailed = true;
         return;
@@ -617,7 +748,7 @@ void TfrmMain::CheckInspectorPassword(bool &stepFailed)
         stepFailed = true;
         return;
     }
-    InspectorPassword = ui::toInt32(m_ui->Edit28->text());
+    InspectorPassword = ui::toInt32(m_login.inspectorPassword.text());
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
     fr.call(QStringLiteral("GetRangeDatesAndSessions"));
     const int rangeResult = resultCode();
@@ -646,26 +777,26 @@ void TfrmMain::LoadSerialNumberPage(bool &stepFailed)
     const QString serialNumber = automation::toString(fr.property(QStringLiteral("SerialNumber")));
     if (serialNumber.isEmpty()) {
         m_ui->Button15->setEnabled(true);
-        setDisplayLook(m_ui->Edit1, false);
+        setDisplayLook(&m_serial.serialNumber, false);
     } else {
         m_ui->Button15->setEnabled(false);
-        setDisplayLook(m_ui->Edit1, true);
-        m_ui->Edit1->setText(serialNumber);
+        setDisplayLook(&m_serial.serialNumber, true);
+        m_serial.serialNumber.setText(serialNumber);
     }
     stepFailed = false;
 }
 
 void TfrmMain::Button15Click()
 {
-    if (m_ui->Edit1->text().isEmpty())
+    if (m_serial.serialNumber.text().isEmpty())
         return;
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
-    fr.setProperty(QStringLiteral("SerialNumber"), m_ui->Edit1->text());
+    fr.setProperty(QStringLiteral("SerialNumber"), m_serial.serialNumber.text());
     if (!callChecked(QStringLiteral("SetSerialNumber")))
         return;
     m_ui->Button15->setEnabled(false);
-    setDisplayLook(m_ui->Edit1, true);
+    setDisplayLook(&m_serial.serialNumber, true);
     notice(QStringLiteral("Внимание"), QStringLiteral("Заводской номер введен"));
 }
 
@@ -673,14 +804,14 @@ void TfrmMain::Button15Click()
 
 bool TfrmMain::CheckFiscalizationInput()
 {
-    if (ui::toInt32(m_ui->Edit31->text()) != ui::toInt32(m_ui->Edit32->text())) {
+    if (ui::toInt32(m_fiscalization.newPassword.text()) != ui::toInt32(m_fiscalization.newPasswordAgain.text())) {
         notice(QStringLiteral("Ошибка"), QStringLiteral("Несовпадение паролей"));
         return false;
     }
-    if (m_ui->Edit22->text().isEmpty() || m_ui->Edit23->text().isEmpty())
+    if (m_fiscalization.rnm.text().isEmpty() || m_fiscalization.inn.text().isEmpty())
         return false;
-    m_ui->Edit26->setText(m_ui->Edit22->text());
-    m_ui->Edit27->setText(m_ui->Edit23->text());
+    m_confirmation.rnm.setText(m_fiscalization.rnm.text());
+    m_confirmation.inn.setText(m_fiscalization.inn.text());
     return true;
 }
 
@@ -688,9 +819,9 @@ void TfrmMain::DoFiscalization(bool &stepFailed)
 {
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
-    fr.setProperty(QStringLiteral("NewPasswordTI"), ui::toInt32(m_ui->Edit31->text()));
-    fr.setProperty(QStringLiteral("RNM"), m_ui->Edit22->text());
-    fr.setProperty(QStringLiteral("INN"), m_ui->Edit23->text());
+    fr.setProperty(QStringLiteral("NewPasswordTI"), ui::toInt32(m_fiscalization.newPassword.text()));
+    fr.setProperty(QStringLiteral("RNM"), m_fiscalization.rnm.text());
+    fr.setProperty(QStringLiteral("INN"), m_fiscalization.inn.text());
     if (!callChecked(QStringLiteral("Fiscalization"))) {
         stepFailed = true;
         return;
@@ -704,10 +835,10 @@ void TfrmMain::DoFiscalization(bool &stepFailed)
         m_ui->Label120->setText(QStringLiteral("Номер смены перед перерегистрацией"));
         m_ui->Label121->setText(QStringLiteral("Дата перерегистрации"));
     }
-    m_ui->Edit25->setText(valueText(fr.property(QStringLiteral("RegistrationNumber"))));
-    m_ui->Edit44->setText(valueText(fr.property(QStringLiteral("FreeRegistration"))));
-    m_ui->Edit45->setText(valueText(fr.property(QStringLiteral("SessionNumber"))));
-    m_ui->Edit46->setText(dateText(fr.property(QStringLiteral("Date"))));
+    m_fiscalized.registrationNumber.setText(valueText(fr.property(QStringLiteral("RegistrationNumber"))));
+    m_fiscalized.freeRegistrations.setText(valueText(fr.property(QStringLiteral("FreeRegistration"))));
+    m_fiscalized.sessionBefore.setText(valueText(fr.property(QStringLiteral("SessionNumber"))));
+    m_fiscalized.date.setText(dateText(fr.property(QStringLiteral("Date"))));
 }
 
 // --- fiscal memory reports ----------------------------------------------------------
@@ -720,17 +851,17 @@ void TfrmMain::QueryRanges(bool &stepFailed)
         stepFailed = true;
         return;
     }
-    m_ui->Edit38->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
-    m_ui->Edit39->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
-    m_ui->Edit29->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
-    m_ui->Edit30->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
+    m_bySessions.firstDate.setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
+    m_bySessions.lastDate.setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
+    m_bySessions.firstSession.setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
+    m_bySessions.lastSession.setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
     const QString dateMask = localeDateMask();
-    m_ui->MaskEdit1->setInputMask(dateMask);
-    m_ui->MaskEdit2->setInputMask(dateMask);
-    m_ui->Edit42->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
-    m_ui->Edit43->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
-    m_ui->MaskEdit1->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
-    m_ui->MaskEdit2->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
+    m_byDates.firstDate.setInputMask(dateMask);
+    m_byDates.lastDate.setInputMask(dateMask);
+    m_byDates.firstSession.setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
+    m_byDates.lastSession.setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
+    m_byDates.firstDate.setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
+    m_byDates.lastDate.setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
     stepFailed = false;
 }
 
@@ -751,10 +882,10 @@ void TfrmMain::reportByDates(int reportType)
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
     fr.setProperty(QStringLiteral("ReportType"), reportType);
-    const std::optional<QDate> first = typedDate(m_ui->MaskEdit1);
+    const std::optional<QDate> first = typedDate(&m_byDates.firstDate);
     if (first)
         fr.setProperty(QStringLiteral("FirstSessionDate"), automation::dateValue(*first));
-    const std::optional<QDate> last = first ? typedDate(m_ui->MaskEdit2) : std::nullopt;
+    const std::optional<QDate> last = first ? typedDate(&m_byDates.lastDate) : std::nullopt;
     if (!first || !last) {
         notice(QStringLiteral("Неверная дата"), QStringLiteral("Введите правильную дату"));
         return;
@@ -762,10 +893,10 @@ void TfrmMain::reportByDates(int reportType)
     fr.setProperty(QStringLiteral("LastSessionDate"), automation::dateValue(*last));
     if (!callChecked(QStringLiteral("FiscalReportForDatesRange")))
         return;
-    m_ui->Edit42->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
-    m_ui->Edit43->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
-    m_ui->MaskEdit1->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
-    m_ui->MaskEdit2->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
+    m_byDates.firstSession.setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
+    m_byDates.lastSession.setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
+    m_byDates.firstDate.setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
+    m_byDates.lastDate.setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
 }
 
 void TfrmMain::Button5Click()
@@ -783,14 +914,14 @@ void TfrmMain::reportBySessions(int reportType)
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), InspectorPassword);
     fr.setProperty(QStringLiteral("ReportType"), reportType);
-    fr.setProperty(QStringLiteral("FirstSessionNumber"), ui::toInt32(m_ui->Edit29->text()));
-    fr.setProperty(QStringLiteral("LastSessionNumber"), ui::toInt32(m_ui->Edit30->text()));
+    fr.setProperty(QStringLiteral("FirstSessionNumber"), ui::toInt32(m_bySessions.firstSession.text()));
+    fr.setProperty(QStringLiteral("LastSessionNumber"), ui::toInt32(m_bySessions.lastSession.text()));
     if (!callChecked(QStringLiteral("FiscalReportForSessionRange")))
         return;
-    m_ui->Edit38->setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
-    m_ui->Edit39->setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
-    m_ui->Edit29->setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
-    m_ui->Edit30->setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
+    m_bySessions.firstDate.setText(dateText(fr.property(QStringLiteral("FirstSessionDate"))));
+    m_bySessions.lastDate.setText(dateText(fr.property(QStringLiteral("LastSessionDate"))));
+    m_bySessions.firstSession.setText(valueText(fr.property(QStringLiteral("FirstSessionNumber"))));
+    m_bySessions.lastSession.setText(valueText(fr.property(QStringLiteral("LastSessionNumber"))));
 }
 
 void TfrmMain::Button8Click()
@@ -824,8 +955,8 @@ void TfrmMain::ContinuePrinting()
 
 void TfrmMain::setDateTimeMasks()
 {
-    m_ui->MaskEdit4->setInputMask(localeDateMask());
-    m_ui->MaskEdit5->setInputMask(localeTimeMask());
+    m_newDateTime.date.setInputMask(localeDateMask());
+    m_newDateTime.time.setInputMask(localeTimeMask());
 }
 
 void TfrmMain::LoadDateTimePage(bool &stepFailed)
@@ -839,11 +970,11 @@ void TfrmMain::LoadDateTimePage(bool &stepFailed)
     stepFailed = false;
     setDateTimeMasks();
     const QVariant date = fr.property(QStringLiteral("Date"));
-    m_ui->MaskEdit4->setText(dateText(date));
-    m_ui->Edit34->setText(dateText(date));
+    m_newDateTime.date.setText(dateText(date));
+    m_dateTimeSet.date.setText(dateText(date));
     const QVariant time = fr.property(QStringLiteral("Time"));
-    m_ui->MaskEdit5->setText(timeText(time));
-    m_ui->Edit35->setText(timeText(time));
+    m_newDateTime.time.setText(timeText(time));
+    m_dateTimeSet.time.setText(timeText(time));
 }
 
 void TfrmMain::WriteDateTime(bool &stepFailed)
@@ -853,7 +984,7 @@ void TfrmMain::WriteDateTime(bool &stepFailed)
     fr.setProperty(QStringLiteral("Password"), AdminPassword);
     if (!callChecked(QStringLiteral("GetECRStatus")))
         return;
-    const std::optional<QDate> date = typedDate(m_ui->MaskEdit4);
+    const std::optional<QDate> date = typedDate(&m_newDateTime.date);
     if (!date) {
         notice(QStringLiteral("Неверная дата"), QStringLiteral("Введите правильную дату"));
         return;
@@ -865,7 +996,7 @@ void TfrmMain::WriteDateTime(bool &stepFailed)
     }
     if (!callChecked(QStringLiteral("ConfirmDate")))
         return;
-    const std::optional<QTime> time = typedTime(m_ui->MaskEdit5);
+    const std::optional<QTime> time = typedTime(&m_newDateTime.time);
     if (!time) {
         notice(QStringLiteral("Неверное время"), QStringLiteral("Введите правильное время"));
         return;
@@ -880,14 +1011,14 @@ void TfrmMain::WriteDateTime(bool &stepFailed)
 
 void TfrmMain::DoTestSale(bool &stepFailed)
 {
-    if (m_ui->Edit36->text().isEmpty() || m_ui->Edit37->text().isEmpty()) {
+    if (m_sale.quantity.text().isEmpty() || m_sale.price.text().isEmpty()) {
         stepFailed = true;
         return;
     }
     automation::AutomationObject &fr = driver();
     fr.setProperty(QStringLiteral("Password"), AdminPassword);
-    const double quantity = ui::toDecimal(m_ui->Edit36->text());
-    const double price = ui::toDecimal(m_ui->Edit37->text());
+    const double quantity = ui::toDecimal(m_sale.quantity.text());
+    const double price = ui::toDecimal(m_sale.price.text());
     fr.setProperty(QStringLiteral("Quantity"), quantity);
     fr.setProperty(QStringLiteral("Price"), price);
     for (const char *tax : {"Tax1", "Tax2", "Tax3", "Tax4"})
@@ -911,11 +1042,11 @@ void TfrmMain::DoTestSale(bool &stepFailed)
         stepFailed = true;
         return;
     }
-    for (QRadioButton *mode :
-         {m_ui->RadioButton1, m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5})
+    for (QRadioButton *mode : {&m_modes.fiscalization, &m_modes.reportsByDates, &m_modes.reportsBySessions,
+                               &m_modes.dateAndTime, &m_modes.testSale})
         mode->setEnabled(false);
-    m_ui->RadioButton6->setEnabled(true);
-    m_ui->RadioButton6->setChecked(true);
+    m_modes.dailyReport.setEnabled(true);
+    m_modes.dailyReport.setChecked(true);
     stepFailed = false;
 }
 
@@ -927,10 +1058,11 @@ void TfrmMain::DoDailyReport(bool &stepFailed)
         stepFailed = true;
         return;
     }
-    m_ui->RadioButton1->setEnabled(true);
-    m_ui->RadioButton1->setChecked(true);
-    for (QRadioButton *mode : {m_ui->RadioButton2, m_ui->RadioButton3, m_ui->RadioButton4, m_ui->RadioButton5})
+    m_modes.fiscalization.setEnabled(true);
+    m_modes.fiscalization.setChecked(true);
+    for (QRadioButton *mode :
+         {&m_modes.reportsByDates, &m_modes.reportsBySessions, &m_modes.dateAndTime, &m_modes.testSale})
         mode->setEnabled(true);
-    m_ui->RadioButton6->setEnabled(false);
+    m_modes.dailyReport.setEnabled(false);
     stepFailed = false;
 }

@@ -32,73 +32,13 @@ public:
     // Whether every queued answer and action has been used.
     bool allUsed() const;
 
-    TChPrepareEvent prepareHandler = nullptr;
-    TErrorEvent errorHandler = nullptr;
-    TQueryEvent queryHandler = nullptr;
-    TCloseCheckEvent closeCheckHandler = nullptr;
+    // The handlers the program registered, by event: raise an event by
+    // calling its handler.
+#define CHECK_BASE_FAKE_HANDLER(event, Handler, parameters, arguments) Handler event = nullptr;
+    CHECK_BASE_LIBRARY(CHECK_BASE_IGNORE_FUNCTION, CHECK_BASE_FAKE_HANDLER)
+#undef CHECK_BASE_FAKE_HANDLER
 
-    void SetChPrepareEvent(TChPrepareEvent handler) override;
-    void SetErrorEvent(TErrorEvent handler) override;
-    void SetQueryEvent(TQueryEvent handler) override;
-    void SetCloseCheckEvent(TCloseCheckEvent handler) override;
-
-    void SetSupplierCode(const QString &code) override;
-    void ConnectKKM(int port) override;
-    void DisconnectKKM() override;
-    QString GetErrorMsg() override;
-
-    void StartWaiting(int mode) override;
-    void StopWaiting() override;
-    int WaitingStatus() override;
-
-    void cbClearTitle() override;
-    void cbClearBottom() override;
-    void cbClearSales() override;
-    int cbAddTitleLine(const QString &line) override;
-    int cbAddBottomLine(const QString &line) override;
-    int cbGetTitleLinesCount() override;
-    int cbGetBottomLinesCount() override;
-    int cbGetTitleLine(int index, QString &line) override;
-    int cbGetBottomLine(int index, QString &line) override;
-    int cbAddSale(const QString &name, double price, double quantity, int section) override;
-    int cbGetSalesCount() override;
-    int cbGetSale(int index, QString &name, double &price, double &quantity, int &section) override;
-    void cbSetReturnMode(int mode) override;
-    int cbGetReturnMode() override;
-    void cbSetCreditMode(int mode) override;
-    int cbGetCreditMode() override;
-    int cbSetCash(double amount) override;
-    double cbGetCash() override;
-    int cbSetDiscountValue(int percent) override;
-    int cbGetDiscountValue() override;
-    int GetDiscountMode() override;
-    int cbSetLinesInSale(int lines) override;
-    int cbGetLinesInSale() override;
-    double cbGetSum() override;
-
-    int GetBroughtSum(double &sum) override;
-    int GetCashSum(double &sum) override;
-    int GetKKMNum(int &number) override;
-    int GetKLNum(int &number) override;
-    int GetNI(double &sum) override;
-    int GetRemovedQty(int &count) override;
-    int GetRemovedSum(double &sum) override;
-    int GetReturnedSum(double &sum) override;
-    int GetSaleNum(int &number) override;
-    int GetSalesSumWithNDEC(double &sum) override;
-    int GetSalesSumWithoutNDEC(double &sum) override;
-    int GetKKMVers() override;
-    int GetReturnedSumOnSection(int section, double &sum) override;
-    int GetSaleCountOnSection(int section, int &count) override;
-    int GetSalesSumOnSection(int section, double &sum) override;
-    int ReadSaleFromKL(int number, int &section, int &paymentType, int &discount, double &sum) override;
-
-    int RepeatCheck() override;
-    int ClearIndicator() override;
-    int Feed(int lines) override;
-    void Lock() override;
-    void UnLock() override;
-    int PrintBarCode(const QString &digits, int flag) override;
+    CHECK_BASE_OVERRIDES
 
 private:
     struct Answer
@@ -108,9 +48,10 @@ private:
     };
     // Logs the call, runs a queued action, and gives the answer.
     Answer call(const QString &function, const QVariantList &arguments, const QVariant &fallback);
-    int status(const QString &function, const QVariantList &arguments = {});
-    template <typename T>
-    int withOut(const QString &function, const QVariantList &arguments, T &out);
+    // A call of the library's function Member: logs the values of its
+    // parameters, fills its out parameters and gives its result.
+    template <typename Result, typename Member, typename Values>
+    typename Result::Type answer(const QString &function, Values values);
 
     QHash<QString, QQueue<Answer>> m_answers;
     QHash<QString, QVariant> m_defaults;

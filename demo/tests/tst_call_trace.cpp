@@ -92,10 +92,10 @@ void CallTraceTest::checkWithItsEventsIsTracedInOrder()
                       Qt::LeftButton);
     library().will(QStringLiteral("WaitingStatus"), 1);
     library().during(QStringLiteral("WaitingStatus"), [this] {
-        library().queryHandler();
-        library().prepareHandler(0);
-        library().prepareHandler(100);
-        library().closeCheckHandler();
+        library().QueryEvent();
+        library().ChPrepareEvent(0);
+        library().ChPrepareEvent(100);
+        library().CloseCheckEvent();
     });
     for (int poll = 0; poll < 3; ++poll)
         library().will(QStringLiteral("WaitingStatus"), 1);
@@ -140,9 +140,9 @@ void CallTraceTest::eventHandlersAreTheDemosOwn()
 {
     // The library is handed the trace's own handlers; what it raises still
     // reaches the demo's windows.
-    QVERIFY(library().errorHandler);
+    QVERIFY(library().ErrorEvent);
     dialogs().answerMessage(QMessageBox::Ok);
-    library().errorHandler(-5, toCp1251(QStringLiteral("Нет связи\tс ККМ")).constData());
+    library().ErrorEvent(-5, toCp1251(QStringLiteral("Нет связи\tс ККМ")).constData());
     QCOMPARE(dialogs().prompts().size(), 1);
     QCOMPARE(
         dialogs().prompts().first().text,

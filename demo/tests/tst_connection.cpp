@@ -29,7 +29,7 @@ private slots:
         TDemoForm form(library, dialogs);
         QCOMPARE(library.log(),
                  QStringList({"SetChPrepareEvent", "SetErrorEvent", "SetQueryEvent", "SetCloseCheckEvent"}));
-        QVERIFY(library.prepareHandler && library.errorHandler && library.queryHandler && library.closeCheckHandler);
+        QVERIFY(library.ChPrepareEvent && library.ErrorEvent && library.QueryEvent && library.CloseCheckEvent);
         QCOMPARE(testsupport::findControl<QComboBox>(&form, "PortCombo")->currentText(), QStringLiteral("COM1"));
         QVERIFY(testsupport::findControl<QProgressBar>(&form, "ProgressBar")->isHidden());
         QStringList windows;
@@ -86,15 +86,15 @@ private slots:
     void progressShowsFromZeroAndHidesAfter300ms()
     {
         auto *bar = fx->find<QProgressBar>("ProgressBar");
-        fx->library.prepareHandler(0);
+        fx->library.ChPrepareEvent(0);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 0);
-        fx->library.prepareHandler(50);
+        fx->library.ChPrepareEvent(50);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 50);
         QElapsedTimer clock;
         clock.start();
-        fx->library.prepareHandler(100);
+        fx->library.ChPrepareEvent(100);
         QVERIFY(clock.elapsed() >= 300);
         QCOMPARE(bar->value(), 100);
         QVERIFY(bar->isHidden());
@@ -103,7 +103,7 @@ private slots:
     void progressNotStartingAtZeroStaysHidden()
     {
         auto *bar = fx->find<QProgressBar>("ProgressBar");
-        fx->library.prepareHandler(40);
+        fx->library.ChPrepareEvent(40);
         QVERIFY(bar->isHidden());
         QCOMPARE(bar->value(), 40);
     }
@@ -111,10 +111,10 @@ private slots:
     void progressOffHidesTheBar()
     {
         auto *bar = fx->find<QProgressBar>("ProgressBar");
-        fx->library.prepareHandler(0);
+        fx->library.ChPrepareEvent(0);
         QVERIFY(bar->isVisible());
         fx->click("ProgressCheckBox");
-        fx->library.prepareHandler(50);
+        fx->library.ChPrepareEvent(50);
         QVERIFY(bar->isHidden());
         QCOMPARE(bar->value(), 0);
     }
@@ -122,35 +122,35 @@ private slots:
     void errorEventShowsCodeAndText()
     {
         fx->dialogs.answerMessage(QMessageBox::Ok);
-        fx->library.errorHandler(30, "\xc2 \xe1\xe0\xe7\xe5 \xed\xe5\xf2 \xef\xee\xea\xf3\xef\xee\xea."); // CP1251
+        fx->library.ErrorEvent(30, "\xc2 \xe1\xe0\xe7\xe5 \xed\xe5\xf2 \xef\xee\xea\xf3\xef\xee\xea."); // CP1251
         QCOMPARE(fx->messages(),
                  QStringList{"vermo100.dll сгенерировала сообщение об ошибке.\r\nКод ошибки = 30  Текст: "
                              "В базе нет покупок."});
         QVERIFY(isPlain(fx->dialogs.prompts().first()));
 
         fx->click("ErrorCheckBox");
-        fx->library.errorHandler(31, "x");
+        fx->library.ErrorEvent(31, "x");
         QCOMPARE(fx->messages().size(), 1);
     }
 
     void closeCheckEventFollowsItsBox()
     {
-        fx->library.closeCheckHandler();
+        fx->library.CloseCheckEvent();
         QVERIFY(fx->messages().isEmpty());
         fx->click("CloseCheckBox");
         fx->dialogs.answerMessage(QMessageBox::Ok);
-        fx->library.closeCheckHandler();
+        fx->library.CloseCheckEvent();
         QCOMPARE(fx->messages(), QStringList{"Вывод чека успешно завершен."});
     }
 
     void queryWithoutWaitWindowOnlyInforms()
     {
-        fx->library.queryHandler();
+        fx->library.QueryEvent();
         QVERIFY(fx->messages().isEmpty());
         QVERIFY(fx->library.log().isEmpty());
         fx->click("QueryCheckBox");
         fx->dialogs.answerMessage(QMessageBox::Ok);
-        fx->library.queryHandler();
+        fx->library.QueryEvent();
         QCOMPARE(fx->messages(), QStringList{"Получен запрос от ККМ."});
         QVERIFY(fx->library.log().isEmpty());
     }
@@ -163,7 +163,7 @@ private slots:
             QVERIFY(wait->isVisible());
             const QPixmap sign = fx->find<QLabel>("Image1")->pixmap();
             QCOMPARE(sign.isNull() ? QSize() : sign.deviceIndependentSize().toSize(), QSize(32, 32));
-            fx->library.queryHandler();
+            fx->library.QueryEvent();
             QVERIFY(wait->isHidden());
         });
         fx->library.will("WaitingStatus", 0);
@@ -213,10 +213,10 @@ private slots:
         poll.start();
         if (event == QLatin1String("query")) {
             library.will("WaitingStatus", 1);
-            library.during("WaitingStatus", [&] { library.queryHandler(); });
+            library.during("WaitingStatus", [&] { library.QueryEvent(); });
         } else {
             library.during("StartWaiting",
-                           [&] { library.errorHandler(1, "\xcd\xe5\xf2 \xf1\xee\xe5\xe4\xe8\xed\xe5\xed\xe8\xff."); });
+                           [&] { library.ErrorEvent(1, "\xcd\xe5\xf2 \xf1\xee\xe5\xe4\xe8\xed\xe5\xed\xe8\xff."); });
         }
         library.will("WaitingStatus", 0);
         QTest::mouseClick(testsupport::findControl<QPushButton>(&form, "PrintCheckButton"), Qt::LeftButton);

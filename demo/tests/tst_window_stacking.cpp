@@ -72,7 +72,7 @@ void WindowStackingTest::errorBoxComesAboveTheWaitWindow()
     // At once, as the library does without a connection: the window manager
     // may not have put the wait window up yet.
     library.during("StartWaiting",
-                   [&] { library.errorHandler(1, "\xcd\xe5\xf2 \xf1\xee\xe5\xe4\xe8\xed\xe5\xed\xe8\xff."); });
+                   [&] { library.ErrorEvent(1, "\xcd\xe5\xf2 \xf1\xee\xe5\xe4\xe8\xed\xe5\xed\xe8\xff."); });
     library.will("WaitingStatus", 0);
     // Looked at while the box is up, checked once it is closed: a failed
     // check must not leave the box waiting for a key.

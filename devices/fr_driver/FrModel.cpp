@@ -24,6 +24,11 @@ namespace {
 
 constexpr int StateVersion = 2;
 constexpr qint64 ShiftLimitSeconds = 24 * 60 * 60;
+// The registrar's sums (a price, a payment, a check's total) hold ten digits
+// of kopecks.
+constexpr qint64 kMaxSumKopecks = 9999999999LL;
+constexpr double kMaxSum = kMaxSumKopecks / 100.0;
+static_assert(kMaxSum == 99999999.99);
 
 QString money(qint64 kopecks)
 {
@@ -361,9 +366,9 @@ std::optional<int> FrModel::operatorOf(qint32 password) const
     // The register keeps a password per operator: cashiers, the administrator
     // and the system administrator.
     const QString typed = QString::number(password);
-    for (int number = 1; number <= SystemAdministratorNumber; ++number) {
+    for (int number = 1; number <= device::kSystemAdministrator; ++number) {
         const int purpose = number <= device::kCashierCount ? device::caption::FirstCashierPassword + number - 1
-            : number == AdministratorNumber                 ? device::caption::AdministratorPassword
+            : number == device::kAdministrator              ? device::caption::AdministratorPassword
                                                             : device::caption::SystemAdministratorPassword;
         QString text;
         if (m_register->caption(purpose, text).ok() && text == typed)
@@ -396,7 +401,7 @@ int FrModel::checkOperator(qint32 password, bool administratorOnly) const
     const std::optional<int> number = operatorOf(password);
     if (!number)
         return code::WrongPassword;
-    if (administratorOnly && *number != AdministratorNumber && *number != SystemAdministratorNumber)
+    if (administratorOnly && *number != device::kAdministrator && *number != device::kSystemAdministrator)
         return code::AdministratorOnly;
     return code::Ok;
 }
@@ -810,7 +815,7 @@ int FrModel::sale(qint32 password, const SaleItem &item)
         if (mode() == 3)
             return code::ShiftOver24Hours;
         const std::optional<qint64> quantity = toThousandths(item.quantity, 99999.999);
-        const std::optional<qint64> price = toKopecks(item.price, 99999999.99);
+        const std::optional<qint64> price = toKopecks(item.price, kMaxSum);
         bool taxesValid = true;
         for (int tax : item.taxes)
             taxesValid = taxesValid && tax >= 0 && tax <= 4;
@@ -819,7 +824,7 @@ int FrModel::sale(qint32 password, const SaleItem &item)
         const double usedQuantity = registered(item.quantity);
         const double usedPrice = registered(item.price);
         const qint64 checkBefore = std::llround(m_register->checkTotal() * 100);
-        if (checkBefore + std::llround(usedQuantity * usedPrice * 100) > 9999999999LL)
+        if (checkBefore + std::llround(usedQuantity * usedPrice * 100) > kMaxSumKopecks)
             return code::BadParameter;
 
         const bool opening = m_register->checkState() == device::CheckKind::None;
@@ -859,7 +864,7 @@ int FrModel::closeCheck(qint32 password, const Payment &payment)
             return code::WrongMode;
         qint64 paid = 0;
         for (double sum : payment.sums) {
-            const std::optional<qint64> kopecks = toKopecks(sum, 99999999.99);
+            const std::optional<qint64> kopecks = toKopecks(sum, kMaxSum);
             if (!kopecks)
                 return code::BadParameter;
             paid += *kopecks;

@@ -113,8 +113,6 @@ struct Payment
 class FrModel
 {
 public:
-    static constexpr int AdministratorNumber = 29;
-    static constexpr int SystemAdministratorNumber = 30;
     static constexpr int RegistrationCapacity = 16;
     static constexpr int FiscalMemoryCapacity = 2100;
 

@@ -25,7 +25,7 @@ DriverWindows::DriverWindows() = default;
 
 DriverWindows::~DriverWindows()
 {
-    stopProgress();
+    closeProgress();
     // Closed with the program, not by the user: it opens again next time.
     delete m_paper.data();
 }
@@ -96,7 +96,7 @@ void DriverWindows::rememberPaper(bool shown)
 
 void DriverWindows::startProgress(std::size_t total, qint64 applicationHandle)
 {
-    stopProgress();
+    closeProgress();
     if (!canShowWindows())
         return;
     m_progress = new QProgressDialog(QStringLiteral("Получение записей"), QString(), 0, int(total),
@@ -118,6 +118,11 @@ void DriverWindows::advanceProgress()
 }
 
 void DriverWindows::stopProgress()
+{
+    closeProgress();
+}
+
+void DriverWindows::closeProgress()
 {
     delete m_progress.data();
 }

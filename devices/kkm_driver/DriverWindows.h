@@ -28,6 +28,8 @@ public:
 
 private:
     static QWidget *dialogParent(qint64 applicationHandle);
+    // Not virtual, so that the destructor can use it.
+    void closeProgress();
     static void rememberPaper(bool shown);
 
     QPointer<QProgressDialog> m_progress;

@@ -2,6 +2,7 @@
 
 #include "KkmProgIds.h"
 #include "RecordCodes.h"
+#include "StateLimits.h"
 
 #include "automation/ClassRegistry.h"
 #include "automation/Variant.h"
@@ -39,8 +40,6 @@ const char *const kParamProperties[] = {
     "UMode"};
 // clang-format on
 static_assert(std::size(kParamProperties) == size_t(Param::ModeMask) + 1);
-
-constexpr double kMaxAmount = 9999999999.0;
 
 // Data sent to the device: decimal digits, three per byte.
 bool isByteStream(const QString &text)
@@ -276,10 +275,10 @@ void KkmDriver::declareMembers()
     // Check inputs.
     addTextProperty(QStringLiteral("Name"), in.name, 60);
     addTextProperty(QStringLiteral("Caption"), in.caption, 255);
-    addRealProperty(QStringLiteral("Summ"), in.summ, 0, kMaxAmount);
+    addRealProperty(QStringLiteral("Summ"), in.summ, 0, device::limit::kAmount);
     addRealProperty(QStringLiteral("Percents"), in.percents, 0, 100);
-    addIntProperty(QStringLiteral("Department"), in.department, 0, device::kSectionCount);
-    addRealProperty(QStringLiteral("Price"), in.price, 0, kMaxAmount);
+    addIntProperty(QStringLiteral("Department"), in.department, 0, device::kDepartmentCount);
+    addRealProperty(QStringLiteral("Price"), in.price, 0, device::limit::kAmount);
     addRealProperty(QStringLiteral("Quantity"), in.quantity, 0, 99999.999);
     addIntProperty(QStringLiteral("TypeClose"), in.typeClose, 0, device::kPaymentTypeCount - 1);
     addIntProperty(QStringLiteral("Destination"), in.destination, 0, 1);

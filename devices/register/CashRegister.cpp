@@ -568,7 +568,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
             return Outcome::badParam(Param::Price);
         if (!(sale.quantity > 0) || sale.quantity > limit::kQuantity)
             return Outcome::badParam(Param::Quantity);
-        if (sale.department < 0 || sale.department > kSectionCount)
+        if (sale.department < 0 || sale.department > kDepartmentCount)
             return Outcome::badParam(Param::Department);
         if (s.check.kind != CheckKind::None && s.check.kind != kind)
             return Outcome::fail(code::WrongCheckKind);

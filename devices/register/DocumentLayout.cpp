@@ -263,7 +263,7 @@ QStringList DocumentLayout::fiscalReport(bool full, const std::vector<FiscalReco
 QStringList DocumentLayout::sectionReport() const
 {
     QStringList lines{QStringLiteral("ОТЧЁТ ПО СЕКЦИЯМ")};
-    for (int i = 0; i < kSectionCount; ++i)
+    for (int i = 0; i < kDepartmentCount; ++i)
         lines << QStringLiteral("%1  =%2").arg(sectionName(i + 1), money(m_state.shift.sections[size_t(i)]));
     lines << QString();
     return lines;

@@ -46,7 +46,7 @@ struct ShiftTotals
     double cashIncome = 0;
     double cashOutcome = 0;
     int checks = 0;
-    std::array<double, kSectionCount> sections{};
+    std::array<double, kDepartmentCount> sections{};
     std::array<double, kPaymentTypeCount> payments{};
     std::array<double, kSystemAdministrator + 1> cashiers{};
     std::array<double, 24> hours{};

@@ -11,7 +11,8 @@
 
 namespace device {
 
-constexpr int kSectionCount = 16;
+// Departments (sections) a sale is registered in, numbered from 1.
+constexpr int kDepartmentCount = 16;
 constexpr int kPaymentTypeCount = 4;
 constexpr int kCaptionCount = 73;
 constexpr int kValueCount = 52;

@@ -27,11 +27,11 @@ struct TableLayout
 const std::vector<TableLayout> &tableLayouts()
 {
     static const std::vector<TableLayout> layouts = {
-        {kSystemAdministrator, {{1, 20}}},  // 1 cashiers: name
-        {kSectionCount, {{1, 20}, {0, 0}}}, // 2 sections: name, tax group
-        {kPaymentTypeCount, {{1, 20}}},     // 3 payment types: name
-        {4, {{1, 20}, {0, 0}}},             // 4 taxes: name, rate in hundredths of a percent
-        {8, {{2, 16}}},                     // 5 service bytes
+        {kSystemAdministrator, {{1, 20}}},     // 1 cashiers: name
+        {kDepartmentCount, {{1, 20}, {0, 0}}}, // 2 sections: name, tax group
+        {kPaymentTypeCount, {{1, 20}}},        // 3 payment types: name
+        {4, {{1, 20}, {0, 0}}},                // 4 taxes: name, rate in hundredths of a percent
+        {8, {{2, 16}}},                        // 5 service bytes
     };
     return layouts;
 }

@@ -25,7 +25,7 @@ constexpr double kShiftResult = 2 * limit::kTotal;
 
 bool isAcceptable(const CheckLine &line)
 {
-    return inRange(line.department, 1, kSectionCount) && inRange(line.pluNumber, 0, kMaxPluNumber)
+    return inRange(line.department, 1, kDepartmentCount) && inRange(line.pluNumber, 0, kMaxPluNumber)
         && withinLimit(line.price, limit::kAmount) && line.price >= 0 && withinLimit(line.quantity, limit::kQuantity)
         && line.quantity >= 0 && withinLimit(line.base, limit::kAmount) && withinLimit(line.adjustment, limit::kAmount);
 }
@@ -131,7 +131,7 @@ Outcome checkPlu(const PluRecord &p, int capacity)
         return Outcome::badParam(Param::Name);
     if (!(p.price >= 0) || p.price > limit::kAmount)
         return Outcome::badParam(Param::Price);
-    if (p.department < 0 || p.department > kSectionCount)
+    if (p.department < 0 || p.department > kDepartmentCount)
         return Outcome::badParam(Param::Department);
     if (p.tax < 0 || p.tax > 4)
         return Outcome::badParam(Param::Tax);

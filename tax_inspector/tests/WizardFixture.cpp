@@ -4,6 +4,7 @@
 #include "FrModel.h"
 
 #include "automation/AutomationObject.h"
+#include "automation/TracingObject.h"
 #include "automation/Variant.h"
 #include "ui/DesktopKeys.h"
 
@@ -115,7 +116,11 @@ std::unique_ptr<automation::AutomationObject> Wizard::createDevice()
     };
     for (const auto &[name, value] : values)
         device->setValue(QString::fromLatin1(name), value);
-    return device;
+    std::unique_ptr<automation::AutomationObject> traced = automation::TracingObject::wrap(std::move(device), trace);
+    // The trace asks which of the result members it shows the driver has:
+    // the FR driver lacks the KKM driver's, and says so.
+    fr->takeRefusals();
+    return traced;
 }
 
 void Wizard::open()

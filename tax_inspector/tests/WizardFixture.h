@@ -17,6 +17,10 @@
 #include <functional>
 #include <memory>
 
+namespace automation {
+class CallTrace;
+}
+
 // The members of the FR driver, from the stand-in's own member table.
 const std::vector<testsupport::FakeAutomationObject::MemberInfo> &frDriverMembers();
 
@@ -35,6 +39,7 @@ public:
     QHash<QString, int> failures;                                                     // method -> ResultCode
     QHash<QString, std::function<void(testsupport::FakeAutomationObject &)>> effects; // method -> extra action
     int creationFailures = 0;                                                         // factory throws this many times
+    automation::CallTrace *trace = nullptr; // where the driver's accesses are traced, if anywhere
 
     void open();
 

@@ -107,8 +107,8 @@ QMessageBox::StandardButton ObservedDialogs::message(QWidget *parent, const QStr
                                                      QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                                      QMessageBox::StandardButton defaultButton)
 {
-    if (whileMessageShown)
-        whileMessageShown(text);
+    if (m_observer)
+        m_observer(text);
     return FakeDialogs::message(parent, caption, text, icon, buttons, defaultButton);
 }
 

@@ -7,6 +7,7 @@
 #include "untMain.h"
 #include "untObj.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 
@@ -61,11 +62,20 @@ private:
 class ObservedDialogs : public testsupport::FakeDialogs
 {
 public:
-    std::function<void(const QString &text)> whileMessageShown;
+    // Runs observer whenever a message box comes up, until the returned guard
+    // goes, with the test's locals that observer refers to.
+    [[nodiscard]] auto whileMessageShown(std::function<void(const QString &text)> observer)
+    {
+        m_observer = std::move(observer);
+        return qScopeGuard([this] { m_observer = nullptr; });
+    }
 
     QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
                                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) override;
+
+private:
+    std::function<void(const QString &text)> m_observer;
 };
 
 // A clock that shows what the test sets.

@@ -7,6 +7,7 @@
 #include "TapeDumpTable.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,8 @@ private:
     void deliverRecords(int count, const Values &record);
 
     std::unique_ptr<Bench> m_bench;
+    std::unique_ptr<QAbstractItemModelTester> m_recordsTester;
+    std::unique_ptr<QAbstractItemModelTester> m_dumpTester;
 };
 
 void ControlTapeWindowTest::init()
@@ -73,6 +76,10 @@ void ControlTapeWindowTest::init()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     m_bench = std::make_unique<Bench>();
     QVERIFY(m_bench->start());
+    m_recordsTester = std::make_unique<QAbstractItemModelTester>(
+        control<QTableView>("gridReport")->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_dumpTester = std::make_unique<QAbstractItemModelTester>(control<QTableView>("memoReport")->model(),
+                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
     driver().setValue("ReportType", 12);
     driver().clearLog();
 }
@@ -80,6 +87,8 @@ void ControlTapeWindowTest::init()
 void ControlTapeWindowTest::cleanup()
 {
     closeLeftoverModal();
+    m_recordsTester.reset();
+    m_dumpTester.reset();
     m_bench.reset();
     QLocale::setDefault(QLocale::c());
 }

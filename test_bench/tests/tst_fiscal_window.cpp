@@ -343,10 +343,10 @@ void FiscalWindowTest::failingCommandIsReportedAfterRefreshAndUnlock()
     driver().throwOn(Access::Call, "Fiscalization", "Объект недоступен");
     driver().setValue("EndSession", 9);
     bool unlockedWhenReported = false;
-    m_bench->dialogs.whileMessageShown = [&](const QString &) {
+    const auto observing = m_bench->dialogs.whileMessageShown([&](const QString &) {
         unlockedWhenReported = control<QPushButton>("btnFiscalization")->isEnabled()
             && control<QLineEdit>("edtEndSession")->text() == QStringLiteral("9");
-    };
+    });
     m_bench->dialogs.answerMessage(QMessageBox::Ok);
 
     control<QPushButton>("btnFiscalization")->click();

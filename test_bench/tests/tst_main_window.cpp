@@ -279,11 +279,11 @@ void MainWindowTest::errorInCommandLeavesWindowRefreshedAndUnlocked()
     driver().throwOn(Access::Call, QStringLiteral("Beep"), QStringLiteral("Сбой вызова"));
     QStringList logAtBox;
     bool enabledAtBox = false;
-    m_bench->dialogs.whileMessageShown = [&](const QString &) {
+    const auto observing = m_bench->dialogs.whileMessageShown([&](const QString &) {
         logAtBox = driver().logLines();
         enabledAtBox = find<QPushButton>(QStringLiteral("btnBeep"))->isEnabled()
             && find<QTabWidget>(QStringLiteral("pcMain"))->isEnabled();
-    };
+    });
     m_bench->dialogs.answerMessage(QMessageBox::Ok);
 
     QTest::mouseClick(find<QPushButton>(QStringLiteral("btnBeep")), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "BenchWindows.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -87,7 +88,7 @@ private:
     FakeAutomationObject &driver() const { return *m_bench->driver; }
 
     // Shows the window ("order" or "plu") as the user gets it, log cleared.
-    void showWindow(const QString &which);
+    void showWindow(const QString &which, bool modelTested = true);
     void hold(const Values &record);
     int rows() const { return grid()->model()->rowCount(); }
     QStringList row(int row) const;
@@ -99,6 +100,7 @@ private:
 
     std::unique_ptr<Bench> m_bench;
     RecordGridWindow *m_window = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
 
 void OrderPluWindowsTest::init()
@@ -115,15 +117,20 @@ void OrderPluWindowsTest::init()
 void OrderPluWindowsTest::cleanup()
 {
     closeLeftoverModal();
+    m_tester.reset();
     m_window = nullptr;
     m_bench.reset();
     QLocale::setDefault(QLocale::c());
 }
 
-void OrderPluWindowsTest::showWindow(const QString &which)
+void OrderPluWindowsTest::showWindow(const QString &which, bool modelTested)
 {
     m_window = which == QLatin1String("order") ? static_cast<RecordGridWindow *>(&m_bench->windows->order)
                                                : &m_bench->windows->plu;
+    if (modelTested)
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            testsupport::findControl<QTableView>(m_window, "gridMain")->model(),
+            QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -474,7 +481,8 @@ void OrderPluWindowsTest::refusedBeginReportLeavesGrid()
 // events, not all at once at the end.
 void OrderPluWindowsTest::longReportLetsWindowRepaint()
 {
-    showWindow("order");
+    // The model tester walks every row at each batch: minutes for 5000 rows.
+    showWindow("order", false);
     int rowsSeenDuringReport = 0;
     int timerRuns = 0;
     QTimer timer;

@@ -358,10 +358,10 @@ void StatusWindowTest::errorKeepsLinesSoFarAndUnlocks()
     m_bench->dialogs.answerMessage(QMessageBox::Ok);
     bool unlockedWhenReported = false;
     QString panelWhenReported;
-    m_bench->dialogs.whileMessageShown = [&](const QString &) {
+    const auto observing = m_bench->dialogs.whileMessageShown([&](const QString &) {
         unlockedWhenReported = button("btnGetStatus")->isEnabled() && button("btnClose")->isEnabled();
         panelWhenReported = testsupport::findControl<QLineEdit>(window(), "edtResultCode")->text();
-    };
+    });
 
     button("btnGetStatus")->click();
 

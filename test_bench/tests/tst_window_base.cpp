@@ -466,10 +466,10 @@ void WindowBaseTest::readReportErrorIsReportedAfterEndReportAndUnlock()
     dialogs.answerMessage(QMessageBox::Ok);
     bool unlockedWhenReported = false;
     QStringList callsWhenReported;
-    dialogs.whileMessageShown = [&](const QString &) {
+    const auto observing = dialogs.whileMessageShown([&](const QString &) {
         unlockedWhenReported = window.btnRun->isEnabled();
         callsWhenReported = m_driver->logLines({Access::Call});
-    };
+    });
     m_driver->clearLog();
 
     window.view().locked([&] {

@@ -1,12 +1,11 @@
 #include "KkmDirect.h"
 
 #include "RegisterResult.h"
+#include "StateLimits.h"
 
 #include <QString>
 
 namespace {
-
-constexpr double kMaxAmount = 9999999999.0;
 
 class DirectPrice final : public KkmDirect
 {
@@ -15,7 +14,7 @@ public:
 
     void setPrice(double price) override
     {
-        if (!(price >= 0 && price <= kMaxAmount)) {
+        if (!(price >= 0 && price <= device::limit::kAmount)) {
             m_resultCode = device::code::BadParameter;
             m_resultDescription = device::resultDescription(m_resultCode);
             m_badParamDescription = m_priceName;

@@ -789,7 +789,7 @@ void StoredStateTest::longCheckLoadsAgain()
     Fixture f;
     RegisterState state = f.openSaleCheck();
     for (int i = 0; i < 100001; ++i)
-        state.check.lines.push_back({i % kSectionCount + 1, 0, 0.01, 1, 0.01, 0});
+        state.check.lines.push_back({i % kDepartmentCount + 1, 0, 0.01, 1, 0.01, 0});
     if (inDatabase) {
         QString error;
         QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));

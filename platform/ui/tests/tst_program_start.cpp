@@ -2,6 +2,7 @@
 // before any window (even without a display), and a trace file appears only
 // when one is asked for.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,9 @@ void ProgramStartTest::traceFileOnlyWhenAskedFor()
     process.setWorkingDirectory(folder.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The painting log tells when the main window has been drawn, by then
+    // the trace, if any, has been opened and its first lines written.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting=true"));
     if (variable.isEmpty())
         environment.remove(QStringLiteral("ZELTA_TRACE"));
     else
@@ -85,8 +89,18 @@ void ProgramStartTest::traceFileOnlyWhenAskedFor()
     process.setProcessEnvironment(environment);
     process.start(program(QStringLiteral("Demo")), arguments);
     QVERIFY(process.waitForStarted());
-    // Long enough for the window and the once-a-second flush.
-    QTest::qWait(1500);
+    QByteArray painting;
+    QTRY_VERIFY_WITH_TIMEOUT((painting += process.readAllStandardError()).contains("name=\"DemoForm\") at"), 10000);
+    const QString tracePath = folder.filePath(QStringLiteral("demo.log"));
+    const auto traceText = [&] {
+        QFile file(tracePath);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // The demo's window registers its event handlers first thing; the trace
+    // is written out once a second.
+    const QString registration = QStringLiteral("\tcall\tSetChPrepareEvent\thandler\t\t\t");
+    if (traced)
+        QTRY_VERIFY_WITH_TIMEOUT(traceText().contains(registration), 10000);
     process.terminate();
     QVERIFY(process.waitForFinished(10000));
 
@@ -96,12 +110,9 @@ void ProgramStartTest::traceFileOnlyWhenAskedFor()
         return;
     }
     QCOMPARE(files, QStringList{"demo.log"});
-    QFile file(folder.filePath(QStringLiteral("demo.log")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = traceText();
     QVERIFY2(text.startsWith(QStringLiteral("# Demo ")), qPrintable(text));
-    // The demo's window registers its event handlers first thing.
-    QVERIFY2(text.contains(QStringLiteral("\tcall\tSetChPrepareEvent\thandler\t\t\t")), qPrintable(text));
+    QVERIFY2(text.contains(registration), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(ProgramStartTest)
