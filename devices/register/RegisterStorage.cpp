@@ -421,7 +421,7 @@ bool takeTapeRow(const SqliteStatement &row, TapeRecord &r)
                  operatorNumber = row.integer(8), year = row.integer(9), month = row.integer(10), day = row.integer(11),
                  hour = row.integer(12), minute = row.integer(13);
     if (!inRange(type, 0, 255) || !inRange(checkNumber, 0, limit::kDocumentNumber) || !inRange(plu, 0, kMaxPluNumber)
-        || !inRange(department, 0, kSectionCount) || !inRange(operatorNumber, 0, kSystemAdministrator)
+        || !inRange(department, 0, kDepartmentCount) || !inRange(operatorNumber, 0, kSystemAdministrator)
         || !inRange(year, 0, 9999) || !inRange(month, 0, 12) || !inRange(day, 0, 31) || !inRange(hour, 0, 23)
         || !inRange(minute, 0, 59))
         return false;
