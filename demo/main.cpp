@@ -1,6 +1,7 @@
 #include "Main.h"
 #include "TracingCheckBaseLibrary.h"
 #include "Vermo100Library.h"
+#include "text/FileSizeLimit.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
 #include "ui/DesktopKeys.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::failWritesPastFileSizeLimit();
     const ui::CommandLine commandLine(argc, argv,
                                       {QStringLiteral("Demo"), QStringLiteral(DEMO_VERSION),
                                        QStringLiteral("Демонстрация использования vermo100.dll."),

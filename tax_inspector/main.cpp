@@ -3,6 +3,7 @@
 
 #include "automation/ObjectFactory.h"
 #include "automation/TracingObject.h"
+#include "text/FileSizeLimit.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
 #include "ui/DesktopKeys.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::failWritesPastFileSizeLimit();
     const ui::CommandLine commandLine(argc, argv,
                                       {QStringLiteral("Nalvis"), QStringLiteral(NALVIS_VERSION),
                                        QStringLiteral("Программа налогового инспектора."),

@@ -4,6 +4,7 @@
 #include "untMain.h"
 #include "untObj.h"
 
+#include "text/FileSizeLimit.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
 #include "ui/DesktopKeys.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::failWritesPastFileSizeLimit();
     const ui::CommandLine commandLine(argc, argv,
                                       {QStringLiteral("Zelta_T"), QStringLiteral(ZELTA_T_VERSION),
                                        QStringLiteral("Тестовая программа драйвера ККМ."),

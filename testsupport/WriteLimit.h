@@ -4,18 +4,16 @@
 #include <QFile>
 #include <QString>
 
-#include <csignal>
-
 #include <sys/resource.h>
 
 // The child's side of FailingFolder: "fill" fills the small file system the
-// folder is on, "fsize" lets this process grow no file (past the limit a
-// write fails with EFBIG, as on a full disk, instead of killing the
-// process), "none" leaves writes alone. False when the limit cannot be set.
+// folder is on, "fsize" lets this process grow no file (past the limit the
+// code under test must fail the write with EFBIG, as on a full disk, rather
+// than be killed by the signal), "none" leaves writes alone. False when the
+// limit cannot be set.
 inline bool applyWriteLimit(const QByteArray &limit, const QString &folder)
 {
     if (limit == "fsize") {
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{1, 1};
         return setrlimit(RLIMIT_FSIZE, &small) == 0;
     }

@@ -5,12 +5,14 @@
 #include "KkmProgIds.h"
 
 #include "automation/ClassRegistry.h"
+#include "text/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
 {
+    platform::failWritesPastFileSizeLimit();
     QCoreApplication app(argc, argv);
     const QString progId = QString::fromLatin1(kkm::EquipmentServerProgId);
     const QStringList arguments = app.arguments().mid(1);

@@ -104,9 +104,17 @@ int KkmDriver::report(const Outcome &outcome)
     return fail(outcome.code, QString::fromLatin1(kParamProperties[int(outcome.param)]), outcome.description);
 }
 
-CashRegister &KkmDriver::reg()
+CashRegister &KkmDriver::timedRegister()
 {
     CashRegister &r = m_devices.currentRegister();
+    // A device another program holds is waited for as long as Timeout says, in seconds.
+    r.setBusyTimeout(m_in.timeout * 1000);
+    return r;
+}
+
+CashRegister &KkmDriver::reg()
+{
+    CashRegister &r = timedRegister();
     // Another program may have used the device since.
     r.sync();
     return r;
@@ -143,7 +151,7 @@ int KkmDriver::onDevice(Body &&body, Call kind)
         endPendingState();
     // Other programs on the device wait until this call is done; the hold
     // takes in what they stored.
-    CashRegister &r = m_devices.currentRegister();
+    CashRegister &r = timedRegister();
     r.hold();
     const auto released = qScopeGuard([&r] { r.release(); });
     const Outcome outcome = body(r);
@@ -682,7 +690,12 @@ int KkmDriver::beginReport()
     query.routeNumber = m_in.routeNumber;
     query.rateType = m_in.rateType;
     query.cache = m_in.cacheReport;
-    const Outcome outcome = m_reader.begin(reg(), query);
+    CashRegister &device = reg();
+    Outcome outcome = m_reader.begin(device, query);
+    if (const Outcome read = device.tapeReadOutcome(); !read.ok()) {
+        m_reader.clear();
+        outcome = read;
+    }
     if (!outcome.ok())
         return report(outcome);
     if (m_in.showProgress) {
@@ -765,6 +778,9 @@ int KkmDriver::getRecord()
     const std::optional<RecordReader::Record> next = m_reader.next(m_in.routeNumber, m_in.rateType);
     if (!next) {
         stopProgress();
+        // A tape that stopped short is not the end of the report.
+        if (const Outcome read = reg().tapeReadOutcome(); !read.ok())
+            return report(read);
         return fail(code::EndOfReport, {});
     }
     const bool dump = m_reader.type() == report::ControlTapeDump || m_reader.type() == report::ControlTapeCheckDump;

@@ -157,6 +157,9 @@ private:
     // GetSupportedMode's answer for a mask, as the device is set up to give it.
     device::Outcome supportedModeAnswer(const device::CashRegister &reg) const;
     void raiseIfAsked(automation::MemberId id);
+    // The current logical device's register, waiting for another program's
+    // hold as long as Timeout says.
+    device::CashRegister &timedRegister();
     device::CashRegister &reg();
     device::CashRegister::Sale sale() const;
     device::CashRegister::FiscalQuery fiscalQuery() const;

@@ -2,6 +2,8 @@
 
 #include "DeviceFiles.h"
 
+#include "text/PrivateFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -442,7 +444,7 @@ Outcome LogicalDevices::change(const Change &edit)
 {
     const QString path = listFile(m_folder);
     const QString folder = QDir::toNativeSeparators(m_folder);
-    if (!QDir().mkpath(m_folder))
+    if (!platform::makePrivateFolder(m_folder))
         return notSaved(QStringLiteral("не удалось создать папку %1").arg(folder));
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs))

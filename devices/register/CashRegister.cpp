@@ -67,7 +67,7 @@ Outcome CashRegister::load()
     case RegisterStorage::LoadStatus::Loaded:
     case RegisterStorage::LoadStatus::Imported: m_state = std::move(loaded); return Outcome::success();
     case RegisterStorage::LoadStatus::Missing: return Outcome::success();
-    case RegisterStorage::LoadStatus::Busy:
+    case RegisterStorage::LoadStatus::Unreadable:
         // Nothing is read and nothing saved over it: the next hold reads it.
         return {code::StateNotSaved, Param::None,
                 QStringLiteral("Не удалось прочитать состояние устройства: %1").arg(result.error)};
@@ -422,8 +422,9 @@ Outcome CashRegister::setMode(Mode mode, const QString &password)
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
         return Outcome::fail(code::CheckOpen, Param::Mode);
+    // Already in the mode: done, if the register could be held for it.
     if (s.mode == mode && mode != Mode::Selection)
-        return Outcome::success();
+        return storageReady();
     int who = -1;
     const QString typed = password.trimmed();
     if (mode == Mode::Selection) {
@@ -1541,6 +1542,19 @@ const TapeLog &CashRegister::controlTape() const
     return st().tape;
 }
 
+Outcome CashRegister::tapeReadOutcome()
+{
+    if (m_storage.noteDamage())
+        takeDamage();
+    if (m_damageReport)
+        return *std::exchange(m_damageReport, std::nullopt);
+    if (!st().tape.readFailed())
+        return Outcome::success();
+    st().tape.retryReads();
+    return {code::StateNotSaved, Param::None,
+            QStringLiteral("Не удалось прочитать контрольную ленту: %1").arg(m_storage.lastError())};
+}
+
 const std::map<int, PluRecord> &CashRegister::pluTable() const
 {
     return st().plu;
@@ -1707,8 +1721,13 @@ QString CashRegister::lastErrorDescription() const
 
 void CashRegister::noteError(int resultCode, const QString &description)
 {
-    st().lastError = resultCode;
     m_lastErrorDescription = description;
+    if (st().lastError == resultCode)
+        return;
+    st().lastError = resultCode;
+    // Kept across a restart, as the register keeps it; a test run's copy is never stored.
+    if (!m_test && !m_beforeGroup)
+        saveState();
 }
 
 CashRegister::Metrics CashRegister::metrics() const

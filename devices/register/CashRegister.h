@@ -264,6 +264,10 @@ public:
     bool batchOpen() const;
 
     const TapeLog &controlTape() const;
+    // After a read of the control tape stopped short: the damage it met
+    // (the file set aside, as any damage) or the read error, in Russian.
+    // Success while the tape reads whole.
+    Outcome tapeReadOutcome();
     const std::map<int, PluRecord> &pluTable() const;
     const std::map<int, OrderRecord> &orderTable() const;
     // The record's bytes as decimal digits, three per byte.

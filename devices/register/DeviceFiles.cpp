@@ -1,5 +1,8 @@
 #include "DeviceFiles.h"
 
+#include "text/FileSizeLimit.h"
+#include "text/PrivateFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,12 +14,14 @@ namespace device {
 bool saveWholeFile(const QString &path, const QByteArray &data, QString *error)
 {
     const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath())) {
+    platform::failWritesPastFileSizeLimit();
+    if (!platform::makePrivateFolder(target.absolutePath())) {
         *error = QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(target.absolutePath()));
         return false;
     }
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Device files may hold a register's settings: their owner's only.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(platform::kPrivateFile)) {
         *error
             = QStringLiteral("нет доступа на запись в папку %1").arg(QDir::toNativeSeparators(target.absolutePath()));
         return false;

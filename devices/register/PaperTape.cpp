@@ -1,12 +1,17 @@
 #include "PaperTape.h"
 
+#include "RowCheck.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
+
+#include "text/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace device {
 
@@ -15,6 +20,11 @@ namespace {
 QByteArray sql(const char *text, PaperTape::Roll roll)
 {
     return QByteArray(text).replace("paper", roll == PaperTape::Roll::Register ? "paper" : "driver_paper");
+}
+
+const char *tableName(PaperTape::Roll roll)
+{
+    return roll == PaperTape::Roll::Register ? "paper" : "driver_paper";
 }
 
 } // namespace
@@ -39,22 +49,24 @@ bool PaperTape::open(bool create) const
     if (m_db)
         return true;
     if (create)
-        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+        platform::makePrivateFolder(QFileInfo(m_filePath).absolutePath());
     else if (!QFile::exists(m_filePath) || !SqliteDatabase::looksLikeDatabase(m_filePath))
         return false;
     auto db = std::make_unique<SqliteDatabase>();
     QString error;
     const bool writable = db->open(m_filePath, &error)
         && db->exec(sql("CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL,"
-                        " text TEXT NOT NULL)",
+                        " text TEXT NOT NULL, crc INTEGER)",
                         m_roll)
                         .constData(),
                     &error)
-        && db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error);
+        && db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error)
+        && db->exec(row_check::kEndsSchema, &error);
     // A roll in a folder that cannot be written is read as it is, as the
     // register reads its state there.
     if (!writable && (create || db->lastFailureIsBusy() || db->isDamaged() || !db->openReadOnly(m_filePath, &error)))
         return false;
+    m_checked = row_check::tableOf(*db, tableName(m_roll)) != row_check::Table::Unchecked;
     m_db = std::move(db);
     return true;
 }
@@ -78,16 +90,18 @@ bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringL
     qint64 document = step == SqliteStatement::Row ? last.integer(1) : 0;
     last.reset();
     bool ok = step != SqliteStatement::Failed;
-    SqliteStatement &insert = db.kept(sql("INSERT INTO paper(line, document, text) VALUES(?1, ?2, ?3)", roll));
+    SqliteStatement &insert = db.kept(sql("INSERT INTO paper(line, document, text, crc) VALUES(?1, ?2, ?3, ?4)", roll));
     for (auto printed = documents.begin(); ok && printed != documents.end(); ++printed) {
         ++document;
         for (auto text = printed->begin(); ok && text != printed->end(); ++text) {
             insert.bind(1, ++line);
             insert.bind(2, document);
             insert.bind(3, *text);
+            insert.bind(4, row_check::ofPaperLine(line, document, *text));
             ok = insert.run();
         }
     }
+    ok = ok && row_check::storeEnd(db, tableName(roll), line);
     if (!ok)
         *error = db.lastError();
     return ok;
@@ -124,6 +138,31 @@ bool PaperTape::importText(SqliteDatabase &db, Roll roll, const QString &textFil
     return true;
 }
 
+bool PaperTape::isPrinted(const SqliteStatement &row) const
+{
+    return row.isInteger(0) && row.isInteger(1) && row.isText(2)
+        && (!m_checked
+            || (row.isInteger(3)
+                && row.integer(3) == row_check::ofPaperLine(row.integer(0), row.integer(1), row.text(2))));
+}
+
+bool PaperTape::addRowChecks(SqliteDatabase &db, Roll roll)
+{
+    SqliteStatement end(db, sql("SELECT coalesce(max(line), 0) FROM paper", roll).constData());
+    if (end.step() != SqliteStatement::Row || !row_check::storeEnd(db, tableName(roll), end.integer(0)))
+        return false;
+    SqliteStatement rows(db, sql("SELECT line, document, text FROM paper", roll).constData());
+    SqliteStatement update(db, sql("UPDATE paper SET crc = ?2 WHERE line = ?1", roll).constData());
+    bool ok = true;
+    SqliteStatement::StepResult step = SqliteStatement::Failed;
+    while (ok && (step = rows.step()) == SqliteStatement::Row) {
+        update.bind(1, rows.integer(0));
+        update.bind(2, row_check::ofPaperLine(rows.integer(0), rows.integer(1), rows.text(2)));
+        ok = update.run();
+    }
+    return ok && step == SqliteStatement::Done;
+}
+
 bool PaperTape::importText(const QString &textFile, QString *error) const
 {
     return !QFile::exists(textFile) || (open(true) && importText(*m_db, m_roll, textFile, error));
@@ -139,8 +178,22 @@ qint64 PaperTape::lineCount() const
 {
     if (!open(false))
         return 0;
-    SqliteStatement last(*m_db, sql("SELECT max(line) FROM paper", m_roll).constData());
-    return last.step() == SqliteStatement::Row ? last.integer(0) : 0;
+    // The last line read whole, its check included: a damaged key there
+    // would cut the roll or lengthen it.
+    SqliteStatement last(
+        *m_db, sql("SELECT line, document, text, crc FROM paper ORDER BY line DESC LIMIT 1", m_roll).constData());
+    if (last.step() != SqliteStatement::Row)
+        return 0;
+    const qint64 fileBytes = m_db->fileBytes();
+    if (fileBytes < 0)
+        return 0;
+    if (!isPrinted(last) || last.integer(0) > fileBytes / 8) {
+        m_db->noteDamage();
+        return 0;
+    }
+    if (m_checked && !row_check::endsAt(*m_db, tableName(m_roll), last.integer(0)))
+        return 0;
+    return last.integer(0);
 }
 
 QStringList PaperTape::lines(qint64 first, qint64 count) const
@@ -148,18 +201,39 @@ QStringList PaperTape::lines(qint64 first, qint64 count) const
     if (first < 0 || count <= 0 || !open(false))
         return {};
     SqliteStatement read(
-        *m_db, sql("SELECT text FROM paper WHERE line > ?1 AND line <= ?2 ORDER BY line", m_roll).constData());
+        *m_db,
+        sql("SELECT line, document, text, crc FROM paper WHERE line > ?1 AND line <= ?2 ORDER BY line", m_roll)
+            .constData());
+    const qint64 last = std::min(first + count, lineCount());
     read.bind(1, first);
-    read.bind(2, first + count);
+    read.bind(2, last);
     QStringList lines;
-    while (read.step() == SqliteStatement::Row)
-        lines << read.text(0);
+    qint64 previous = first;
+    SqliteStatement::StepResult step = SqliteStatement::Failed;
+    while ((step = read.step()) == SqliteStatement::Row) {
+        // Every line of the roll is there, in its place, as printed: else
+        // the file is damaged, and what was read stops before the damage.
+        if (read.integer(0) != previous + 1 || !isPrinted(read)) {
+            m_db->noteDamage();
+            break;
+        }
+        lines << read.text(2);
+        ++previous;
+    }
+    if (step == SqliteStatement::Done && previous < last)
+        m_db->noteDamage();
     return lines;
 }
 
 bool PaperTape::clear() const
 {
-    return open(true) && m_db->exec(sql("DELETE FROM paper", m_roll).constData());
+    if (!open(true) || !m_db->exec("BEGIN IMMEDIATE"))
+        return false;
+    if (m_db->exec(sql("DELETE FROM paper", m_roll).constData()) && row_check::storeEnd(*m_db, tableName(m_roll), 0)
+        && m_db->exec("COMMIT"))
+        return true;
+    m_db->exec("ROLLBACK");
+    return false;
 }
 
 void PaperTape::closeFile()

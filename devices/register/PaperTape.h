@@ -9,6 +9,7 @@
 namespace device {
 
 class SqliteDatabase;
+class SqliteStatement;
 
 // The paper the register prints on, one document after another, as the
 // rows of its database: read a range of lines at a time, however long the
@@ -57,14 +58,20 @@ public:
     // renamed "<file>.imported-<time>" never takes it in twice.
     static bool importText(SqliteDatabase &db, Roll roll, const QString &textFile, QString *error);
     bool importText(const QString &textFile, QString *error) const;
+    // Gives every line of a roll of earlier builds its check, in the
+    // caller's transaction.
+    static bool addRowChecks(SqliteDatabase &db, Roll roll);
 
 private:
     // False while the register has no database yet, unless create.
     bool open(bool create) const;
+    // A row (line, document, text, crc) as this code printed it.
+    bool isPrinted(const SqliteStatement &row) const;
 
     QString m_filePath;
     Roll m_roll;
     mutable std::unique_ptr<SqliteDatabase> m_db;
+    mutable bool m_checked = false; // the lines carry their checks
 };
 
 } // namespace device

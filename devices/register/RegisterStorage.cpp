@@ -2,9 +2,12 @@
 
 #include "DeviceFiles.h"
 #include "PaperTape.h"
+#include "RowCheck.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 #include "StateLimits.h"
+
+#include "text/PrivateFiles.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -378,32 +382,77 @@ bool readSection(const QByteArray &data, int section, RegisterState &st)
 }
 
 constexpr const char *kSchema = R"(
-CREATE TABLE IF NOT EXISTS state(section INTEGER PRIMARY KEY, data BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS state(section INTEGER PRIMARY KEY, data BLOB NOT NULL, crc INTEGER);
 CREATE TABLE IF NOT EXISTS control_tape(
     position INTEGER PRIMARY KEY, type INTEGER NOT NULL, check_number INTEGER NOT NULL, summ REAL NOT NULL,
     quantity REAL NOT NULL, percents REAL NOT NULL, plu INTEGER NOT NULL, department INTEGER NOT NULL,
     operator INTEGER NOT NULL, year INTEGER NOT NULL, month INTEGER NOT NULL, day INTEGER NOT NULL,
-    hour INTEGER NOT NULL, minute INTEGER NOT NULL);
+    hour INTEGER NOT NULL, minute INTEGER NOT NULL, crc INTEGER);
 CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
 CREATE TABLE IF NOT EXISTS fiscal_memory(
     position INTEGER PRIMARY KEY, kind INTEGER NOT NULL, session INTEGER NOT NULL, day INTEGER NOT NULL,
     total REAL NOT NULL, machine_number TEXT NOT NULL, inn TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
+    crc INTEGER);
+CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
+    crc INTEGER);
 CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
 )";
 
-double finiteOrZero(double value)
+// The tables whose rows carry checks, in the order addRowChecks() takes them.
+constexpr const char *kCheckedTables[] = {"state", "control_tape", "paper", "driver_paper"};
+
+bool inRange(qint64 value, qint64 lowest, qint64 highest)
 {
-    return std::isfinite(value) ? value : 0.0;
+    return value >= lowest && value <= highest;
+}
+
+// A row of the control tape as this code writes it: every column of its
+// type and within what the register records, else the row is damaged.
+bool takeTapeRow(const SqliteStatement &row, TapeRecord &r)
+{
+    for (int column : {1, 2, 6, 7, 8, 9, 10, 11, 12, 13})
+        if (!row.isInteger(column))
+            return false;
+    for (int column : {3, 4, 5})
+        if (!row.isNumber(column))
+            return false;
+    const qint64 type = row.integer(1), checkNumber = row.integer(2), plu = row.integer(6), department = row.integer(7),
+                 operatorNumber = row.integer(8), year = row.integer(9), month = row.integer(10), day = row.integer(11),
+                 hour = row.integer(12), minute = row.integer(13);
+    if (!inRange(type, 0, 255) || !inRange(checkNumber, 0, limit::kDocumentNumber) || !inRange(plu, 0, kMaxPluNumber)
+        || !inRange(department, 0, kDepartmentCount) || !inRange(operatorNumber, 0, kSystemAdministrator)
+        || !inRange(year, 0, 9999) || !inRange(month, 0, 12) || !inRange(day, 0, 31) || !inRange(hour, 0, 23)
+        || !inRange(minute, 0, 59))
+        return false;
+    r.type = quint8(type);
+    r.checkNumber = qint32(checkNumber);
+    r.summ = row.real(3);
+    r.quantity = row.real(4);
+    r.percents = row.real(5);
+    r.pluNumber = qint32(plu);
+    r.department = quint8(department);
+    r.operatorNumber = quint8(operatorNumber);
+    r.year = quint16(year);
+    r.month = quint8(month);
+    r.day = quint8(day);
+    r.hour = quint8(hour);
+    r.minute = quint8(minute);
+    return isAcceptable(r);
 }
 
 // Reads the stored tape straight from the database, a block per query.
+// Rows come back by position within the range asked for, each once: a
+// damaged b-tree that answers otherwise, or a row this code could not have
+// written, is damage of the file, never a record.
 class StoredTape : public TapeSource
 {
 public:
-    explicit StoredTape(std::shared_ptr<SqliteDatabase> db)
+    // checked: the rows carry their checks (a database of earlier builds
+    // read where it cannot be given them has none).
+    StoredTape(std::shared_ptr<SqliteDatabase> db, bool checked)
         : m_db(std::move(db))
+        , m_checked(checked)
     {
     }
 
@@ -411,35 +460,53 @@ public:
     {
         SqliteStatement read(*m_db,
                              "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
-                             " operator, year, month, day, hour, minute FROM control_tape"
+                             " operator, year, month, day, hour, minute, crc FROM control_tape"
                              " WHERE position > ?1 AND position <= ?2 ORDER BY position");
         read.bind(1, qint64(first));
         read.bind(2, qint64(first + count));
-        // Each record goes to its own position, so a missing row leaves a blank
-        // in its place and moves none of the others.
+        // Every position of the tape holds its row: one missing is damage, as
+        // a damaged page is, and no other record moves into its place.
         records.assign(count, TapeRecord());
+        qint64 previous = qint64(first);
         SqliteStatement::StepResult step = SqliteStatement::Failed;
         while ((step = read.step()) == SqliteStatement::Row) {
-            TapeRecord &r = records[size_t(read.integer(0) - qint64(first) - 1)];
-            r.type = quint8(read.integer(1));
-            r.checkNumber = qint32(read.integer(2));
-            // A figure that is not a number counts as none.
-            r.summ = finiteOrZero(read.real(3));
-            r.quantity = finiteOrZero(read.real(4));
-            r.percents = finiteOrZero(read.real(5));
-            r.pluNumber = qint32(read.integer(6));
-            r.department = quint8(read.integer(7));
-            r.operatorNumber = quint8(read.integer(8));
-            r.year = quint16(read.integer(9));
-            r.month = quint8(read.integer(10));
-            r.day = quint8(read.integer(11));
-            r.hour = quint8(read.integer(12));
-            r.minute = quint8(read.integer(13));
+            const qint64 position = read.integer(0);
+            if (!read.isInteger(0) || position != previous + 1
+                || !isStored(read, records[size_t(position - qint64(first) - 1)])) {
+                m_db->noteDamage();
+                break;
+            }
+            previous = position;
         }
-        if (step == SqliteStatement::Done)
+        if (step == SqliteStatement::Done && previous == qint64(first + count))
             return true;
+        if (step == SqliteStatement::Done)
+            m_db->noteDamage();
         records.clear();
         return false;
+    }
+
+    // The position of the tape's last row, its row checked: the tape's
+    // length, 0 for none. A damaged key there would cut the tape or lengthen it.
+    bool lastPosition(qint64 &position) const
+    {
+        SqliteStatement read(*m_db,
+                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
+                             " operator, year, month, day, hour, minute, crc FROM control_tape"
+                             " ORDER BY position DESC LIMIT 1");
+        position = 0;
+        const SqliteStatement::StepResult step = read.step();
+        if (step == SqliteStatement::Done)
+            return true;
+        if (step == SqliteStatement::Failed)
+            return false;
+        TapeRecord record;
+        if (!isStored(read, record)) {
+            m_db->noteDamage();
+            return false;
+        }
+        position = read.integer(0);
+        return true;
     }
 
     bool positionsOfCheck(int checkNumber, std::vector<size_t> &positions) const override
@@ -447,9 +514,17 @@ public:
         SqliteStatement read(*m_db, "SELECT position FROM control_tape WHERE check_number = ?1 ORDER BY position");
         read.bind(1, qint64(checkNumber));
         positions.clear();
+        qint64 previous = 0;
         SqliteStatement::StepResult step = SqliteStatement::Failed;
-        while ((step = read.step()) == SqliteStatement::Row)
-            positions.push_back(size_t(read.integer(0) - 1));
+        while ((step = read.step()) == SqliteStatement::Row) {
+            const qint64 position = read.integer(0);
+            if (!read.isInteger(0) || position <= previous) {
+                m_db->noteDamage();
+                break;
+            }
+            positions.push_back(size_t(position - 1));
+            previous = position;
+        }
         if (step == SqliteStatement::Done)
             return true;
         positions.clear();
@@ -457,7 +532,15 @@ public:
     }
 
 private:
+    // The row as this code wrote it, its check included (column 14).
+    bool isStored(const SqliteStatement &row, TapeRecord &record) const
+    {
+        return row.isInteger(0) && takeTapeRow(row, record)
+            && (!m_checked || (row.isInteger(14) && row.integer(14) == row_check::ofTapeRow(row.integer(0), record)));
+    }
+
     std::shared_ptr<SqliteDatabase> m_db;
+    bool m_checked;
 };
 
 const QLatin1String kJournalSuffixes[] = {QLatin1String("-wal"), QLatin1String("-shm")};
@@ -480,6 +563,33 @@ bool hasJournal(const QString &path)
 QString timeSuffix()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+// The check of a file tells a page it could not read in a row of its
+// answer: "unable to get the page. error code=N" with SQLite's code, or
+// "failed to get page N" with none (a page past the file's end it calls an
+// invalid page number instead). A disk error is no proof of damage: a
+// damaged page that really is one is met again by the reads. Returns the
+// code of the failure, or 0 for an answer that tells damage.
+int readFailureIn(const QString &verdict)
+{
+    static const QRegularExpression unreadPage(QStringLiteral("unable to get the page\\. error code=(\\d+)"));
+    if (verdict.contains(QLatin1String("failed to get page")))
+        return SQLITE_IOERR;
+    const QRegularExpressionMatch match = unreadPage.match(verdict);
+    if (!match.hasMatch())
+        return 0;
+    const int failure = match.captured(1).toInt();
+    switch (failure & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_FULL: return failure;
+    default: return 0;
+    }
 }
 
 QString damagedText()
@@ -557,16 +667,82 @@ bool RegisterStorage::makeSchema(QString *error)
     }
     const bool made = tables.integer(0) == 6;
     tables.reset();
-    if (made)
+    if (made && allTablesChecked())
         return true;
     // Made under the file's own lock: a process that opens the file while
     // another makes it waits here and finds it whole.
     if (!m_db->exec("BEGIN EXCLUSIVE", error))
         return false;
-    if (m_db->exec(kSchema, error) && m_db->exec("COMMIT", error))
+    if (m_db->exec(kSchema, error) && m_db->exec(row_check::kEndsSchema, error) && addRowChecks(error)
+        && m_db->exec("COMMIT", error))
         return true;
     m_db->exec("ROLLBACK");
     return false;
+}
+
+bool RegisterStorage::allTablesChecked()
+{
+    for (const char *table : kCheckedTables)
+        if (row_check::tableOf(*m_db, table) != row_check::Table::Checked)
+            return false;
+    return true;
+}
+
+bool RegisterStorage::addRowChecks(QString *error)
+{
+    // The tables of earlier builds: every row is given its check once. A
+    // table that is neither of now nor of then is damage.
+    std::array<bool, std::size(kCheckedTables)> earlier{};
+    for (size_t i = 0; i < std::size(kCheckedTables); ++i) {
+        const row_check::Table kind = row_check::tableOf(*m_db, kCheckedTables[i]);
+        if (kind == row_check::Table::Damaged)
+            m_db->noteDamage();
+        if (kind == row_check::Table::Damaged || kind == row_check::Table::Unread) {
+            *error = m_db->lastError();
+            return false;
+        }
+        earlier[i] = kind == row_check::Table::Unchecked;
+        if (earlier[i]
+            && !m_db->exec((QByteArray("ALTER TABLE ") + kCheckedTables[i] + " ADD COLUMN crc INTEGER").constData(),
+                           error))
+            return false;
+    }
+    bool ok = true;
+    if (earlier[0]) {
+        SqliteStatement rows(*m_db, "SELECT section, data FROM state");
+        SqliteStatement update(*m_db, "UPDATE state SET crc = ?2 WHERE section = ?1");
+        while (ok && rows.step() == SqliteStatement::Row) {
+            update.bind(1, rows.integer(0));
+            update.bind(2, row_check::ofSection(rows.integer(0), rows.blob(1)));
+            ok = update.run();
+        }
+    }
+    if (earlier[1]) {
+        SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
+        ok = last.step() == SqliteStatement::Row && row_check::storeEnd(*m_db, "control_tape", last.integer(0));
+        SqliteStatement rows(*m_db,
+                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
+                             " operator, year, month, day, hour, minute FROM control_tape");
+        SqliteStatement update(*m_db, "UPDATE control_tape SET crc = ?2 WHERE position = ?1");
+        while (ok && rows.step() == SqliteStatement::Row) {
+            TapeRecord record;
+            if (!takeTapeRow(rows, record)) {
+                m_db->noteDamage();
+                ok = false;
+                break;
+            }
+            update.bind(1, rows.integer(0));
+            update.bind(2, row_check::ofTapeRow(rows.integer(0), record));
+            ok = update.run();
+        }
+    }
+    ok = ok && (!earlier[2] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register))
+        && (!earlier[3] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver));
+    if (!ok || m_db->isDamaged()) {
+        *error = m_db->lastError();
+        return false;
+    }
+    return true;
 }
 
 bool RegisterStorage::openReadOnly()
@@ -586,14 +762,17 @@ bool RegisterStorage::openReadOnly()
 
 void RegisterStorage::prepareStatements()
 {
-    m_writeSection = std::make_unique<SqliteStatement>(*m_db,
-                                                       "INSERT INTO state(section, data) VALUES(?1, ?2)"
-                                                       " ON CONFLICT(section) DO UPDATE SET data = excluded.data");
+    m_rowsChecked = row_check::tableOf(*m_db, "state") != row_check::Table::Unchecked
+        || row_check::tableOf(*m_db, "control_tape") != row_check::Table::Unchecked;
+    m_writeSection = std::make_unique<SqliteStatement>(
+        *m_db,
+        "INSERT INTO state(section, data, crc) VALUES(?1, ?2, ?3)"
+        " ON CONFLICT(section) DO UPDATE SET data = excluded.data, crc = excluded.crc");
     m_appendTape = std::make_unique<SqliteStatement>(
         *m_db,
         "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents, plu, department,"
-        " operator, year, month, day, hour, minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12,"
-        " ?13, ?14)");
+        " operator, year, month, day, hour, minute, crc) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
+        " ?12, ?13, ?14, ?15)");
     m_appendFiscal = std::make_unique<SqliteStatement>(
         *m_db,
         "INSERT INTO fiscal_memory(position, kind, session, day, total, machine_number, inn)"
@@ -618,7 +797,7 @@ QString RegisterStorage::saveError(const QString &reason) const
 
 bool RegisterStorage::openFile(QString *error)
 {
-    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
+    if (!platform::makePrivateFolder(QFileInfo(m_filePath).absolutePath())) {
         *error = QStringLiteral("не удаётся создать папку");
         return false;
     }
@@ -648,6 +827,11 @@ bool RegisterStorage::save(RegisterState &state, const Printed &paper, QString *
         return false;
     }
     return true;
+}
+
+QString RegisterStorage::lastError() const
+{
+    return saveError(m_db ? m_db->lastError() : QStringLiteral("файл не открыт"));
 }
 
 bool RegisterStorage::noteDamage()
@@ -781,12 +965,18 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
         SqliteStatement check(*m_db, "PRAGMA quick_check(state)");
         if (check.step() != SqliteStatement::Row)
             return failed();
-        if (check.text(0) != QLatin1String("ok"))
+        const QString verdict = check.text(0);
+        if (verdict != QLatin1String("ok")) {
+            if (const int failure = readFailureIn(verdict)) {
+                m_db->note(failure);
+                return Read::Failed;
+            }
             return Read::Refused;
+        }
     }
     std::array<QByteArray, kSectionCount> saved = m_saved;
     std::optional<RegisterState> changed;
-    SqliteStatement read(*m_db, "SELECT section, data FROM state ORDER BY section");
+    SqliteStatement read(*m_db, "SELECT section, data, crc FROM state ORDER BY section");
     SqliteStatement::StepResult step = SqliteStatement::Failed;
     while ((step = read.step()) == SqliteStatement::Row) {
         const qint64 section = read.integer(0);
@@ -795,6 +985,8 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
         const QByteArray data = read.blob(1);
         if (data == saved[size_t(section)])
             continue;
+        if (m_rowsChecked && (!read.isInteger(2) || read.integer(2) != row_check::ofSection(section, data)))
+            return Read::Refused;
         if (!changed)
             changed = state;
         if (!readSection(data, int(section), *changed))
@@ -812,20 +1004,25 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
         return Read::Refused;
     // Each of these is one look-up at an end of the table; counting the rows
     // would read the whole tape.
-    SqliteStatement last(*m_db, "SELECT max(position) FROM control_tape");
+    qint64 count = 0;
     SqliteStatement first(*m_db, "SELECT min(position) FROM control_tape");
-    if (last.step() != SqliteStatement::Row || first.step() != SqliteStatement::Row)
+    if (!StoredTape(m_db, m_rowsChecked).lastPosition(count) || first.step() != SqliteStatement::Row)
         return failed();
-    const qint64 count = last.integer(0);
-    // Positions start at 1; anything else is not a tape this code wrote.
-    if (count > 0 && first.integer(0) != 1)
+    // Positions start at 1; anything else is not a tape this code wrote. A
+    // row takes more than 16 bytes, so a longer tape is not in the file.
+    const qint64 fileBytes = m_db->fileBytes();
+    if (fileBytes < 0)
+        return failed();
+    if ((count > 0 && first.integer(0) != 1) || count > fileBytes / 16)
         return Read::Refused;
+    if (m_rowsChecked && !row_check::endsAt(*m_db, "control_tape", count))
+        return failed();
     if (changed)
         state = std::move(*changed);
     m_saved = std::move(saved);
     m_storedTapeCount = size_t(count);
     m_storedFiscalCount = fiscalCount;
-    state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+    state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
     m_dataVersion = version;
     return Read::Taken;
 }
@@ -855,7 +1052,7 @@ void RegisterStorage::restore(RegisterState &state) const
     if (state.fiscalMemory.size() > m_storedFiscalCount)
         state.fiscalMemory.resize(m_storedFiscalCount);
     if (m_db)
-        state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+        state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
     else
         state.tape.clear();
 }
@@ -919,6 +1116,7 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
             continue;
         m_writeSection->bind(1, qint64(section));
         m_writeSection->bind(2, data[size_t(section)]);
+        m_writeSection->bind(3, row_check::ofSection(section, data[size_t(section)]));
         ok = m_writeSection->run();
     }
     // A tape that no longer holds everything stored was cleared.
@@ -941,8 +1139,11 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         m_appendTape->bind(12, qint64(r.day));
         m_appendTape->bind(13, qint64(r.hour));
         m_appendTape->bind(14, qint64(r.minute));
+        m_appendTape->bind(15, row_check::ofTapeRow(position, r));
         ok = m_appendTape->run();
     }
+    if (ok && position != qint64(m_storedTapeCount))
+        ok = row_check::storeEnd(*m_db, "control_tape", position);
     size_t fiscalCount = m_storedFiscalCount;
     if (ok)
         ok = appendFiscalMemory(state.fiscalMemory, fiscalCount);
@@ -963,7 +1164,11 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         state.changedParts = 0;
         m_storedTapeCount = size_t(position);
         m_storedFiscalCount = fiscalCount;
-        state.tape.setStored(std::make_shared<StoredTape>(m_db), m_storedTapeCount);
+        state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
+        // Into the file itself at once: a confirmed operation never lives in
+        // the log alone, where damage to the log would take it back unseen.
+        if (durable)
+            m_db->exec("PRAGMA wal_checkpoint(PASSIVE)");
     }
     if (m_holds > 0) {
         // Held on for the rest of the call; what came in between is taken in,
@@ -1084,17 +1289,18 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
     } else {
         RegisterState loaded = state;
         const bool opened = open(m_filePath, &error);
-        if (!opened && m_openBusy) {
-            result.status = LoadStatus::Busy;
+        if (!opened && !m_openDamaged && (m_openBusy || !openReadOnly())) {
+            result.status = LoadStatus::Unreadable;
             result.error = saveError(error);
             return result;
         }
-        const Read read = opened || (!m_openDamaged && openReadOnly()) ? refresh(loaded) : Read::Refused;
+        const Read read = opened || m_db ? refresh(loaded) : Read::Refused;
         if (read == Read::Taken) {
             state = std::move(loaded);
             result.status = LoadStatus::Loaded;
-        } else if (read == Read::Failed && m_db->lastFailureIsBusy()) {
-            result.status = LoadStatus::Busy;
+        } else if (read == Read::Failed) {
+            // Not read is not damaged: the file stays for the next try.
+            result.status = LoadStatus::Unreadable;
             result.error = saveError(m_db->lastError());
             closeDatabase();
             return result;

@@ -30,10 +30,12 @@ class SqliteStatement;
 class RegisterStorage
 {
 public:
-    // Busy: another program held the database past the wait; nothing was
-    // read, and the next hold takes the state in. Unavailable: the stored
-    // state could not be read or imported and stays as it is; error says why.
-    enum class LoadStatus { Loaded, Missing, Imported, SetAside, Busy, Unavailable };
+    // Unreadable: another program held the database past the wait, or it
+    // could not be opened or read (no rights, a disk error); nothing was
+    // read, the file stays where it is, and the next hold takes the state
+    // in. Unavailable: the stored state could not be imported and stays as
+    // it is. error says why. Only proven damage sets a file aside.
+    enum class LoadStatus { Loaded, Missing, Imported, SetAside, Unreadable, Unavailable };
     struct LoadResult
     {
         LoadStatus status = LoadStatus::Missing;
@@ -91,6 +93,11 @@ public:
     // Sets the database aside as damaged, for damage met by another reader
     // of it (the paper's).
     void setAsideAsDamaged();
+    // After a read through the database failed: sets it aside when what
+    // failed was damage (see takeDamage()), and says so.
+    bool noteDamage();
+    // Why the last read or write of the database failed, naming the file.
+    QString lastError() const;
 
     // The single-file format of earlier builds, read for the import.
     static QByteArray serialize(const RegisterState &state);
@@ -103,6 +110,8 @@ private:
 
     bool open(const QString &path, QString *error);
     bool makeSchema(QString *error);
+    bool allTablesChecked();
+    bool addRowChecks(QString *error);
     bool openReadOnly();
     void prepareStatements();
     void closeDatabase();
@@ -134,8 +143,6 @@ private:
     // aside go after it.
     void setAsideOrphanedJournal();
     QString setAside();
-    // After damage was met: sets the database aside and keeps the report.
-    bool noteDamage();
     QString saveError(const QString &reason) const;
 
     QString m_filePath;
@@ -150,6 +157,7 @@ private:
     qint64 m_dataVersion = -1;
     int m_holds = 0;
     bool m_inTransaction = false;
+    bool m_rowsChecked = false;
     QString m_holdError;
     int m_busyTimeoutMs;
     bool m_openBusy = false;

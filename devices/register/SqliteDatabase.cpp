@@ -2,6 +2,9 @@
 
 #include "SqliteStatement.h"
 
+#include "text/FileSizeLimit.h"
+#include "text/PrivateFiles.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -22,7 +25,11 @@ SqliteDatabase::~SqliteDatabase()
 
 bool SqliteDatabase::open(const QString &path, QString *error, int busyTimeoutMs)
 {
+    platform::failWritesPastFileSizeLimit();
     close();
+    // The register's passwords are in it: its owner's only, as are the
+    // journal files SQLite makes beside it with its rights.
+    platform::createPrivateFile(path);
     m_lastFailure = SQLITE_OK;
     m_damaged = false;
     const int opened
@@ -144,6 +151,11 @@ void SqliteDatabase::note(int resultCode) const
         m_damaged = true;
 }
 
+void SqliteDatabase::noteDamage() const
+{
+    note(SQLITE_CORRUPT);
+}
+
 int SqliteDatabase::lastFailure() const
 {
     return m_lastFailure;
@@ -180,6 +192,12 @@ QString SqliteDatabase::lastError() const
     case SQLITE_CONSTRAINT: return QStringLiteral("записи в файле не согласуются с состоянием устройства");
     default: return QStringLiteral("ошибка базы данных (код %1)").arg(code);
     }
+}
+
+qint64 SqliteDatabase::fileBytes()
+{
+    SqliteStatement pages(*this, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
+    return pages.step() == SqliteStatement::Row ? pages.integer(0) : -1;
 }
 
 qint64 SqliteDatabase::dataVersion()

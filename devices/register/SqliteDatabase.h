@@ -56,8 +56,13 @@ public:
     // SQLITE_NOTADB), whatever it did next: a damaged page is never read as
     // if it were empty.
     bool isDamaged() const;
+    // For damage found in what a statement read: a row this code could not have written.
+    void noteDamage() const;
     // Takes in the result of a call on this database; statements report theirs here.
     void note(int resultCode) const;
+    // The size of the database in its pages, as SQLite counts them; -1 when
+    // it cannot be read.
+    qint64 fileBytes();
     // Changes whenever another connection commits to the file.
     qint64 dataVersion();
     // True when the file at the path opened is no longer this one: renamed

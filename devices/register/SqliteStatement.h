@@ -37,6 +37,10 @@ public:
     double real(int column) const;
     QByteArray blob(int column) const;
     QString text(int column) const;
+    // What the column holds: a whole number, any number, or text.
+    bool isInteger(int column) const;
+    bool isNumber(int column) const;
+    bool isText(int column) const;
 
 private:
     const SqliteDatabase &m_database;

@@ -63,6 +63,13 @@ bool TapeLog::readFailed() const
     return m_readFailed;
 }
 
+void TapeLog::retryReads()
+{
+    m_readFailed = false;
+    m_block.clear();
+    m_blockStart = 0;
+}
+
 void TapeLog::clear()
 {
     m_readFailed = false;

@@ -76,6 +76,8 @@ public:
     std::vector<size_t> positionsOfCheck(int checkNumber) const;
     // True once a stored block could not be read.
     bool readFailed() const;
+    // After a read error was told: the next read tries the stored part again.
+    void retryReads();
 
     // For the storage: the stored part and what is still to be stored.
     size_t storedCount() const;

@@ -24,10 +24,26 @@ int CheckBase::capacity(int linesInSale)
     }
 }
 
+namespace {
+
+// A line break or another control character would break the check's
+// layout where the line is printed.
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+} // namespace
+
 Outcome CheckBase::checkLine(const QString &line)
 {
     if (line.size() > LineLength)
         return Outcome::failure(Error::LineTooLong);
+    if (hasControlCharacter(line))
+        return Outcome::failure(Error::ControlCharacter);
     return Outcome::success();
 }
 
@@ -55,6 +71,8 @@ Outcome CheckBase::addSale(const Sale &input)
     sale.quantity = roundQuantity(sale.quantity);
     if (sale.name.size() > NameLength)
         return Outcome::failure(Error::NameTooLong);
+    if (hasControlCharacter(sale.name))
+        return Outcome::failure(Error::ControlCharacter);
     if (!(sale.price >= 0 && sale.price <= MaxAmount))
         return Outcome::failure(Error::BadPrice);
     if (!(sale.quantity > 0 && sale.quantity <= MaxQuantity))

@@ -32,6 +32,9 @@ QString standardText(Error error)
     case Error::BadLinesInSale:
         return QStringLiteral("Недопустимое число строк наименования: %1. Допустимо от 0 до 3.");
     case Error::CheckTooLarge: return QStringLiteral("Сумма чека превышает 99999999,99 р.");
+    case Error::ControlCharacter:
+        return QStringLiteral("Строка содержит управляющий символ (перевод строки, табуляцию или другой): "
+                              "на чеке он не печатается.");
     case Error::EmptyBase: return QStringLiteral("В базе чека нет ни одной покупки.");
     case Error::CreditReturn: return QStringLiteral("Чек возврата не может быть оплачен безналичным расчетом.");
     case Error::CashTooSmall: return QStringLiteral("Оплачиваемых наличных меньше суммы чека.");

@@ -28,6 +28,7 @@ enum class Error {
     SalesPresent = 21,
     BadLinesInSale = 22,
     CheckTooLarge = 23,
+    ControlCharacter = 24,
     EmptyBase = 30,
     CreditReturn = 31,
     CashTooSmall = 32,

@@ -2,6 +2,8 @@
 
 #include "TraceOrigin.h"
 
+#include "text/PrivateFiles.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -30,7 +32,8 @@ CallTrace::CallTrace(const QString &path, const QString &program, const QString 
     , m_buffer(std::make_unique<char[]>(BufferSize))
 {
     m_clock.start();
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    // The trace holds what the program wrote, passwords among it: its owner's only.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, platform::kPrivateFile))
         return;
     m_descriptor = m_file.handle();
     m_file.write(traceHeader(program, version));

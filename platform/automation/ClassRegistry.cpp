@@ -1,5 +1,7 @@
 #include "ClassRegistry.h"
 
+#include "ServerFileSafety.h"
+
 #include "text/FileError.h"
 
 #include <QDateTime>
@@ -156,6 +158,11 @@ bool ClassRegistry::registerClass(const QString &progId, ServerEntry::Kind kind,
     const QString path = QFileInfo(serverPath).absoluteFilePath();
     if (!isAcceptedServerPath(path))
         return failed(m_filePath, QStringLiteral("недопустимый путь сервера \"%1\"").arg(path), error);
+    if (const QString unsafe = serverFileUnsafeReason(path); !unsafe.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Сервер %1 не зарегистрирован: %2").arg(QDir::toNativeSeparators(path), unsafe);
+        return false;
+    }
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder))
         return failed(m_filePath, QStringLiteral("не удалось создать папку %1").arg(QDir::toNativeSeparators(folder)),

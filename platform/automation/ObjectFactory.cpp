@@ -3,6 +3,7 @@
 #include "AutomationPlugin.h"
 #include "ClassRegistry.h"
 #include "PluginRefusal.h"
+#include "ServerFileSafety.h"
 #include "text/FileError.h"
 
 #include <QDir>
@@ -26,11 +27,20 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+QString unsafeServerText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Сервер %1 не запущен: %2").arg(path, reason);
+}
+
 // Loads a server library and checks that it speaks our plugin interface.
 // The library stays loaded for the life of the process, as objects created
 // from it may outlive any handle we hold.
 QLibrary *loadServer(const QString &path, QString *error)
 {
+    if (const QString unsafe = serverFileUnsafeReason(path); !unsafe.isEmpty()) {
+        setError(error, unsafeServerText(path, unsafe));
+        return nullptr;
+    }
     auto *library = new QLibrary(QFileInfo(path).absoluteFilePath());
     if (!library->load()) {
         const QFileInfo file(path);
@@ -90,6 +100,10 @@ bool runRegistration(const QString &libraryPath, const char *entryPoint, const Q
 // runRegistration.
 bool runServer(const QString &executablePath, const QString &argument, const QString &refusal, QString *error)
 {
+    if (const QString unsafe = serverFileUnsafeReason(executablePath); !unsafe.isEmpty()) {
+        setError(error, unsafeServerText(executablePath, unsafe));
+        return false;
+    }
     const QFileInfo file(executablePath);
     QProcess process;
     process.setProgram(file.absoluteFilePath());

@@ -25,6 +25,7 @@ inline constexpr FileErrorCause FileErrorCauses[] = {
     {EACCES, "доступ запрещен", "is not writable"},
     {EPERM, "операция не разрешена"},
     {ENOSPC, "нет места на диске"},
+    {EFBIG, "файл больше допустимого размера"},
 #ifdef EDQUOT
     {EDQUOT, "превышена дисковая квота"},
 #endif

@@ -1,5 +1,6 @@
 // The KKM driver as the test bench sees it: driven late-bound by member
 // name, over its own data folder, with its windows replaced by a fake.
+#include "DamagedDatabase.h"
 #include "FakeDriverDialogs.h"
 #include "KkmDriver.h"
 #include "PaperTape.h"
@@ -8,9 +9,13 @@
 #include "automation/ObjectFactory.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <limits>
@@ -165,6 +170,8 @@ private slots:
 
     void printerFaultRefusesTheSaleAndKeepsTheCheck();
     void lastErrorIsTheLastRefusedCommand();
+    void lastErrorIsKeptAcrossARestart();
+    void busyDeviceIsWaitedForAsLongAsTimeoutSays();
     void lostLinkStopsPrintingOnly();
     void pendingStateIsReportedUntilTheNextCommand_data();
     void pendingStateIsReportedUntilTheNextCommand();
@@ -181,6 +188,7 @@ private slots:
 
     void stateSurvivesReload();
     void damagedStateFileIsSetAside();
+    void damagedTapeIsToldByTheReadThatMeetsIt();
     void serverVersionNeedsEquipmentServer();
 };
 
@@ -1201,6 +1209,37 @@ void AutomationTest::damagedStateFileIsSetAside()
     QCOMPARE(QDir(dataFolder()).entryList({QStringLiteral("devices.json.damaged-*")}).size(), 1);
 }
 
+void AutomationTest::damagedTapeIsToldByTheReadThatMeetsIt()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(1), 0);
+        for (int i = 0; i < 300; ++i) {
+            QCOMPARE(kkm.sell(1.0, 1), 0);
+            QCOMPARE(kkm.call(QStringLiteral("CloseCheck")), 0);
+        }
+    }
+    const QString stateFile = dataFolder() + QStringLiteral("/device-1.state");
+    const damaged_database::Layout layout = damaged_database::layoutOf(stateFile, "control_tape");
+    QVERIFY(layout.leaves.size() > 4);
+    damaged_database::fillPage(stateFile, layout, layout.leaves[layout.leaves.size() / 2], 0);
+
+    Kkm kkm;
+    kkm.set(QStringLiteral("ReportType"), 12);
+    QCOMPARE(kkm.call(QStringLiteral("BeginReport")), 0);
+    int records = 0;
+    while (kkm.call(QStringLiteral("GetRecord")) == 0)
+        ++records;
+    QVERIFY(records < 900);
+    QCOMPARE(kkm.code(), -21);
+    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("device-1.state.damaged-*")});
+    QVERIFY(!aside.isEmpty());
+    QVERIFY2(kkm.description().contains(aside.first()), qPrintable(kkm.description()));
+    // Told once: the register goes on afresh.
+    QCOMPARE(kkm.readReport(12, {QStringLiteral("Summ")}).size(), 0);
+    QCOMPARE(kkm.lastRecordCode, -16);
+}
+
 void AutomationTest::serverVersionNeedsEquipmentServer()
 {
     Kkm kkm;
@@ -1244,6 +1283,44 @@ void AutomationTest::printerFaultRefusesTheSaleAndKeepsTheCheck()
     QCOMPARE(kkm.drawerCash(), 10.0);
     QVERIFY(kkm.paperTape().contains(QStringLiteral("ИТОГ  =10.00")));
     QVERIFY(!kkm.paperTape().contains(QStringLiteral("СПАСИБО")));
+}
+
+void AutomationTest::busyDeviceIsWaitedForAsLongAsTimeoutSays()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(1), 0);
+    }
+    // Another program holds the device.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(dataFolder() + QStringLiteral("/device-1.state")).constData(), &other),
+             SQLITE_OK);
+    const auto closed = qScopeGuard([other] { sqlite3_close(other); });
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Kkm kkm;
+    kkm.set(QStringLiteral("Timeout"), 1);
+    QElapsedTimer waited;
+    waited.start();
+    // Into the mode it is already in: still refused, for the device was not held.
+    QVERIFY(kkm.setMode(1) != 0);
+    QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(kkm.description().contains(QStringLiteral("занято другой программой")), qPrintable(kkm.description()));
+
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(kkm.setMode(1), 0);
+}
+
+void AutomationTest::lastErrorIsKeptAcrossARestart()
+{
+    {
+        Kkm kkm;
+        QCOMPARE(kkm.setMode(1, QStringLiteral("99")), -4);
+    }
+    Kkm again;
+    QCOMPARE(again.call(QStringLiteral("GetLastError")), 0);
+    QCOMPARE(again.get(QStringLiteral("ECRError")).toInt(), -4);
+    QCOMPARE(again.get(QStringLiteral("ECRErrorDescription")).toString(), QStringLiteral("Неверный пароль"));
 }
 
 void AutomationTest::lastErrorIsTheLastRefusedCommand()

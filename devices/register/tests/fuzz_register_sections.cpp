@@ -3,6 +3,7 @@
 // save and load back the same. The input is a run of rows, each a section
 // number byte, a two-byte length (least significant first) and the data.
 
+#include "FuzzFolder.h"
 #include "RegisterStorage.h"
 #include "SettingsTables.h"
 #include "StateLimits.h"
@@ -21,24 +22,9 @@
 
 namespace {
 
-// Each run saves its state, synced to disk: in memory where there is a
-// file system in memory, as the disk would hold the fuzzer back.
-QString memoryFolder()
-{
-    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
-
-// A folder of this process's own, removed when it ends.
-struct Folder
-{
-    QString path = memoryFolder() + QStringLiteral("/zelta-fuzz-sections-%1").arg(QCoreApplication::applicationPid());
-    Folder() { QDir().mkpath(path); }
-    ~Folder() { QDir(path).removeRecursively(); }
-};
-
 QString folder()
 {
-    static const Folder made;
+    static const FuzzFolder made(QStringLiteral("sections"));
     return made.path;
 }
 

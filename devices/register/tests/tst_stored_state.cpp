@@ -3,6 +3,7 @@
 // build must read back whole: a format change that broke it would set aside
 // the state of every register in use.
 #include "CashRegister.h"
+#include "DamagedDatabase.h"
 #include "DeviceFiles.h"
 #include "RegisterFixture.h"
 #include "RegisterStorage.h"
@@ -115,14 +116,9 @@ void damage(RegisterState &s, Damage d)
     s.changedParts = RegisterState::AllParts;
 }
 
-// The damaged files set aside, without the journal files that go with a database.
 QStringList setAside(const QTemporaryDir &dir)
 {
-    QStringList files = QDir(dir.path()).entryList({QStringLiteral("r.state.damaged-*")});
-    files.removeIf([](const QString &name) {
-        return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"));
-    });
-    return files;
+    return damaged_database::setAsideIn(dir.path());
 }
 
 // Wraps a payload of the earlier single-file format as its writer did.
@@ -176,37 +172,10 @@ void storeLongShift(const QString &path)
 // where SQLite tells its pages, else its root, which spoils every read.
 void damageTablePage(const QString &path, const char *table, bool last)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        qFatal("no database to damage");
-    qint64 page = 0;
-    sqlite3_stmt *query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", -1,
-                           &query, nullptr)
-        == SQLITE_OK) {
-        sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
-        std::vector<qint64> leaves;
-        while (sqlite3_step(query) == SQLITE_ROW)
-            leaves.push_back(sqlite3_column_int64(query, 0));
-        if (leaves.size() > 2)
-            page = last ? leaves.back() : leaves[leaves.size() / 2];
-    }
-    sqlite3_finalize(query);
-    if (page == 0) {
-        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &query, nullptr);
-        sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
-        if (sqlite3_step(query) == SQLITE_ROW)
-            page = sqlite3_column_int64(query, 0);
-        sqlite3_finalize(query);
-    }
-    sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &query, nullptr);
-    const qint64 pageSize = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : 0;
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    QFile file(path);
-    if (page == 0 || pageSize == 0 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize)
-        || file.write(QByteArray(pageSize, char(0x5A))) != pageSize)
-        qFatal("the page cannot be damaged");
+    const damaged_database::Layout layout = damaged_database::layoutOf(path, table);
+    const std::vector<qint64> &leaves = layout.leaves;
+    const qint64 page = leaves.size() > 2 ? (last ? leaves.back() : leaves[leaves.size() / 2]) : layout.rootPage;
+    damaged_database::fillPage(path, layout, page, char(0x5A));
 }
 
 QStringList filesIn(const QTemporaryDir &dir)
@@ -317,7 +286,7 @@ private slots:
     void hugeCountIsRefusedBeforeReserving();
     void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
-    void missingTapeRowMovesNoOtherRecord();
+    void missingTapeRowIsDamageAndMovesNoOtherRecord();
     void fiscalMemoryOutOfOrderIsSetAside_data();
     void fiscalMemoryOutOfOrderIsSetAside();
     void savedFileIsReplacedWhole();
@@ -330,6 +299,7 @@ private slots:
     void interruptedImportIsFinished();
     void damagedHeaderIsSetAsideWithItsJournal();
     void journalLeftBySetAsideFollowsItsDatabase();
+    void databaseIsReadableByItsOwnerOnly();
 };
 
 void StoredStateTest::stateRoundTripsThroughStorage_data()
@@ -835,7 +805,7 @@ void StoredStateTest::longCheckLoadsAgain()
     QCOMPARE(f.reg.cash(), 1000.01);
 }
 
-void StoredStateTest::missingTapeRowMovesNoOtherRecord()
+void StoredStateTest::missingTapeRowIsDamageAndMovesNoOtherRecord()
 {
     Fixture f;
     {
@@ -857,11 +827,10 @@ void StoredStateTest::missingTapeRowMovesNoOtherRecord()
     QVERIFY(f.reg.load().ok());
     const TapeLog &tape = f.reg.controlTape();
     QCOMPARE(tape.size(), size_t(9));
-    QCOMPARE(tape[0].summ, 1.0);
-    QCOMPARE(tape[3].type, quint8(0));
-    QCOMPARE(tape[3].summ, 0.0);
-    QCOMPARE(tape[6].summ, 3.0);
-    QCOMPARE(tape[6].type, tape[0].type);
+    // The block with the gap is not read: no blank, and no record in another's place.
+    QCOMPARE(tape[6].summ, 0.0);
+    QCOMPARE(tape.size(), size_t(0));
+    QCOMPARE(f.reg.tapeReadOutcome().code, code::StateFileDamaged);
 }
 
 void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside_data()
@@ -1103,7 +1072,7 @@ void StoredStateTest::interruptedImportIsFinished()
 
 void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
 {
-    // As a crash leaves it: the sales only in the journal, the header damaged.
+    // As a crash leaves it: the last sale in the journal, the header damaged.
     Fixture f;
     {
         Fixture writer;
@@ -1125,7 +1094,7 @@ void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
     QVERIFY(journal.open(QIODevice::ReadOnly));
     const QByteArray sales = journal.readAll();
     journal.close();
-    QVERIFY(sales.size() > 20 * 4096);
+    QVERIFY(sales.size() > 4096);
 
     QCOMPARE(f.reg.load().code, code::StateFileDamaged);
     const QStringList aside = setAside(f.dir);
@@ -1156,6 +1125,24 @@ void StoredStateTest::journalLeftBySetAsideFollowsItsDatabase()
     CashRegister again(f.statePath(), {});
     QVERIFY(again.load().ok());
     QCOMPARE(again.mode(), Mode::Registration);
+}
+
+void StoredStateTest::databaseIsReadableByItsOwnerOnly()
+{
+    // The register's passwords are in its database and journal files.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("devices/kkm/r.state"));
+    CashRegister reg(path, {});
+    QVERIFY(reg.load().ok());
+    QVERIFY(reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QCOMPARE(QFileInfo(file).permissions() & others, QFile::Permissions());
+    }
+    for (const QString &folder : {dir.filePath(QStringLiteral("devices")), dir.filePath(QStringLiteral("devices/kkm"))})
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(StoredStateTest)

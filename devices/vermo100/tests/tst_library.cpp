@@ -206,6 +206,34 @@ private slots:
         QCOMPARE(message(), QStringLiteral("Ошибок нет."));
     }
 
+    void controlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("line break") << QByteArray("Хлеб\r\nржаной");
+        QTest::newRow("new line alone") << QByteArray("ИТОГ\n");
+        QTest::newRow("tab") << QByteArray("\tМолоко");
+        QTest::newRow("escape") << QByteArray("\x1b"
+                                              "E");
+        QTest::newRow("delete") << QByteArray("A\x7f");
+    }
+
+    void controlCharactersAreRefused()
+    {
+        QFETCH(QByteArray, text);
+        const QByteArray line = cp1251(QString::fromUtf8(text));
+        const QString refused = QStringLiteral(
+            "Строка содержит управляющий символ (перевод строки, табуляцию или другой): на чеке он не печатается.");
+        QCOMPARE(cbAddTitleLine(line.constData()), 0);
+        QCOMPARE(message(), refused);
+        QCOMPARE(cbAddBottomLine(line.constData()), 0);
+        QCOMPARE(message(), refused);
+        QCOMPARE(cbAddSale(line.constData(), 1, 1, 1), 0);
+        QCOMPARE(message(), refused);
+        QCOMPARE(cbGetTitleLinesCount(), 0);
+        QCOMPARE(cbGetBottomLinesCount(), 0);
+        QCOMPARE(cbGetSalesCount(), 0);
+    }
+
     void lengthsAndSections()
     {
         QCOMPARE(cbAddTitleLine(cp1251(QString(19, QChar(u'Ж'))).constData()), 0);

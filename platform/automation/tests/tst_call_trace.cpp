@@ -113,6 +113,7 @@ private slots:
     void millionAccessesHoldLittleMemory();
     void crashSignalWritesWhatWasBuffered_data();
     void crashSignalWritesWhatWasBuffered();
+    void traceIsReadableByItsOwnerOnly();
 
 private:
     // The lines of the trace after its header, once it is closed.
@@ -141,6 +142,15 @@ void CallTraceTest::cleanup()
     m_object.reset();
     m_trace.reset();
     m_folder.reset();
+}
+
+void CallTraceTest::traceIsReadableByItsOwnerOnly()
+{
+    // What the program wrote, a password among it, is no one else's to read.
+    const QFile::Permissions others
+        = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(m_path).permissions() & others, QFile::Permissions());
+    QVERIFY(QFileInfo(m_path).permissions() & QFile::WriteOwner);
 }
 
 QStringList CallTraceTest::closeAndReadLines()

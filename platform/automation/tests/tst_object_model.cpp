@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSize>
@@ -22,6 +23,9 @@ class ObjectModelTest : public QObject
 
 private slots:
     void init();
+
+    void serverOthersCanChangeIsRefused_data();
+    void serverOthersCanChangeIsRefused();
 
     void dateRoundTrip_data();
     void dateRoundTrip();
@@ -198,6 +202,65 @@ void ObjectModelTest::memberNamesIgnoreCase()
         QCOMPARE(counter->memberId(QString::fromLatin1(even ? "Step" : "Total")), even ? step : total);
         QCOMPARE(counter->memberId(QString::fromLatin1(even ? "Stop" : "Tota")), UnknownMember);
     }
+}
+
+void ObjectModelTest::serverOthersCanChangeIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+    // %1 the server's folder, %2 the server.
+    QTest::newRow("file others may write") << "file o+w"
+                                           << "файл %2 открыт для записи другим пользователям";
+    QTest::newRow("file its group may write") << "file g+w"
+                                              << "файл %2 открыт для записи другим пользователям";
+    QTest::newRow("folder others may write") << "folder o+w"
+                                             << "папка %1 открыта для записи другим пользователям";
+    QTest::newRow("file of another user") << "file nobody"
+                                          << "файл %2 принадлежит другому пользователю";
+    QTest::newRow("folder of another user") << "folder nobody"
+                                            << "папка %1 принадлежит другому пользователю";
+    QTest::newRow("sticky folder others may write") << "folder o+wt"
+                                                    << "";
+}
+
+void ObjectModelTest::serverOthersCanChangeIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("servers"));
+    const QString server = folder + QStringLiteral("/SampleServer.dll");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(QStringLiteral(SAMPLE_SERVER), server));
+    const QString progId = QStringLiteral("Sample.Counter");
+    // Registered while safe, to see the load refuse it too.
+    QVERIFY(ClassRegistry().registerClass(progId, ServerEntry::Kind::Library, server));
+    const QStringList parts = change.split(QLatin1Char(' '));
+    const QString target = parts[0] == QLatin1String("file") ? server : folder;
+    const QString program = parts[1] == QLatin1String("nobody") ? QStringLiteral("chown") : QStringLiteral("chmod");
+    QCOMPARE(QProcess::execute(program, {parts[1], target}), 0);
+    const auto restored = qScopeGuard([&] { QProcess::execute(QStringLiteral("chmod"), {"0700", folder}); });
+
+    QString error;
+    const bool registered = ClassRegistry().registerClass(progId, ServerEntry::Kind::Library, server, &error);
+    if (reason.isEmpty()) {
+        QVERIFY2(registered, qPrintable(error));
+        QVERIFY(createObject(progId));
+        return;
+    }
+    const QString expected = QString(reason).replace(QLatin1String("%1"), folder).replace(QLatin1String("%2"), server);
+    QVERIFY(!registered);
+    QCOMPARE(error,
+             QStringLiteral("Сервер %1 не зарегистрирован: %2, и другой пользователь может подменить его код")
+                 .arg(server, expected));
+    try {
+        createObject(progId);
+        QFAIL("a server others can change was loaded");
+    } catch (const AutomationError &refused) {
+        QVERIFY2(refused.text().contains(expected), qPrintable(refused.text()));
+    }
+    QVERIFY(!registerServerLibrary(server, &error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
 }
 
 void ObjectModelTest::accessErrors()
