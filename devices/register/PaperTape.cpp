@@ -182,8 +182,16 @@ qint64 PaperTape::lineCount() const
     // would cut the roll or lengthen it.
     SqliteStatement last(
         *m_db, sql("SELECT line, document, text, crc FROM paper ORDER BY line DESC LIMIT 1", m_roll).constData());
-    if (last.step() != SqliteStatement::Row)
+    const SqliteStatement::StepResult step = last.step();
+    if (step == SqliteStatement::Failed)
         return 0;
+    // No line at all is right only where none was ever printed: a roll whose
+    // table was lost or emptied by damage reads as no lines too.
+    if (step == SqliteStatement::Done) {
+        if (m_checked)
+            row_check::endsAt(*m_db, tableName(m_roll), 0);
+        return 0;
+    }
     const qint64 fileBytes = m_db->fileBytes();
     if (fileBytes < 0)
         return 0;

@@ -657,18 +657,35 @@ bool RegisterStorage::open(const QString &path, QString *error)
 
 bool RegisterStorage::makeSchema(QString *error)
 {
-    SqliteStatement tables(*m_db,
-                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
-                           " ('state', 'control_tape', 'fiscal_memory', 'paper', 'driver_paper', 'imported_files')");
+    // Ours, others (not SQLite's own), and whether the state table is there.
+    SqliteStatement tables(
+        *m_db,
+        "SELECT count(*) FILTER (WHERE name IN ('state', 'control_tape', 'fiscal_memory', 'paper',"
+        " 'driver_paper', 'imported_files')),"
+        " count(*) FILTER (WHERE name NOT IN ('state', 'control_tape', 'fiscal_memory', 'paper',"
+        " 'driver_paper', 'imported_files', 'table_ends') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'),"
+        " count(*) FILTER (WHERE name = 'state')"
+        " FROM sqlite_master WHERE type = 'table'");
     const SqliteStatement::StepResult step = tables.step();
     if (step == SqliteStatement::Failed) {
         *error = m_db->lastError();
         return false;
     }
     const bool made = tables.integer(0) == 6;
+    const bool foreignTables = tables.integer(1) > 0;
+    const bool started = tables.integer(2) > 0;
     tables.reset();
     if (made && allTablesChecked())
         return true;
+    // A table of another name, or a register's file missing one of its
+    // tables, is a damaged schema: making the missing one afresh would
+    // silently lose what the damaged one held. (A paper tape alone may
+    // come before the register's own tables.)
+    if (foreignTables || (started && !made)) {
+        m_db->noteDamage();
+        *error = QStringLiteral("таблицы базы данных повреждены");
+        return false;
+    }
     // Made under the file's own lock: a process that opens the file while
     // another makes it waits here and finds it whole.
     if (!m_db->exec("BEGIN EXCLUSIVE", error))

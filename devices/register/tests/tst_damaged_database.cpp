@@ -324,6 +324,8 @@ private slots:
     void valueChangedInPlaceIsDamage_data();
     void valueChangedInPlaceIsDamage();
     void databaseOfEarlierBuildsGetsItsChecks();
+    void lostTableIsDamage_data();
+    void lostTableIsDamage();
     void randomDamageIsToldAndHealthIsKept();
     void damagedLogTakesNoConfirmedOperationBack();
 };
@@ -598,6 +600,35 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
     QVERIFY(f.reg.load().ok());
     QVERIFY(tapeSums(f.reg.controlTape()).empty());
     QCOMPARE(f.reg.tapeReadOutcome().code, code::StateFileDamaged);
+}
+
+void DamagedDatabaseTest::lostTableIsDamage_data()
+{
+    QTest::addColumn<QByteArray>("statement");
+    // A damaged schema entry renames a table, or points it at an empty page.
+    QTest::newRow("paper renamed") << QByteArray("ALTER TABLE paper RENAME TO paper_lost");
+    QTest::newRow("state renamed") << QByteArray("ALTER TABLE state RENAME TO state_lost");
+    QTest::newRow("paper emptied") << QByteArray("DELETE FROM paper");
+}
+
+void DamagedDatabaseTest::lostTableIsDamage()
+{
+    QFETCH(QByteArray, statement);
+    RegisterFixture f;
+    {
+        CashRegister writer(f.statePath(), {});
+        QVERIFY(writer.load().ok());
+        sellChecks(writer, 4);
+    }
+    execute(f.statePath(), statement.constData());
+    // Told at the start or, for the paper, at the first operation after it
+    // was read; never a table made afresh in silence.
+    bool told = f.reg.load().code == code::StateFileDamaged;
+    QVERIFY(f.reg.paperTape().isEmpty() || told);
+    f.reg.setMode(Mode::Registration, QStringLiteral("30"));
+    told = told || f.reg.registration({1, 1, 1, 0, {}}).code == code::StateFileDamaged;
+    QVERIFY(told);
+    QCOMPARE(setAside(f.dir).size(), 1);
 }
 
 void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
