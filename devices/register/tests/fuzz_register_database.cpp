@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::vector<double> tape = tapeSums(reg.controlTape());
     told |= isTold(reg.tapeReadOutcome());
     const QString paper = reg.paperTape();
-    reg.setMode(device::Mode::Registration, QStringLiteral("30"));
+    // Damage met by the paper's read is told by the next operation.
+    told |= isTold(reg.setMode(device::Mode::Registration, QStringLiteral("30")));
     told |= isTold(reg.registration({1, 1, 1, 0, {}}));
     told |= isTold(reg.closeCheck(0, false));
     if (!told && (tape != o.tape || paper != o.paper))
