@@ -5,6 +5,7 @@
 #include "FrModel.h"
 
 #include "PaperTapeModel.h"
+#include "ui/FollowEnd.h"
 #include "ui/WindowPlacement.h"
 
 #include <QDialogButtonBox>
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
 
 namespace frdriver {
 
@@ -101,11 +101,7 @@ void FrSettingsDialog::showState()
 
 void FrSettingsDialog::showTape()
 {
-    const QScrollBar *bar = m_ui->memTape->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    m_tapeLines->refresh();
-    if (atEnd)
-        m_ui->memTape->scrollToBottom();
+    ui::followEnd(m_ui->memTape, [this] { m_tapeLines->refresh(); });
 }
 
 void FrSettingsDialog::pressKey(const std::function<int()> &key, const QString &done)

@@ -3,11 +3,11 @@
 
 #include "PaperTapeModel.h"
 
+#include "ui/FollowEnd.h"
 #include "ui/LocaleFormat.h"
 
 #include <QDir>
 #include <QMessageBox>
-#include <QScrollBar>
 
 namespace kkm {
 
@@ -94,11 +94,7 @@ DeviceSettingsDialog::~DeviceSettingsDialog() = default;
 
 void DeviceSettingsDialog::showPrinted()
 {
-    const QScrollBar *bar = m_ui->memoPaper->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    m_paperLines->refresh();
-    if (atEnd)
-        m_ui->memoPaper->scrollToBottom();
+    ui::followEnd(m_ui->memoPaper, [this] { m_paperLines->refresh(); });
 }
 
 void DeviceSettingsDialog::btnFactoryResetClick()

@@ -3,9 +3,10 @@
 
 #include "PaperTapeModel.h"
 
+#include "ui/FollowEnd.h"
+
 #include <QCloseEvent>
 #include <QDir>
-#include <QScrollBar>
 
 namespace kkm {
 
@@ -42,11 +43,7 @@ void PaperWindow::closeEvent(QCloseEvent *event)
 
 void PaperWindow::showPrinted()
 {
-    const QScrollBar *bar = m_ui->lstPaper->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    m_lines->refresh();
-    if (atEnd)
-        m_ui->lstPaper->scrollToBottom();
+    ui::followEnd(m_ui->lstPaper, [this] { m_lines->refresh(); });
 }
 
 } // namespace kkm

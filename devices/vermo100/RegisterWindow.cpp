@@ -8,8 +8,9 @@
 
 #include "PaperTapeModel.h"
 
+#include "ui/FollowEnd.h"
+
 #include <QFontDatabase>
-#include <QScrollBar>
 
 namespace vermo100 {
 
@@ -68,11 +69,7 @@ void RegisterWindow::hideEvent(QHideEvent *event)
 
 void RegisterWindow::showPrinted()
 {
-    const QScrollBar *bar = m_ui->TapeView->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    m_tape->refresh();
-    if (atEnd)
-        m_ui->TapeView->scrollToBottom();
+    ui::followEnd(m_ui->TapeView, [this] { m_tape->refresh(); });
 }
 
 } // namespace vermo100
