@@ -877,52 +877,42 @@ Outcome CashRegister::openShift()
 
 Outcome CashRegister::cashIncome(double summ)
 {
-    return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
-        RegisterState &s = st();
-        if (s.check.kind != CheckKind::None)
-            return Outcome::fail(code::CheckOpen);
-        if (!(summ > 0) || summ > kAmount)
-            return Outcome::badParam(Param::Sum);
-        const double sum = roundMoney(summ);
-        if (!withinLimit(s.cash + sum, limit::kTotal))
-            return overflow(Param::Sum, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
-        if (!withinLimit(s.shift.cashIncome + sum, limit::kTotal))
-            return overflow(Param::Sum, QStringLiteral("счётчик смены"), limit::kTotal);
-        if (Outcome o = prepareDocument(); !o.ok())
-            return o;
-        s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
-        s.cash += sum;
-        s.shift.cashIncome += sum;
-        addTape(tx::CashIncome, sum);
-        s.drawerOpened = true;
-        print(documents().cashIncome(sum));
-        return Outcome::success();
-    });
+    return moveCash(CashMove::In, summ, false);
 }
 
 Outcome CashRegister::cashOutcome(double summ, bool checkCash)
 {
+    return moveCash(CashMove::Out, summ, checkCash);
+}
+
+Outcome CashRegister::moveCash(CashMove move, double summ, bool checkCash)
+{
     return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
+        const bool in = move == CashMove::In;
         RegisterState &s = st();
         if (s.check.kind != CheckKind::None)
             return Outcome::fail(code::CheckOpen);
         if (!(summ > 0) || summ > kAmount)
             return Outcome::badParam(Param::Sum);
         const double sum = roundMoney(summ);
-        if (checkCash && s.cash < sum)
+        if (!in && checkCash && s.cash < sum)
             return Outcome::fail(code::NotEnoughCash, Param::Sum);
-        if (!withinLimit(s.cash - sum, limit::kTotal))
+        double &shiftCounter = in ? s.shift.cashIncome : s.shift.cashOutcome;
+        if (!withinLimit(in ? s.cash + sum : s.cash - sum, limit::kTotal))
             return overflow(Param::Sum, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
-        if (!withinLimit(s.shift.cashOutcome + sum, limit::kTotal))
+        if (!withinLimit(shiftCounter + sum, limit::kTotal))
             return overflow(Param::Sum, QStringLiteral("счётчик смены"), limit::kTotal);
         if (Outcome o = prepareDocument(); !o.ok())
             return o;
         s.documentNumber = s.documentNumber % 9999 + 1; // numbers run from 1 to 9999 and wrap
-        s.cash -= sum;
-        s.shift.cashOutcome += sum;
-        addTape(tx::CashOutcome, sum);
+        if (in)
+            s.cash += sum;
+        else
+            s.cash -= sum;
+        shiftCounter += sum;
+        addTape(in ? tx::CashIncome : tx::CashOutcome, sum);
         s.drawerOpened = true;
-        print(documents().cashOutcome(sum));
+        print(in ? documents().cashIncome(sum) : documents().cashOutcome(sum));
         return Outcome::success();
     });
 }

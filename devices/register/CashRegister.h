@@ -333,6 +333,10 @@ private:
     Outcome requireModes(std::initializer_list<Mode> modes) const;
     Outcome requirePrinter() const;
     Outcome prepareDocument();
+    // Cash put into the drawer or taken out of it, a document of its own;
+    // checkCash refuses taking out more than the drawer holds.
+    enum class CashMove { In, Out };
+    Outcome moveCash(CashMove move, double summ, bool checkCash);
     Outcome sell(CheckKind kind, const Sale &sale);
     void addTape(int type, double summ, int department = 0, double quantity = 0, double percents = 0, int plu = 0);
     void print(const QStringList &lines);
