@@ -41,6 +41,13 @@ const char *const kParamProperties[] = {
 // clang-format on
 static_assert(std::size(kParamProperties) == size_t(Param::ModeMask) + 1);
 
+// What the installation left pending until the next command, else the
+// register's own answer.
+int pendingOr(int pending, int own)
+{
+    return pending == DeviceSettings::NoPending ? own : pending;
+}
+
 // Data sent to the device: decimal digits, three per byte.
 bool isByteStream(const QString &text)
 {
@@ -171,24 +178,6 @@ void KkmDriver::endPendingState()
     settings.pendingCheckState = DeviceSettings::NoPending;
     // The command goes ahead even when the list cannot be saved.
     m_devices.update(settings);
-}
-
-int KkmDriver::mode(const CashRegister &r) const
-{
-    const int pending = m_devices.current().pendingMode;
-    return pending == DeviceSettings::NoPending ? int(r.mode()) : pending;
-}
-
-int KkmDriver::advancedMode(const CashRegister &r) const
-{
-    const int pending = m_devices.current().pendingSubMode;
-    return pending == DeviceSettings::NoPending ? r.advancedMode() : pending;
-}
-
-int KkmDriver::checkState(const CashRegister &r) const
-{
-    const int pending = m_devices.current().pendingCheckState;
-    return pending == DeviceSettings::NoPending ? int(r.checkState()) : pending;
 }
 
 Outcome KkmDriver::supportedModeAnswer(const CashRegister &r) const
@@ -375,6 +364,7 @@ void KkmDriver::declareMembers()
 
     // Status queries and their answers.
     addDeviceQuery("GetStatus", [this](CashRegister &r) {
+        const DeviceSettings device = m_devices.current();
         const QDateTime now = r.now();
         m_out.operatorNumber = r.operatorNumber();
         m_out.logicalNumber = r.logicalNumber();
@@ -387,8 +377,8 @@ void KkmDriver::declareMembers()
         m_in.year = now.date().year();
         m_in.serialNumber = r.serialNumber();
         m_out.romVersion = r.romVersion();
-        m_in.mode = mode(r);
-        m_out.advancedMode = advancedMode(r);
+        m_in.mode = pendingOr(device.pendingMode, int(r.mode()));
+        m_out.advancedMode = pendingOr(device.pendingSubMode, r.advancedMode());
         m_out.model = r.model();
         m_out.drawerOpened = r.drawerOpened();
         m_out.sessionOpened = r.sessionOpen();
@@ -400,7 +390,7 @@ void KkmDriver::declareMembers()
         m_in.checkNumber = r.checkNumber();
         m_in.session = r.session();
         m_in.pointPosition = r.pointPosition();
-        m_out.checkState = checkState(r);
+        m_out.checkState = pendingOr(device.pendingCheckState, int(r.checkState()));
         m_in.summ = r.checkTotal();
         m_out.ecrError = r.lastError();
         m_out.ecrErrorDescription = r.lastErrorDescription();
@@ -413,8 +403,9 @@ void KkmDriver::declareMembers()
         return Outcome::success();
     });
     addDeviceQuery("GetCurrentMode", [this](CashRegister &r) {
-        m_in.mode = mode(r);
-        m_out.advancedMode = advancedMode(r);
+        const DeviceSettings device = m_devices.current();
+        m_in.mode = pendingOr(device.pendingMode, int(r.mode()));
+        m_out.advancedMode = pendingOr(device.pendingSubMode, r.advancedMode());
         m_out.outOfPaper = r.hardware().checkPaperOut || r.hardware().controlPaperOut;
         return Outcome::success();
     });

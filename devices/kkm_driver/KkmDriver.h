@@ -150,10 +150,6 @@ private:
     template <typename Body>
     int onDevice(Body &&body, Call kind = Call::Command);
     void endPendingState();
-    // What the register reports, or the state the installation left pending.
-    int mode(const device::CashRegister &reg) const;
-    int advancedMode(const device::CashRegister &reg) const;
-    int checkState(const device::CashRegister &reg) const;
     // GetSupportedMode's answer for a mask, as the device is set up to give it.
     device::Outcome supportedModeAnswer(const device::CashRegister &reg) const;
     void raiseIfAsked(automation::MemberId id);
