@@ -132,30 +132,6 @@ std::optional<QJsonObject> stateIn(const QByteArray &data)
     return root;
 }
 
-QString timeSuffix()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-}
-
-// A database file goes with its write-ahead log and its index.
-const char *const DatabaseSuffixes[] = {"", "-wal", "-shm"};
-
-bool moveDatabase(const QString &from, const QString &to)
-{
-    for (const char *suffix : DatabaseSuffixes) {
-        const QString file = from + QLatin1String(suffix);
-        if (QFile::exists(file) && !QFile::rename(file, to + QLatin1String(suffix)))
-            return false;
-    }
-    return true;
-}
-
-void removeDatabase(const QString &path)
-{
-    for (const char *suffix : DatabaseSuffixes)
-        QFile::remove(path + QLatin1String(suffix));
-}
-
 } // namespace
 
 QString resultCodeDescription(int resultCode)
@@ -983,7 +959,7 @@ int FrModel::panelFactoryReset(QString *keptIn)
         m_register->release();
         return result;
     }
-    const QString stamp = m_folder + QStringLiteral("/reset-") + timeSuffix();
+    const QString stamp = m_folder + QStringLiteral("/reset-") + device::fileTimeStamp();
     QString kept = stamp;
     for (int n = 2; QFileInfo::exists(kept); ++n)
         kept = stamp + QStringLiteral("-%1").arg(n);
@@ -1004,7 +980,7 @@ int FrModel::panelFactoryReset(QString *keptIn)
     m_tape.closeFile();
     // Back as it was: the old files in their place, the copy gone.
     const auto putBack = [&](const QString &reason) {
-        moveDatabase(old, registerStatePath());
+        device::moveDatabaseFiles(old, registerStatePath());
         m_register = makeRegister();
         m_register->load();
         m_own = before;
@@ -1013,8 +989,8 @@ int FrModel::panelFactoryReset(QString *keptIn)
         m_failure = reason;
         return code::StateNotSaved;
     };
-    removeDatabase(old);
-    if (!moveDatabase(registerStatePath(), old))
+    device::removeDatabaseFiles(old);
+    if (!device::moveDatabaseFiles(registerStatePath(), old))
         return putBack(
             QStringLiteral("не удалось переместить файл %1").arg(QDir::toNativeSeparators(registerStatePath())));
     m_register = makeRegister();
@@ -1030,11 +1006,11 @@ int FrModel::panelFactoryReset(QString *keptIn)
     if (!saved.ok()) {
         m_register.reset();
         m_tape.closeFile();
-        removeDatabase(registerStatePath());
+        device::removeDatabaseFiles(registerStatePath());
         return putBack(saved.text());
     }
     m_ownStateBytes = m_register->driverData();
-    removeDatabase(old);
+    device::removeDatabaseFiles(old);
     *keptIn = kept;
     return code::Ok;
 }
@@ -1130,10 +1106,10 @@ void FrModel::load()
         m_own = ownStateOf(*root);
         // Taken in already, by a start killed before it renamed the file.
         if (earlier)
-            QFile::rename(statePath(), statePath() + QStringLiteral(".imported-") + timeSuffix());
+            QFile::rename(statePath(), statePath() + QStringLiteral(".imported-") + device::fileTimeStamp());
         return;
     }
-    const QString aside = m_folder + QStringLiteral("/driver-state.damaged-") + timeSuffix();
+    const QString aside = m_folder + QStringLiteral("/driver-state.damaged-") + device::fileTimeStamp();
     QString error;
     const QString damage = device::saveWholeFile(aside, m_ownStateBytes, &error)
         ? QStringLiteral("Режимы и настройки ФР в файле его состояния повреждены; их копия сохранена как \"%1\".")
@@ -1165,7 +1141,7 @@ void FrModel::importStateFile(bool registerKept)
     m_own = ownStateOf(*root);
     // Kept where it is when it cannot be stored, to be taken in at the next start.
     if (storeOwnState())
-        QFile::rename(statePath(), statePath() + QStringLiteral(".imported-") + timeSuffix());
+        QFile::rename(statePath(), statePath() + QStringLiteral(".imported-") + device::fileTimeStamp());
 }
 
 void FrModel::startBlocked(const QString &damage, bool registerKept)

@@ -4,7 +4,6 @@
 
 #include "text/PrivateFiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -566,29 +565,17 @@ Outcome LogicalDevices::resetCurrentToFactory(QString *keptAs)
     // Closed first: the last connection folds the log into the file.
     m_registers.erase(number);
     m_loadOutcomes.erase(number);
-    const QString stamp = state + QStringLiteral(".reset-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = state + QStringLiteral(".reset-") + device::fileTimeStamp();
     QString kept = stamp;
     for (int n = 2; QFileInfo::exists(kept); ++n)
         kept = stamp + QStringLiteral("-%1").arg(n);
-    static const char *const suffixes[] = {"", "-wal", "-shm"};
-    QStringList moved;
-    for (const char *suffix : suffixes) {
-        const QString file = state + QLatin1String(suffix);
-        if (!QFileInfo::exists(file))
-            continue;
-        if (!QFile::rename(file, kept + QLatin1String(suffix))) {
-            // Back as it was: a state is never left half aside.
-            for (const QString &done : moved)
-                QFile::rename(kept + done, state + done);
-            return {device::code::StateNotSaved, device::Param::None,
-                    QStringLiteral("Не удалось отложить состояние устройства: файл %1 не переименован")
-                        .arg(QDir::toNativeSeparators(file))};
-        }
-        moved << QLatin1String(suffix);
-    }
+    bool moved = false;
+    if (!device::moveDatabaseFiles(state, kept, &moved))
+        return {device::code::StateNotSaved, device::Param::None,
+                QStringLiteral("Не удалось отложить состояние устройства: файл %1 не переименован")
+                    .arg(QDir::toNativeSeparators(state))};
     if (keptAs)
-        *keptAs = moved.isEmpty() ? QString() : kept;
+        *keptAs = moved ? kept : QString();
     return Outcome::success();
 }
 

@@ -35,11 +35,46 @@ bool saveWholeFile(const QString &path, const QByteArray &data, QString *error)
     return true;
 }
 
+namespace {
+
+const QLatin1String kDatabaseSuffixes[] = {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm")};
+
+} // namespace
+
 QString setDamagedFileAside(const QString &path)
 {
-    const QString aside = path + QStringLiteral(".damaged-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = path + QStringLiteral(".damaged-") + fileTimeStamp();
     return QFile::rename(path, aside) ? aside : QString();
+}
+
+QString fileTimeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+bool moveDatabaseFiles(const QString &from, const QString &to, bool *anyMoved)
+{
+    QList<QLatin1String> moved;
+    for (const QLatin1String &suffix : kDatabaseSuffixes) {
+        if (!QFileInfo::exists(from + suffix))
+            continue;
+        if (!QFile::rename(from + suffix, to + suffix)) {
+            // Back as it was: a database is never left half moved.
+            for (const QLatin1String &done : moved)
+                QFile::rename(to + done, from + done);
+            return false;
+        }
+        moved << suffix;
+    }
+    if (anyMoved)
+        *anyMoved = !moved.isEmpty();
+    return true;
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const QLatin1String &suffix : kDatabaseSuffixes)
+        QFile::remove(path + suffix);
 }
 
 } // namespace device

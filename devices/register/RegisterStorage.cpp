@@ -11,7 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QDateTime>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -545,24 +545,12 @@ private:
 
 const QLatin1String kJournalSuffixes[] = {QLatin1String("-wal"), QLatin1String("-shm")};
 
-void removeDatabase(const QString &path)
-{
-    QFile::remove(path);
-    for (const QLatin1String &suffix : kJournalSuffixes)
-        QFile::remove(path + suffix);
-}
-
 bool hasJournal(const QString &path)
 {
     for (const QLatin1String &suffix : kJournalSuffixes)
         if (QFile::exists(path + suffix))
             return true;
     return false;
-}
-
-QString timeSuffix()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
 }
 
 // The check of a file tells a page it could not read in a row of its
@@ -1348,7 +1336,7 @@ void RegisterStorage::setAsideOrphanedJournal()
     });
     QString owner = aside.isEmpty() ? QString() : folder.filePath(aside.first());
     if (owner.isEmpty() || hasJournal(owner))
-        owner = m_filePath + QStringLiteral(".damaged-") + timeSuffix();
+        owner = m_filePath + QStringLiteral(".damaged-") + fileTimeStamp();
     for (const QLatin1String &suffix : kJournalSuffixes)
         if (QFile::exists(m_filePath + suffix))
             QFile::rename(m_filePath + suffix, owner + suffix);
@@ -1364,7 +1352,7 @@ void RegisterStorage::finishImport()
         return;
     if (QFile::exists(m_filePath) || !isWholeImport(building, kSectionCount) || hasJournal(building)
         || !QFile::rename(building, m_filePath))
-        removeDatabase(building);
+        removeDatabaseFiles(building);
 }
 
 RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
@@ -1387,14 +1375,14 @@ RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
             result.setAsidePath = setAside();
             return result;
         }
-        removeDatabase(building);
+        removeDatabaseFiles(building);
         m_saved = {};
         m_storedTapeCount = 0;
         m_storedFiscalCount = 0;
         built = open(building, &error) && write(imported, {}, &error);
         closeDatabase();
     }
-    const QString importedPath = m_filePath + QStringLiteral(".imported-") + timeSuffix();
+    const QString importedPath = m_filePath + QStringLiteral(".imported-") + fileTimeStamp();
     const auto unavailable = [&](const QString &reason) {
         setBaseline(state);
         result.status = LoadStatus::Unavailable;
@@ -1402,17 +1390,17 @@ RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
         return result;
     };
     if (!built || hasJournal(building)) {
-        removeDatabase(building);
+        removeDatabaseFiles(building);
         return unavailable(built ? QStringLiteral("ошибка записи базы данных") : error);
     }
     if (!QFile::rename(m_filePath, importedPath)) {
-        removeDatabase(building);
+        removeDatabaseFiles(building);
         return unavailable(QStringLiteral("файл не удаётся переименовать"));
     }
     if (!QFile::rename(building, m_filePath)) {
         // The old file goes back; failing that, the next start puts the import in place.
         if (QFile::rename(importedPath, m_filePath))
-            removeDatabase(building);
+            removeDatabaseFiles(building);
         return unavailable(QStringLiteral("новый файл не удаётся поставить на место"));
     }
     result.importedPath = importedPath;
