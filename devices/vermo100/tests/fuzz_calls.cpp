@@ -12,12 +12,14 @@
 
 #include "vermo100.h"
 
+#include "CheckBase.h"
 #include "EmulatedRegister.h"
 #include "FuzzFolder.h"
 #include "Outcome.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QRegularExpression>
@@ -347,22 +349,69 @@ Readback readBack()
     return r;
 }
 
-// What another register over the same home reads: a program started
-// again reads what this one stored.
-void checkRestartReadsBack(const Readback &now)
+// What another register over the same home reads is what the library read.
+void checkReadsAsLibrary(EmulatedRegister &other, const Readback &library)
 {
-    EmulatedRegister again;
-    check(again.cashSum() == now.drawer());
-    check(again.grandTotal() == now.grandTotal());
-    check(again.factoryNumber() == now.factoryNumber);
-    check(again.controlTapeNumber() == now.tapeNumber);
-    check(again.nextPurchaseNumber() == now.nextPurchase);
-    check(again.removedCount() == now.removedCount);
-    check(again.broughtSum() == now.totals[0]);
-    check(again.removedSum() == now.totals[3]);
-    check(again.returnedSum() == now.totals[4]);
-    for (int section = 1; section <= EmulatedRegister::Sections; ++section)
-        check(again.sectionSales(section) == now.sectionSales[std::size_t(section - 1)]);
+    check(other.cashSum() == library.drawer());
+    check(other.grandTotal() == library.grandTotal());
+    check(other.factoryNumber() == library.factoryNumber);
+    check(other.controlTapeNumber() == library.tapeNumber);
+    check(other.nextPurchaseNumber() == library.nextPurchase);
+    check(other.removedCount() == library.removedCount);
+    check(other.broughtSum() == library.totals[0]);
+    check(other.removedSum() == library.totals[3]);
+    check(other.returnedSum() == library.totals[4]);
+    check(other.salesWithDiscounts() == library.totals[5]);
+    check(other.salesWithoutDiscounts() == library.totals[6]);
+    for (int section = 1; section <= EmulatedRegister::Sections; ++section) {
+        const std::size_t at = std::size_t(section - 1);
+        check(other.sectionSales(section) == library.sectionSales[at]);
+        check(other.sectionReturns(section) == library.sectionReturns[at]);
+        check(other.sectionSaleCount(section) == library.sectionCounts[at]);
+    }
+}
+
+// The check the library's base holds, as another program would fill it.
+vermo100::CheckBase checkOf(const Readback &base)
+{
+    vermo100::CheckBase content;
+    content.setLinesInSale(base.linesInSale);
+    for (const QByteArray &line : base.title)
+        content.addTitleLine(decoded(line.constData()));
+    for (const QByteArray &line : base.bottom)
+        content.addBottomLine(decoded(line.constData()));
+    for (const SaleLine &sale : base.sales)
+        content.addSale({decoded(sale.name.constData()), sale.price, sale.quantity, sale.section});
+    content.setReturnMode(base.returnMode);
+    content.setCreditMode(base.creditMode);
+    content.setCash(base.cash);
+    content.setDiscount(base.discount, true);
+    return content;
+}
+
+// Another program on the same register, or this one started again, reads
+// back what the library last read; now and then it prints the library's
+// check itself, at once or a day later (closing the shift first), and the
+// library then reads what it stored.
+Readback startAnother(const Readback &stored, int mode)
+{
+    const qint64 later = mode == 2 ? 25 * 3600 : 0;
+    EmulatedRegister other(nullptr, [later] { return QDateTime::currentDateTime().addSecs(later); });
+    checkReadsAsLibrary(other, stored);
+    if (mode == 0)
+        return stored;
+    const vermo100::CheckBase content = checkOf(stored);
+    vermo100::Outcome printed = other.checkPrintable(content);
+    if (printed.ok())
+        printed = other.printCheck(content);
+    check(printed.ok() == (failureCode(printed.text()) == 0));
+    check(printed.ok() || failureCode(printed.text()) == printed.code);
+    const Readback after = readBack();
+    check(after.connected);
+    checkReadsAsLibrary(other, after);
+    if (!printed.ok())
+        check(after.sameRegister(stored));
+    return after;
 }
 
 QWidget *registerWindow()
@@ -568,7 +617,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         }
         if (operation == 26) {
-            checkRestartReadsBack(stored);
+            const int mode = input.byte() % 3;
+            // Another program needs the register: this one is connected.
+            if (last.connected) {
+                stored = startAnother(last, mode);
+                last = stored;
+            } else {
+                startAnother(stored, 0);
+            }
             continue;
         }
         if (operation == 27) {
