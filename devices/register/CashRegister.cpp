@@ -225,6 +225,11 @@ void CashRegister::sync()
     takeDamage();
 }
 
+int CashRegister::freshStartsTold() const
+{
+    return m_damageReport ? m_freshStarts - 1 : m_freshStarts;
+}
+
 void CashRegister::beginGroup()
 {
     if (m_beforeGroup)

@@ -142,6 +142,9 @@ public:
     void hold();
     void release();
     void sync();
+    // How often the register started afresh while it ran (its file found
+    // damaged or taken away) and an operation has told it.
+    int freshStartsTold() const;
     // How long a hold or a save waits for another program's operation
     // before it fails as busy.
     void setBusyTimeout(int milliseconds);

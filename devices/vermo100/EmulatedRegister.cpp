@@ -235,9 +235,23 @@ device::Outcome EmulatedRegister::held(const std::function<device::Outcome()> &o
     const QMutexLocker locker(&m_lock);
     // The operation starts from what other programs stored, and saves over
     // none of it.
-    m_register.hold();
-    const auto released = qScopeGuard([this] { m_register.release(); });
-    return operation();
+    device::Outcome outcome;
+    {
+        m_register.hold();
+        const auto released = qScopeGuard([this] { m_register.release(); });
+        outcome = operation();
+    }
+    leaveFactoryAfterFreshStart();
+    return outcome;
+}
+
+void EmulatedRegister::leaveFactoryAfterFreshStart()
+{
+    const int told = m_register.freshStartsTold();
+    if (told == m_freshStartsSetUp)
+        return;
+    m_freshStartsSetUp = told;
+    leaveFactory();
 }
 
 Outcome EmulatedRegister::setLocked(bool locked)
@@ -373,6 +387,13 @@ void EmulatedRegister::waitForPrinting()
 Outcome EmulatedRegister::bookAll(const CheckBase &check)
 {
     const QMutexLocker locker(&m_lock);
+    const Outcome outcome = bookGroup(check);
+    leaveFactoryAfterFreshStart();
+    return outcome;
+}
+
+Outcome EmulatedRegister::bookGroup(const CheckBase &check)
+{
     // One transaction from the shift's state read to the check's close: no
     // other program's check comes between, and a refused check leaves the
     // shift as it was too.

@@ -116,6 +116,11 @@ private:
     // Books the check, with what readies the register for it, as one group
     // of operations, under the lock.
     Outcome bookAll(const CheckBase &check);
+    Outcome bookGroup(const CheckBase &check);
+    // A register that started afresh while it ran (its file damaged, or
+    // taken away by another program) is set up as it leaves the factory
+    // once an operation has told it, as a start would find it; under the lock.
+    void leaveFactoryAfterFreshStart();
     // The shift's counters as the register's tape now has them; under the lock.
     const ShiftCounters &counters();
     // Runs a register operation under the lock and the register's hold.
@@ -132,6 +137,7 @@ private:
     QString m_supplierCode;
     QString m_display;
     bool m_discountMode = true;
+    int m_freshStartsSetUp = 0;
 };
 
 } // namespace vermo100

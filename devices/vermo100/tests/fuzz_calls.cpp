@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -521,20 +522,25 @@ public:
     FreshRegister()
     {
         sqlite3_open(":memory:", &m_copy);
-        copy(database(), m_copy);
+        sqlite3 *live = open();
+        copy(live, m_copy);
+        sqlite3_close(live);
     }
-    void restore() const { copy(m_copy, database()); }
+    // Opened anew each time: another program may have removed the file.
+    void restore() const
+    {
+        sqlite3 *live = open();
+        copy(m_copy, live);
+        sqlite3_close(live);
+    }
 
 private:
-    static sqlite3 *database()
+    static sqlite3 *open()
     {
-        static sqlite3 *db = [] {
-            sqlite3 *opened = nullptr;
-            check(sqlite3_open(databasePath().toUtf8().constData(), &opened) == SQLITE_OK);
-            sqlite3_busy_timeout(opened, 5000);
-            return opened;
-        }();
-        return db;
+        sqlite3 *opened = nullptr;
+        check(sqlite3_open(databasePath().toUtf8().constData(), &opened) == SQLITE_OK);
+        sqlite3_busy_timeout(opened, 5000);
+        return opened;
     }
     static void copy(sqlite3 *from, sqlite3 *to)
     {
@@ -545,6 +551,22 @@ private:
     }
     sqlite3 *m_copy = nullptr;
 };
+
+// Another program takes the register's file away (sets it aside as
+// damaged, or resets the register): the library's next operation that
+// stores tells it, and the library goes on with a register as from the
+// factory, as a program started now would find it.
+Readback removeRegisterFile()
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(databasePath() + QLatin1String(suffix));
+    const int status = Feed(1);
+    checkStatus(status);
+    check(status == 0 && failureCode(message()) == int(vermo100::Error::RegisterFailure));
+    const Readback after = readBack();
+    check(after.connected && after.drawer() == 0 && after.grandTotal() == 0 && after.nextPurchase == 1);
+    return after;
+}
 
 const FuzzFolder &home()
 {
@@ -608,7 +630,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Readback stored = last;
     Input input(data, size);
     for (int step = 0; step < 100 && !input.atEnd(); ++step) {
-        const int operation = input.byte() % 28;
+        const int operation = input.byte() % 29;
         if (operation == 25) {
             pressRequestKey(last, Events::InQuery(input.byte() % 4));
             last = readBack();
@@ -625,6 +647,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             } else {
                 startAnother(stored, 0);
             }
+            continue;
+        }
+        if (operation == 28) {
+            // The library tells another program's change while connected.
+            if (last.connected)
+                stored = last = removeRegisterFile();
             continue;
         }
         if (operation == 27) {

@@ -309,6 +309,25 @@ private slots:
         QVERIFY(restarted.printCheck(bread()).ok());
         QCOMPARE(EmulatedRegister().cashSum(), 60.0);
     }
+
+    void aRegisterWhoseFileIsTakenAwayGoesOnAsFromTheFactory()
+    {
+        EmulatedRegister device;
+        QVERIFY(device.printCheck(bread()).ok());
+        // Another program sets the file aside, or resets the register, while this one runs.
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(device.stateFilePath() + suffix);
+        const Outcome told = device.feed(1);
+        QCOMPARE(told.error(), Error::RegisterFailure);
+        QVERIFY2(told.text().contains("удалила файл"), qPrintable(told.text()));
+        // Then as a start finds it: the factory's number and department names.
+        QCOMPARE(device.cashSum(), 0.0);
+        QCOMPARE(device.factoryNumber(), 100123);
+        QCOMPARE(EmulatedRegister().factoryNumber(), 100123);
+        QVERIFY(device.printCheck(bread()).ok());
+        QVERIFY2(device.paperTape().contains("ОТД2"), qPrintable(device.paperTape()));
+        QCOMPARE(EmulatedRegister().cashSum(), 60.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(EmulatedRegisterTest)
