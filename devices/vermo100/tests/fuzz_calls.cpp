@@ -406,7 +406,7 @@ Readback startAnother(const Readback &stored, int mode)
     if (printed.ok())
         printed = other.printCheck(content);
     check(printed.ok() == (failureCode(printed.text()) == 0));
-    check(printed.ok() || failureCode(printed.text()) == printed.code);
+    check(printed.ok() || failureCode(printed.text()) == int(printed.error()));
     const Readback after = readBack();
     check(after.connected);
     checkReadsAsLibrary(other, after);
