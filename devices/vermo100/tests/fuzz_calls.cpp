@@ -13,8 +13,10 @@
 #include "vermo100.h"
 
 #include "CheckBase.h"
+#include "EmptyCheckBase.h"
 #include "EmulatedRegister.h"
 #include "FuzzFolder.h"
+#include "FuzzInput.h"
 #include "Outcome.h"
 
 #include <QAbstractButton>
@@ -472,40 +474,15 @@ void pressRequestKey(const Readback &before, Events::InQuery inQuery)
         check(std::fabs(after.grandTotal() - (before.grandTotal() + before.sum)) < 0.005);
 }
 
-class Input
+// Mostly plain amounts, now and then one at or past a limit.
+double amount(FuzzInput &input, double unit)
 {
-public:
-    Input(const std::uint8_t *data, std::size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
-    bool atEnd() const { return m_position >= m_size; }
-    int byte() { return atEnd() ? 0 : m_data[m_position++]; }
-    int small() { return int(std::int8_t(byte())); }
-    std::string text()
-    {
-        const int length = byte() % 64;
-        std::string text;
-        for (int i = 0; i < length && !atEnd(); ++i)
-            text += char(byte());
-        return text;
-    }
-    // Mostly plain amounts, now and then one at or past a limit.
-    double amount(double unit)
-    {
-        static const double edges[] = {0, -1, 0.004, 0.005, 99999.999, 100000, 99999999.99, 1e10, 1e300, -0.0};
-        const int value = byte();
-        if (value >= 246)
-            return edges[value - 246];
-        return value * unit;
-    }
-
-private:
-    const std::uint8_t *m_data;
-    std::size_t m_size;
-    std::size_t m_position = 0;
-};
+    static const double edges[] = {0, -1, 0.004, 0.005, 99999.999, 100000, 99999999.99, 1e10, 1e300, -0.0};
+    const int value = input.byte();
+    if (value >= 246)
+        return edges[value - 246];
+    return value * unit;
+}
 
 QString databasePath()
 {
@@ -612,14 +589,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         SetSupplierCode("12345");
         check(ConnectKKM(1) == 1);
     }
-    cbClearTitle();
-    cbClearBottom();
-    cbClearSales();
-    cbSetLinesInSale(1);
-    cbSetReturnMode(0);
-    cbSetCreditMode(0);
-    cbSetCash(0);
-    cbSetDiscountValue(0);
+    emptyCheckBase();
     if (GetDiscountMode() == 0)
         press("DiscountModeCheckBox");
     events = Events{};
@@ -628,7 +598,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(last.connected && last.drawer() == 0 && last.nextPurchase == 1);
     // What the register held when the library last read it connected.
     Readback stored = last;
-    Input input(data, size);
+    FuzzInput input(data, size);
     for (int step = 0; step < 100 && !input.atEnd(); ++step) {
         const int operation = input.byte() % 29;
         if (operation == 25) {
@@ -672,18 +642,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 5: status = cbClearTitle(); break;
         case 6: status = cbClearBottom(); break;
         case 7: status = cbClearSales(); break;
-        case 8: status = cbAddTitleLine(input.text().c_str()); break;
-        case 9: status = cbAddBottomLine(input.text().c_str()); break;
+        case 8: status = cbAddTitleLine(input.text(64).c_str()); break;
+        case 9: status = cbAddBottomLine(input.text(64).c_str()); break;
         case 10: {
-            const std::string name = input.text();
-            const double price = input.amount(1.37);
-            const double quantity = input.amount(0.25);
+            const std::string name = input.text(64);
+            const double price = amount(input, 1.37);
+            const double quantity = amount(input, 0.25);
             status = cbAddSale(name.c_str(), price, quantity, input.byte() % 10);
             break;
         }
         case 11: status = cbSetReturnMode(input.byte() % 3); break;
         case 12: status = cbSetCreditMode(input.byte() % 3); break;
-        case 13: status = cbSetCash(input.amount(7.5)); break;
+        case 13: status = cbSetCash(amount(input, 7.5)); break;
         case 14: status = cbSetDiscountValue(input.small()); break;
         case 15: status = cbSetLinesInSale(input.byte() % 5 - 1); break;
         case 16: status = RepeatCheck(); break;

@@ -10,6 +10,9 @@
 
 #include "vermo100.h"
 
+#include "EmptyCheckBase.h"
+#include "FuzzInput.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,42 +22,6 @@
 #include <vector>
 
 namespace {
-
-class Input
-{
-public:
-    Input(const std::uint8_t *data, std::size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
-    bool atEnd() const { return m_position >= m_size; }
-    std::uint8_t byte() { return atEnd() ? 0 : m_data[m_position++]; }
-    // Terminated at its length; a zero byte inside ends it early, as in C.
-    std::string text()
-    {
-        const std::size_t length = byte();
-        std::string text;
-        for (std::size_t i = 0; i < length && !atEnd(); ++i)
-            text += char(byte());
-        return text;
-    }
-    double number()
-    {
-        std::uint8_t bytes[sizeof(double)] = {};
-        for (std::uint8_t &b : bytes)
-            b = byte();
-        double value = 0;
-        std::memcpy(&value, bytes, sizeof value);
-        return value;
-    }
-    int small() { return int(std::int8_t(byte())); }
-
-private:
-    const std::uint8_t *m_data;
-    std::size_t m_size;
-    std::size_t m_position = 0;
-};
 
 void check(bool condition)
 {
@@ -103,13 +70,8 @@ void checkTotals()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    cbClearTitle();
-    cbClearBottom();
-    cbClearSales();
-    cbSetCash(0);
-    cbSetDiscountValue(0);
-    cbSetLinesInSale(1);
-    Input input(data, size);
+    emptyCheckBase();
+    FuzzInput input(data, size);
     while (!input.atEnd()) {
         switch (input.byte() % 14) {
         case 0: {

@@ -2,6 +2,7 @@
 
 #include "vermo100.h"
 
+#include "EmptyCheckBase.h"
 #include "FixtureSupport.h"
 
 #include <QAbstractItemView>
@@ -121,14 +122,7 @@ private slots:
     void init()
     {
         DisconnectKKM();
-        cbClearTitle();
-        cbClearBottom();
-        cbClearSales();
-        cbSetLinesInSale(1);
-        cbSetReturnMode(0);
-        cbSetCreditMode(0);
-        cbSetCash(0);
-        cbSetDiscountValue(0);
+        emptyCheckBase();
         SetSupplierCode("12345");
         SetChPrepareEvent(onPrepare);
         SetErrorEvent(onError);
