@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace device {
@@ -99,7 +100,7 @@ bool CashRegister::takeDamage()
     if (m_test)
         m_test = m_testSaved = m_state;
     if (m_beforeGroup)
-        m_beforeGroup = m_state;
+        m_beforeGroup = groupStartOf(m_state);
     m_unsavedPaper = {};
     m_damageReport = damaged(*damage);
     m_lastErrorDescription = m_damageReport->description;
@@ -153,7 +154,24 @@ void CashRegister::beginGroup()
     if (m_beforeGroup)
         return;
     hold();
-    m_beforeGroup = st();
+    m_beforeGroup = groupStartOf(st());
+}
+
+CashRegister::GroupStart CashRegister::groupStartOf(RegisterState &state)
+{
+    std::vector<FiscalRecord> memory = std::move(state.fiscalMemory);
+    GroupStart start{state, memory.size()};
+    state.fiscalMemory = std::move(memory);
+    return start;
+}
+
+void CashRegister::returnToGroupStart(GroupStart &&start)
+{
+    RegisterState &s = st();
+    std::vector<FiscalRecord> memory = std::move(s.fiscalMemory);
+    memory.resize(std::min(memory.size(), start.fiscalRecords));
+    s = std::move(start.state);
+    s.fiscalMemory = std::move(memory);
 }
 
 Outcome CashRegister::commitGroup()
@@ -163,12 +181,12 @@ Outcome CashRegister::commitGroup()
     // The group's state goes back first when the save fails: the storage
     // restores only what it stored, which a test run's copy is not. After
     // damage, nothing from before it goes back.
-    RegisterState before = std::move(*m_beforeGroup);
+    GroupStart before = std::move(*m_beforeGroup);
     m_beforeGroup.reset();
     const int freshStarts = m_freshStarts;
     const Outcome saved = saveState();
     if (!saved.ok() && freshStarts == m_freshStarts)
-        st() = std::move(before);
+        returnToGroupStart(std::move(before));
     release();
     return saved;
 }
@@ -177,7 +195,7 @@ void CashRegister::rollbackGroup()
 {
     if (!m_beforeGroup)
         return;
-    st() = std::move(*m_beforeGroup);
+    returnToGroupStart(std::move(*m_beforeGroup));
     m_beforeGroup.reset();
     m_unsavedPaper = {};
     release();

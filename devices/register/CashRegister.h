@@ -316,6 +316,16 @@ private:
     // the last operation, told once.
     Outcome storageReady() const;
     QString passwordFor(int operatorNumber) const;
+    // The state a group goes back to. The fiscal memory only grows, so of
+    // it the length is kept, not a copy: a group's start costs the same at
+    // any history.
+    struct GroupStart
+    {
+        RegisterState state; // without its fiscal memory
+        size_t fiscalRecords = 0;
+    };
+    static GroupStart groupStartOf(RegisterState &state);
+    void returnToGroupStart(GroupStart &&start);
 
     RegisterStorage m_storage;
     PaperTape m_paper;
@@ -331,7 +341,7 @@ private:
     // Damage found outside an operation, told by the next one.
     mutable std::optional<Outcome> m_damageReport;
     int m_freshStarts = 0;
-    std::optional<RegisterState> m_beforeGroup;
+    std::optional<GroupStart> m_beforeGroup;
     // What the operation under way printed, stored with its changes.
     RegisterStorage::Printed m_unsavedPaper;
     bool m_saveBlocked = false;
