@@ -19,7 +19,6 @@
 
 #include <functional>
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace device {
@@ -84,6 +83,9 @@ public:
     // paperFile is where earlier builds printed, taken into it once. Without
     // a clock the computer's clock is used.
     CashRegister(const QString &stateFile, const QString &paperFile, Clock clock = {});
+    // Its rules hold the register they work on: it stays where it is made.
+    CashRegister(const CashRegister &) = delete;
+    CashRegister &operator=(const CashRegister &) = delete;
 
     // Set before load(): a fresh register starts with the rules' factory values.
     void setRules(const Rules &rules);
