@@ -6,6 +6,7 @@
 #include "ui/CommandLine.h"
 #include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
+#include "ui/FontConfigurationLoad.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = commandLine.exitStatus())
         return *status;
 
+    ui::FontConfigurationLoad fonts;
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
     ui::installDesktopKeys(application);
@@ -35,6 +37,7 @@ int main(int argc, char *argv[])
         tracedLibrary.emplace(library, *trace);
     CheckBaseLibrary &used = tracedLibrary ? static_cast<CheckBaseLibrary &>(*tracedLibrary) : library;
     ui::QtDialogs dialogs;
+    fonts.wait();
     TDemoForm form(used, dialogs);
     form.show();
     return application.exec();

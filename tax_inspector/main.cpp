@@ -8,6 +8,7 @@
 #include "ui/CommandLine.h"
 #include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
+#include "ui/FontConfigurationLoad.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = commandLine.exitStatus())
         return *status;
 
+    ui::FontConfigurationLoad fonts;
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
     ui::installDesktopKeys(application);
@@ -28,6 +30,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.Nalvis"));
     ui::QtDialogs dialogs;
     automation::CallTrace *trace = commandLine.trace();
+    fonts.wait();
     TfrmMain frmMain(
         dialogs,
         [trace] {
