@@ -27,6 +27,21 @@ SecondaryWindow::~SecondaryWindow()
     m_view.closeDown();
 }
 
+void SecondaryWindow::buildControls()
+{
+    if (m_controlsBuilt)
+        return;
+    m_controlsBuilt = true;
+    createControls();
+}
+
+void SecondaryWindow::setVisible(bool visible)
+{
+    if (visible)
+        buildControls();
+    QDialog::setVisible(visible);
+}
+
 void SecondaryWindow::refreshWindow()
 {
     m_view.refresh();
@@ -34,20 +49,23 @@ void SecondaryWindow::refreshWindow()
 
 void SecondaryWindow::applyBenchFont(const BenchFont &font)
 {
+    buildControls();
     applyFont(this, font);
     for (const auto &[box, pixels] : std::as_const(m_widened))
         ::widenDropDown(box, pixels);
+}
+
+void SecondaryWindow::readDescription()
+{
+    m_view.guarded(
+        [&] { m_description = automation::toString(m_view.driver().property(QStringLiteral("DeviceDescription"))); });
 }
 
 void SecondaryWindow::initWindow(QLineEdit *resultCode, QLineEdit *badParam)
 {
     m_view.setResultPanel(resultCode, badParam);
     m_view.setLockedControls(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    const QString designCaption = windowTitle();
-    m_view.guarded([&] {
-        setWindowTitle(automation::toString(m_view.driver().property(QStringLiteral("DeviceDescription")))
-                       + designCaption);
-    });
+    setWindowTitle(m_description + windowTitle());
 }
 
 void SecondaryWindow::lockPagesToo(const QList<QWidget *> &pages)

@@ -29,6 +29,11 @@ struct BenchFont;
 // disables the controls that lie directly on it, in creation order, unless
 // the window adds its pages' controls or gives its own list. A window adds
 // its form, its read order and its handlers.
+//
+// Creating a window reads the driver's description; its controls are built
+// when it first shows, so that the windows created at start-up and never
+// opened cost nothing more. A window whose creation reaches the driver
+// through its controls builds them at once.
 class SecondaryWindow : public QDialog
 {
     Q_OBJECT
@@ -38,10 +43,16 @@ public:
                     DriverView::RefreshGuard guard, QWidget *parent);
     ~SecondaryWindow() override;
 
+    // Builds the window's controls now, once; showing the window does it
+    // before it lays the window out.
+    void buildControls();
+    void setVisible(bool visible) override;
+
     // The window refresh: the result panel, then readProperties.
     void refreshWindow();
 
-    // The bench's font, as the main window hands it on before showing.
+    // The bench's font, as the main window hands it on before showing; the
+    // controls are built first, to take it.
     void applyBenchFont(const BenchFont &font);
 
     // However the window closes, the focused edit's exit handler runs first,
@@ -49,9 +60,17 @@ public:
     void done(int result) override;
 
 protected:
-    // For the derived window once its controls exist: binds the result
-    // panel, locks the window's direct controls, and puts the driver's
-    // description before the design caption.
+    // For the derived window's constructor: the driver's description, the
+    // one driver access of a window's creation.
+    void readDescription();
+    // The window's form, its handlers and the rest of its creation that
+    // works on its controls.
+    virtual void createControls() = 0;
+    // Until then a change of the window's font or style has nothing to fit.
+    bool controlsBuilt() const { return m_controlsBuilt; }
+    // For createControls once the form exists: binds the result panel,
+    // locks the window's direct controls, and puts the driver's description
+    // before the design caption.
     void initWindow(QLineEdit *resultCode, QLineEdit *badParam);
     // A lock also covers the controls that lie directly on these pages.
     void lockPagesToo(const QList<QWidget *> &pages);
@@ -79,5 +98,7 @@ private:
     DriverView m_view;
     const Clock &m_clock;
     QList<std::pair<QComboBox *, int>> m_widened;
+    QString m_description;
+    bool m_controlsBuilt = false;
     bool m_sizeable = false;
 };

@@ -14,6 +14,11 @@ TfrmProgramming::TfrmProgramming(automation::AutomationObject &driver, ui::Dialo
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::SuspendedFlag, parent)
     , m_ui(std::make_unique<Ui::TfrmProgramming>())
 {
+    readDescription();
+}
+
+void TfrmProgramming::createControls()
+{
     m_ui->setupUi(this);
     ui::switchPagesFromTheTabs(m_ui->pages);
     // Dialog border without system menu or close box.

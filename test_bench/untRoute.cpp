@@ -63,6 +63,11 @@ TfrmRoute::TfrmRoute(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::None, parent)
     , m_ui(std::make_unique<Ui::TfrmRoute>())
 {
+    readDescription();
+}
+
+void TfrmRoute::createControls()
+{
     m_ui->setupUi(this);
     // Sizeable border with system menu and maximize box.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
@@ -135,7 +140,7 @@ void TfrmRoute::FormShow()
 void TfrmRoute::changeEvent(QEvent *event)
 {
     SecondaryWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange && controlsBuilt()) {
         if (m_columnsFitted)
             m_ui->boxWork->resizeColumnsToContents();
         // The design size leaves a larger font's result fields a few letters

@@ -33,6 +33,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void createControls() override;
     void FormCreate();
 
     void boxWorkSelectCell(const QModelIndex &current);
