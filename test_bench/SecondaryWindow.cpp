@@ -49,8 +49,8 @@ void SecondaryWindow::refreshWindow()
 
 void SecondaryWindow::applyBenchFont(const BenchFont &font)
 {
-    buildControls();
     applyFont(this, font);
+    buildControls();
     for (const auto &[box, pixels] : std::as_const(m_widened))
         ::widenDropDown(box, pixels);
 }

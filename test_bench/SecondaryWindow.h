@@ -52,7 +52,8 @@ public:
     void refreshWindow();
 
     // The bench's font, as the main window hands it on before showing; the
-    // controls are built first, to take it.
+    // controls are built after it, in it (a view's header made earlier keeps
+    // the toolkit's header font).
     void applyBenchFont(const BenchFont &font);
 
     // However the window closes, the focused edit's exit handler runs first,
@@ -66,7 +67,7 @@ protected:
     // The window's form, its handlers and the rest of its creation that
     // works on its controls.
     virtual void createControls() = 0;
-    // Until then a change of the window's font or style has nothing to fit.
+    // Until then a change of the window's font has nothing to fit.
     bool controlsBuilt() const { return m_controlsBuilt; }
     // For createControls once the form exists: binds the result panel,
     // locks the window's direct controls, and puts the driver's description

@@ -15,6 +15,10 @@ TfrmProgramming::TfrmProgramming(automation::AutomationObject &driver, ui::Dialo
     , m_ui(std::make_unique<Ui::TfrmProgramming>())
 {
     readDescription();
+    // Laid out before the bench's font comes, the window is as wide as all
+    // its tabs; built later, in that font, it would be narrower and scroll
+    // its tabs.
+    buildControls();
 }
 
 void TfrmProgramming::createControls()

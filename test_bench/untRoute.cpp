@@ -92,6 +92,8 @@ void TfrmRoute::createControls()
     setCancelButton(m_ui->btnClose);
     setSizeable();
     FormCreate();
+    // Built in the bench's font, which came before the controls.
+    fitToFont();
 }
 
 TfrmRoute::~TfrmRoute() = default;
@@ -140,13 +142,17 @@ void TfrmRoute::FormShow()
 void TfrmRoute::changeEvent(QEvent *event)
 {
     SecondaryWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange && controlsBuilt()) {
-        if (m_columnsFitted)
-            m_ui->boxWork->resizeColumnsToContents();
-        // The design size leaves a larger font's result fields a few letters
-        // wide: grow to what the controls ask for.
-        resize(size().expandedTo(sizeHint()));
-    }
+    if (event->type() == QEvent::FontChange && controlsBuilt())
+        fitToFont();
+}
+
+void TfrmRoute::fitToFont()
+{
+    if (m_columnsFitted)
+        m_ui->boxWork->resizeColumnsToContents();
+    // The design size leaves a larger font's result fields a few letters
+    // wide: grow to what the controls ask for.
+    resize(size().expandedTo(sizeHint()));
 }
 
 void TfrmRoute::readProperties()

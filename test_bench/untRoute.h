@@ -35,6 +35,7 @@ protected:
 private:
     void createControls() override;
     void FormCreate();
+    void fitToFont();
 
     void boxWorkSelectCell(const QModelIndex &current);
     void boxWorkExit();

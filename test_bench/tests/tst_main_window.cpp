@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -603,8 +604,9 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
-    // Only the tax inspector window needs its controls to be created: it
-    // writes its fields' design values to the driver.
+    // The tax inspector window writes its fields' design values to the
+    // driver when created, the programming window takes its width from
+    // controls laid out before the bench's font: both build them at once.
     QTest::addColumn<bool>("builtAtCreation");
 
     QTest::newRow("status") << QStringLiteral("btnStatus") << 0 << QStringLiteral("frmStatus")
@@ -614,7 +616,7 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain_data()
     QTest::newRow("tape") << QStringLiteral("btnLenta") << 1 << QStringLiteral("frmLenta")
                           << QStringLiteral(" | Работа с контрольной лентой") << false;
     QTest::newRow("programming") << QStringLiteral("btnProgramming") << 1 << QStringLiteral("frmProgramming")
-                                 << QStringLiteral(" | Программирование") << false;
+                                 << QStringLiteral(" | Программирование") << true;
     QTest::newRow("tax inspector") << QStringLiteral("btnFiscal") << 1 << QStringLiteral("frmFiscal")
                                    << QStringLiteral(" | Режим налогового инспектора") << true;
     QTest::newRow("routes") << QStringLiteral("btnRoute") << 1 << QStringLiteral("frmRoute")
@@ -643,7 +645,7 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain()
     for (QDialog *dialog : m_bench->main->findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
         if (dialog->findChildren<QWidget *>().isEmpty())
             withoutControls << dialog;
-    QCOMPARE(withoutControls.size(), 7);
+    QCOMPARE(withoutControls.size(), 6);
     QFont font(QStringLiteral("DejaVu Serif"), 13);
     m_bench->main->setFont(font);
     find<QTabWidget>(QStringLiteral("pcMain"))->setCurrentIndex(page);
@@ -656,6 +658,10 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain()
         QCOMPARE(withoutControls.contains(modal), !builtAtCreation);
         QCOMPARE(modal->windowTitle(), QStringLiteral("ККМ-1") + caption);
         QVERIFY(testsupport::findControl<QPushButton>(modal, QStringLiteral("btnClose"))->isVisible());
+        // Controls made at the first show take the bench's font, the grids'
+        // headings too.
+        for (const QHeaderView *header : modal->findChildren<QHeaderView *>())
+            QCOMPARE(header->font(), modal->font());
         // Its own refresh ran when it was shown.
         QCOMPARE(driver().logLines().mid(0, 4), MainRefresh.mid(0, 4));
         QCOMPARE(find<QLineEdit>(QStringLiteral("edtResultCode"))->isEnabled(), true);
