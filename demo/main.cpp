@@ -6,7 +6,6 @@
 #include "ui/CommandLine.h"
 #include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
-#include "ui/FontConfigurationLoad.h"
 
 #include <QApplication>
 
@@ -22,7 +21,6 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = commandLine.exitStatus())
         return *status;
 
-    ui::FontConfigurationLoad fonts;
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
     ui::installDesktopKeys(application);
@@ -37,7 +35,6 @@ int main(int argc, char *argv[])
         tracedLibrary.emplace(library, *trace);
     CheckBaseLibrary &used = tracedLibrary ? static_cast<CheckBaseLibrary &>(*tracedLibrary) : library;
     ui::QtDialogs dialogs;
-    fonts.wait();
     TDemoForm form(used, dialogs);
     form.show();
     return application.exec();

@@ -11,8 +11,6 @@ ZELTA_PACKAGES="$ZELTA_PACKAGES openbox"
 ZELTA_PACKAGES="$ZELTA_PACKAGES librsvg2-bin desktop-file-utils appstream pkgconf xdotool dpkg-dev"
 # The emulated devices keep their state in SQLite.
 ZELTA_PACKAGES="$ZELTA_PACKAGES libsqlite3-dev"
-# Fonts are loaded while the programs connect to the display.
-ZELTA_PACKAGES="$ZELTA_PACKAGES libfontconfig-dev"
 
 # Installs the Debian packages that are missing (as root, or through sudo),
 # the suite's own and any given as arguments.

@@ -8,7 +8,6 @@
 #include "ui/CommandLine.h"
 #include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
-#include "ui/FontConfigurationLoad.h"
 
 #include <QApplication>
 
@@ -22,7 +21,6 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = commandLine.exitStatus())
         return *status;
 
-    ui::FontConfigurationLoad fonts;
     QApplication application(argc, argv);
     ui::installRussianTranslation(application);
     ui::installDesktopKeys(application);
@@ -30,7 +28,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.zelta.Nalvis"));
     ui::QtDialogs dialogs;
     automation::CallTrace *trace = commandLine.trace();
-    fonts.wait();
     TfrmMain frmMain(
         dialogs,
         [trace] {

@@ -9,7 +9,6 @@
 #include "ui/CommandLine.h"
 #include "ui/DesktopKeys.h"
 #include "ui/Dialogs.h"
-#include "ui/FontConfigurationLoad.h"
 
 #include <QApplication>
 
@@ -23,7 +22,6 @@ int main(int argc, char *argv[])
     if (const std::optional<int> status = commandLine.exitStatus())
         return *status;
 
-    ui::FontConfigurationLoad fonts;
     QApplication application(argc, argv);
     // The application title until start-up is over.
     QApplication::setApplicationName(QStringLiteral("Zelta_T"));
@@ -35,7 +33,6 @@ int main(int argc, char *argv[])
     SystemDriverBinding binding(commandLine.trace());
     SystemClock clock;
 
-    fonts.wait();
     TfrmMain frmMain(binding, dialogs);
     const TfrmMain::StartUp startUp = frmMain.FormCreate();
     if (startUp == TfrmMain::StartUp::Quit)
