@@ -13,7 +13,7 @@
 
 SecondaryWindow::SecondaryWindow(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
                                  DriverView::RefreshGuard guard, QWidget *parent)
-    : QDialog(parent)
+    : DeferredDialog(parent)
     , m_view(
           this, dialogs, [this] { readProperties(); }, guard)
     , m_clock(clock)
@@ -25,21 +25,6 @@ SecondaryWindow::SecondaryWindow(automation::AutomationObject &driver, ui::Dialo
 SecondaryWindow::~SecondaryWindow()
 {
     m_view.closeDown();
-}
-
-void SecondaryWindow::buildControls()
-{
-    if (m_controlsBuilt)
-        return;
-    m_controlsBuilt = true;
-    createControls();
-}
-
-void SecondaryWindow::setVisible(bool visible)
-{
-    if (visible)
-        buildControls();
-    QDialog::setVisible(visible);
 }
 
 void SecondaryWindow::refreshWindow()

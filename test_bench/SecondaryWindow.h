@@ -2,7 +2,8 @@
 
 #include "DriverView.h"
 
-#include <QDialog>
+#include "ui/DeferredDialog.h"
+
 #include <QList>
 
 #include <utility>
@@ -31,10 +32,9 @@ struct BenchFont;
 // its form, its read order and its handlers.
 //
 // Creating a window reads the driver's description; its controls are built
-// when it first shows, so that the windows created at start-up and never
-// opened cost nothing more. A window whose creation reaches the driver
-// through its controls builds them at once.
-class SecondaryWindow : public QDialog
+// when it first shows. A window whose creation reaches the driver through
+// its controls builds them at once.
+class SecondaryWindow : public ui::DeferredDialog
 {
     Q_OBJECT
 
@@ -42,11 +42,6 @@ public:
     SecondaryWindow(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
                     DriverView::RefreshGuard guard, QWidget *parent);
     ~SecondaryWindow() override;
-
-    // Builds the window's controls now, once; showing the window does it
-    // before it lays the window out.
-    void buildControls();
-    void setVisible(bool visible) override;
 
     // The window refresh: the result panel, then readProperties.
     void refreshWindow();
@@ -64,11 +59,6 @@ protected:
     // For the derived window's constructor: the driver's description, the
     // one driver access of a window's creation.
     void readDescription();
-    // The window's form, its handlers and the rest of its creation that
-    // works on its controls.
-    virtual void createControls() = 0;
-    // Until then a change of the window's font has nothing to fit.
-    bool controlsBuilt() const { return m_controlsBuilt; }
     // For createControls once the form exists: binds the result panel,
     // locks the window's direct controls, and puts the driver's description
     // before the design caption.
@@ -100,6 +90,5 @@ private:
     const Clock &m_clock;
     QList<std::pair<QComboBox *, int>> m_widened;
     QString m_description;
-    bool m_controlsBuilt = false;
     bool m_sizeable = false;
 };
