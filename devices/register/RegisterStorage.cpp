@@ -1102,7 +1102,8 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         }
         // Unheld: what another program stored since the state was read is
         // never written over.
-        if (m_db->dataVersion() != m_dataVersion && !storedAsRead()) {
+        const qint64 version = m_db->dataVersion();
+        if (version != m_dataVersion && !storedAsRead()) {
             m_db->exec("ROLLBACK");
             if (noteDamage() || refresh(state) == Read::Refused) {
                 if (m_db)
@@ -1114,6 +1115,8 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
                                     "повторите её");
             return false;
         }
+        // What is stored is what this one read: later saves need not compare.
+        m_dataVersion = version;
     }
     bool ok = true;
     for (int section = 0; section < kSectionCount && ok; ++section) {
