@@ -391,7 +391,7 @@ CREATE TABLE IF NOT EXISTS control_tape(
 CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
 CREATE TABLE IF NOT EXISTS fiscal_memory(
     position INTEGER PRIMARY KEY, kind INTEGER NOT NULL, session INTEGER NOT NULL, day INTEGER NOT NULL,
-    total REAL NOT NULL, machine_number TEXT NOT NULL, inn TEXT NOT NULL);
+    total REAL NOT NULL, machine_number TEXT NOT NULL, inn TEXT NOT NULL, crc INTEGER);
 CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
     crc INTEGER);
 CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
@@ -400,7 +400,7 @@ CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
 )";
 
 // The tables whose rows carry checks, in the order addRowChecks() takes them.
-constexpr const char *kCheckedTables[] = {"state", "control_tape", "paper", "driver_paper"};
+constexpr const char *kCheckedTables[] = {"state", "control_tape", "fiscal_memory", "paper", "driver_paper"};
 
 bool inRange(qint64 value, qint64 lowest, qint64 highest)
 {
@@ -438,6 +438,24 @@ bool takeTapeRow(const SqliteStatement &row, TapeRecord &r)
     r.day = quint8(day);
     r.hour = quint8(hour);
     r.minute = quint8(minute);
+    return isAcceptable(r);
+}
+
+// A row of fiscal memory as this code writes it, else the row is damaged.
+bool takeFiscalRow(const SqliteStatement &row, FiscalRecord &r)
+{
+    for (int column : {0, 1, 2, 3})
+        if (!row.isInteger(column))
+            return false;
+    if (!row.isNumber(4) || !row.isText(5) || !row.isText(6)
+        || !inRange(row.integer(1), 0, FiscalRecord::ReRegistration) || !inRange(row.integer(2), 0, limit::kSession))
+        return false;
+    r.kind = int(row.integer(1));
+    r.session = int(row.integer(2));
+    r.date = QDate::fromJulianDay(row.integer(3));
+    r.total = row.real(4);
+    r.machineNumber = row.text(5);
+    r.inn = row.text(6);
     return isAcceptable(r);
 }
 
@@ -741,8 +759,26 @@ bool RegisterStorage::addRowChecks(QString *error)
             ok = update.run();
         }
     }
-    ok = ok && (!earlier[2] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register))
-        && (!earlier[3] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver));
+    if (ok && earlier[2]) {
+        SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM fiscal_memory");
+        ok = last.step() == SqliteStatement::Row && row_check::storeEnd(*m_db, "fiscal_memory", last.integer(0));
+        SqliteStatement rows(*m_db,
+                             "SELECT position, kind, session, day, total, machine_number, inn FROM fiscal_memory");
+        SqliteStatement update(*m_db, "UPDATE fiscal_memory SET crc = ?2 WHERE position = ?1");
+        while (ok && rows.step() == SqliteStatement::Row) {
+            FiscalRecord record;
+            if (!takeFiscalRow(rows, record)) {
+                m_db->noteDamage();
+                ok = false;
+                break;
+            }
+            update.bind(1, rows.integer(0));
+            update.bind(2, row_check::ofFiscalRow(rows.integer(0), record));
+            ok = update.run();
+        }
+    }
+    ok = ok && (!earlier[3] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register))
+        && (!earlier[4] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver));
     if (!ok || m_db->isDamaged()) {
         *error = m_db->lastError();
         return false;
@@ -769,6 +805,7 @@ void RegisterStorage::prepareStatements()
 {
     m_rowsChecked = row_check::tableOf(*m_db, "state") != row_check::Table::Unchecked
         || row_check::tableOf(*m_db, "control_tape") != row_check::Table::Unchecked;
+    m_fiscalChecked = row_check::tableOf(*m_db, "fiscal_memory") != row_check::Table::Unchecked;
     m_writeSection = std::make_unique<SqliteStatement>(
         *m_db,
         "INSERT INTO state(section, data, crc) VALUES(?1, ?2, ?3)"
@@ -780,8 +817,8 @@ void RegisterStorage::prepareStatements()
         " ?12, ?13, ?14, ?15)");
     m_appendFiscal = std::make_unique<SqliteStatement>(
         *m_db,
-        "INSERT INTO fiscal_memory(position, kind, session, day, total, machine_number, inn)"
-        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        "INSERT INTO fiscal_memory(position, kind, session, day, total, machine_number, inn, crc)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
 }
 
 void RegisterStorage::closeDatabase()
@@ -1191,6 +1228,7 @@ bool RegisterStorage::appendFiscalMemory(const std::vector<FiscalRecord> &memory
 {
     // Fiscal memory only grows; one that holds less than is stored is a
     // register started afresh, and its memory replaces the stored one.
+    const size_t stored = storedCount;
     if (memory.size() < storedCount) {
         if (!m_db->exec("DELETE FROM fiscal_memory"))
             return false;
@@ -1205,10 +1243,11 @@ bool RegisterStorage::appendFiscalMemory(const std::vector<FiscalRecord> &memory
         m_appendFiscal->bind(5, r.total);
         m_appendFiscal->bind(6, r.machineNumber);
         m_appendFiscal->bind(7, r.inn);
+        m_appendFiscal->bind(8, row_check::ofFiscalRow(qint64(storedCount + 1), r));
         if (!m_appendFiscal->run())
             return false;
     }
-    return true;
+    return storedCount == stored || row_check::storeEnd(*m_db, "fiscal_memory", qint64(storedCount));
 }
 
 RegisterStorage::Read RegisterStorage::readFiscalMemory(const RegisterState &state,
@@ -1220,6 +1259,8 @@ RegisterStorage::Read RegisterStorage::readFiscalMemory(const RegisterState &sta
     const qint64 stored = last.integer(0);
     if (stored < 0 || stored > limit::kFiscalRecords)
         return Read::Refused;
+    if (m_fiscalChecked && !row_check::endsAt(*m_db, "fiscal_memory", stored))
+        return Read::Failed;
     if (size_t(stored) == count)
         return Read::Taken;
     // Only what was appended since the last read is read, unless the stored
@@ -1230,21 +1271,17 @@ RegisterStorage::Read RegisterStorage::readFiscalMemory(const RegisterState &sta
     std::vector<FiscalRecord> &memory = changed->fiscalMemory;
     memory.resize(std::min(memory.size(), from));
     SqliteStatement read(*m_db,
-                         "SELECT position, kind, session, day, total, machine_number, inn FROM fiscal_memory"
+                         "SELECT position, kind, session, day, total, machine_number, inn, crc FROM fiscal_memory"
                          " WHERE position > ?1 ORDER BY position");
     read.bind(1, qint64(memory.size()));
     SqliteStatement::StepResult step = SqliteStatement::Failed;
     while ((step = read.step()) == SqliteStatement::Row) {
         FiscalRecord r;
-        r.kind = int(read.integer(1));
-        r.session = int(read.integer(2));
-        r.date = QDate::fromJulianDay(read.integer(3));
-        r.total = read.real(4);
-        r.machineNumber = read.text(5);
-        r.inn = read.text(6);
-        // The rows are numbered from 1 without a gap, each as the register makes it.
-        if (read.integer(0) != qint64(memory.size()) + 1 || read.integer(1) != r.kind || read.integer(2) != r.session
-            || !isAcceptable(r))
+        // The rows are numbered from 1 without a gap, each as the register
+        // makes it and with its check.
+        const qint64 position = qint64(memory.size()) + 1;
+        if (read.integer(0) != position || !takeFiscalRow(read, r)
+            || (m_fiscalChecked && (!read.isInteger(7) || read.integer(7) != row_check::ofFiscalRow(position, r))))
             return Read::Refused;
         memory.push_back(r);
     }

@@ -158,6 +158,7 @@ private:
     int m_holds = 0;
     bool m_inTransaction = false;
     bool m_rowsChecked = false;
+    bool m_fiscalChecked = false;
     QString m_holdError;
     int m_busyTimeoutMs;
     bool m_openBusy = false;

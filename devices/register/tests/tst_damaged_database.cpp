@@ -585,7 +585,8 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
     }
     // As an earlier build left it: no checks.
     for (const char *drop : {"ALTER TABLE state DROP COLUMN crc", "ALTER TABLE control_tape DROP COLUMN crc",
-                             "ALTER TABLE paper DROP COLUMN crc", "ALTER TABLE driver_paper DROP COLUMN crc"})
+                             "ALTER TABLE fiscal_memory DROP COLUMN crc", "ALTER TABLE paper DROP COLUMN crc",
+                             "ALTER TABLE driver_paper DROP COLUMN crc"})
         execute(f.statePath(), drop);
     {
         CashRegister earlier(f.statePath(), {});

@@ -287,8 +287,8 @@ private slots:
     void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
     void missingTapeRowIsDamageAndMovesNoOtherRecord();
-    void fiscalMemoryOutOfOrderIsSetAside_data();
-    void fiscalMemoryOutOfOrderIsSetAside();
+    void fiscalMemoryNotAsWrittenIsSetAside_data();
+    void fiscalMemoryNotAsWrittenIsSetAside();
     void savedFileIsReplacedWhole();
     void damagedPageIsReportedWhereItIsMet_data();
     void damagedPageIsReportedWhereItIsMet();
@@ -833,7 +833,7 @@ void StoredStateTest::missingTapeRowIsDamageAndMovesNoOtherRecord()
     QCOMPARE(f.reg.tapeReadOutcome().code, code::StateFileDamaged);
 }
 
-void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside_data()
+void StoredStateTest::fiscalMemoryNotAsWrittenIsSetAside_data()
 {
     QTest::addColumn<QByteArray>("change");
     QTest::newRow("a record missing") << QByteArray("DELETE FROM fiscal_memory WHERE position = 2");
@@ -841,9 +841,15 @@ void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside_data()
     QTest::newRow("an unknown kind") << QByteArray("UPDATE fiscal_memory SET kind = 7 WHERE position = 2");
     QTest::newRow("a session past the limit")
         << QByteArray("UPDATE fiscal_memory SET session = 10000 WHERE position = 2");
+    // Within what the register writes, but not what it wrote.
+    QTest::newRow("a bit of a session") << QByteArray(
+        "UPDATE fiscal_memory SET session = (session | 4) - (session & 4) WHERE position = 2");
+    QTest::newRow("a total") << QByteArray("UPDATE fiscal_memory SET total = 0.5 WHERE position = 3");
+    QTest::newRow("a machine number") << QByteArray("UPDATE fiscal_memory SET machine_number = '13'");
+    QTest::newRow("the last record gone") << QByteArray("DELETE FROM fiscal_memory WHERE position = 3");
 }
 
-void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside()
+void StoredStateTest::fiscalMemoryNotAsWrittenIsSetAside()
 {
     QFETCH(QByteArray, change);
     Fixture f;
