@@ -96,10 +96,9 @@ public:
         bool zeroPriceSales = false;
     };
 
-    // stateFile belongs to this register alone and keeps its paper too;
-    // paperFile is where earlier builds printed, taken into it once. Without
-    // a clock the computer's clock is used.
-    CashRegister(const QString &stateFile, const QString &paperFile, Clock clock = {});
+    // stateFile belongs to this register alone and keeps its paper too.
+    // Without a clock the computer's clock is used.
+    explicit CashRegister(const QString &stateFile, Clock clock = {});
 
     // Set before load(): a fresh register starts with the rules' factory values.
     void setRules(const Rules &rules);

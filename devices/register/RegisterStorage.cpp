@@ -5,381 +5,25 @@
 #include "RowCheck.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
+#include "StateCodec.h"
 #include "StateLimits.h"
 
 #include "text/PrivateFiles.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QtEndian>
 
 #include <sqlite3.h>
 
-#include <cmath>
-#include <cstring>
-#include <limits>
 #include <utility>
 
 namespace device {
 
 namespace {
-
-constexpr quint32 kMagic = 0x5A4B4B4D; // "ZKKM"
-constexpr quint32 kFormat = 1;
-constexpr auto kStreamVersion = QDataStream::Qt_6_0;
-
-QDataStream &operator<<(QDataStream &s, const TapeRecord &r)
-{
-    return s << r.summ << r.quantity << r.percents << r.checkNumber << r.pluNumber << r.year << r.type << r.department
-             << r.operatorNumber << r.day << r.month << r.hour << r.minute;
-}
-
-QDataStream &operator>>(QDataStream &s, TapeRecord &r)
-{
-    return s >> r.summ >> r.quantity >> r.percents >> r.checkNumber >> r.pluNumber >> r.year >> r.type >> r.department
-        >> r.operatorNumber >> r.day >> r.month >> r.hour >> r.minute;
-}
-
-QDataStream &operator<<(QDataStream &s, const FiscalRecord &r)
-{
-    return s << qint32(r.kind) << qint32(r.session) << r.date << r.total << r.machineNumber << r.inn;
-}
-
-QDataStream &operator>>(QDataStream &s, FiscalRecord &r)
-{
-    qint32 kind = 0, session = 0;
-    s >> kind >> session >> r.date >> r.total >> r.machineNumber >> r.inn;
-    r.kind = kind;
-    r.session = session;
-    return s;
-}
-
-QDataStream &operator<<(QDataStream &s, const PluRecord &r)
-{
-    return s << qint32(r.number) << r.name << r.price << qint32(r.department) << qint32(r.tax) << r.barcode
-             << r.quantity;
-}
-
-QDataStream &operator>>(QDataStream &s, PluRecord &r)
-{
-    qint32 number = 0, department = 0, tax = 0;
-    s >> number >> r.name >> r.price >> department >> tax >> r.barcode >> r.quantity;
-    r.number = number;
-    r.department = department;
-    r.tax = tax;
-    return s;
-}
-
-QDataStream &operator<<(QDataStream &s, const OrderRecord &r)
-{
-    return s << qint32(r.number) << r.code << r.price << qint32(r.checkNumber) << qint32(r.day) << qint32(r.month)
-             << qint32(r.year) << qint32(r.hour) << qint32(r.minute) << qint32(r.typeClose);
-}
-
-QDataStream &operator>>(QDataStream &s, OrderRecord &r)
-{
-    qint32 v[8] = {};
-    s >> v[0] >> r.code >> r.price >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] >> v[6] >> v[7];
-    r.number = v[0];
-    r.checkNumber = v[1];
-    r.day = v[2];
-    r.month = v[3];
-    r.year = v[4];
-    r.hour = v[5];
-    r.minute = v[6];
-    r.typeClose = v[7];
-    return s;
-}
-
-QDataStream &operator<<(QDataStream &s, const CheckLine &l)
-{
-    return s << qint32(l.department) << qint32(l.pluNumber) << l.price << l.quantity << l.base << l.adjustment;
-}
-
-QDataStream &operator>>(QDataStream &s, CheckLine &l)
-{
-    qint32 department = 0, plu = 0;
-    s >> department >> plu >> l.price >> l.quantity >> l.base >> l.adjustment;
-    l.department = department;
-    l.pluNumber = plu;
-    return s;
-}
-
-template <typename T>
-void writeVector(QDataStream &s, const std::vector<T> &items)
-{
-    s << quint32(items.size());
-    for (const T &item : items)
-        s << item;
-}
-
-// The fewest bytes an item takes in the stream, so that a count is checked
-// against the bytes left before anything is reserved for it.
-template <typename T>
-constexpr qint64 kMinItemBytes = 1;
-template <>
-constexpr qint64 kMinItemBytes<TapeRecord> = 3 * 8 + 2 * 4 + 2 + 7;
-template <>
-constexpr qint64 kMinItemBytes<FiscalRecord> = 4 + 4 + 8 + 8 + 4 + 4;
-template <>
-constexpr qint64 kMinItemBytes<PluRecord> = 4 + 4 + 8 + 4 + 4 + 4 + 8;
-template <>
-constexpr qint64 kMinItemBytes<OrderRecord> = 4 + 4 + 8 + 7 * 4;
-template <>
-constexpr qint64 kMinItemBytes<CheckLine> = 2 * 4 + 4 * 8;
-
-template <typename T>
-bool readVector(QDataStream &s, std::vector<T> &items, quint32 limit)
-{
-    quint32 count = 0;
-    s >> count;
-    if (s.status() != QDataStream::Ok || count > limit
-        || qint64(count) > s.device()->bytesAvailable() / kMinItemBytes<T>)
-        return false;
-    items.clear();
-    items.reserve(count);
-    for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
-        T item;
-        s >> item;
-        items.push_back(item);
-    }
-    return s.status() == QDataStream::Ok;
-}
-
-template <typename T>
-void writeMap(QDataStream &s, const std::map<int, T> &items)
-{
-    s << quint32(items.size());
-    for (const auto &[key, item] : items)
-        s << item;
-}
-
-template <typename T>
-bool readMap(QDataStream &s, std::map<int, T> &items, quint32 limit)
-{
-    std::vector<T> list;
-    if (!readVector(s, list, limit))
-        return false;
-    items.clear();
-    for (const T &item : list)
-        items[item.number] = item;
-    return true;
-}
-
-template <typename T, size_t N>
-void writeArray(QDataStream &s, const std::array<T, N> &items)
-{
-    for (const T &item : items)
-        s << item;
-}
-
-// The same bytes as a double at a time, written at once: the shift's
-// counters are written at every operation.
-template <size_t N>
-void writeArray(QDataStream &s, const std::array<double, N> &items)
-{
-    std::array<quint64, N> bytes;
-    for (size_t i = 0; i < N; ++i) {
-        quint64 bits = 0;
-        std::memcpy(&bits, &items[i], sizeof bits);
-        bytes[i] = s.byteOrder() == QDataStream::BigEndian ? qToBigEndian(bits) : qToLittleEndian(bits);
-    }
-    s.writeRawData(reinterpret_cast<const char *>(bytes.data()), int(sizeof(bytes)));
-}
-
-template <typename T, size_t N>
-void readArray(QDataStream &s, std::array<T, N> &items)
-{
-    for (T &item : items)
-        s >> item;
-}
-
-void writeShift(QDataStream &s, const ShiftTotals &t)
-{
-    s << t.sales << t.returns << t.annulments << t.discounts << t.charges << t.cashIncome << t.cashOutcome
-      << qint32(t.checks);
-    writeArray(s, t.sections);
-    writeArray(s, t.payments);
-    writeArray(s, t.cashiers);
-    writeArray(s, t.hours);
-    s << quint32(t.pluQuantities.size());
-    for (const auto &[plu, quantity] : t.pluQuantities)
-        s << qint32(plu) << quantity;
-}
-
-bool readShift(QDataStream &s, ShiftTotals &t)
-{
-    qint32 checks = 0;
-    s >> t.sales >> t.returns >> t.annulments >> t.discounts >> t.charges >> t.cashIncome >> t.cashOutcome >> checks;
-    t.checks = checks;
-    readArray(s, t.sections);
-    readArray(s, t.payments);
-    readArray(s, t.cashiers);
-    readArray(s, t.hours);
-    quint32 count = 0;
-    s >> count;
-    if (s.status() != QDataStream::Ok || count > quint32(kMaxPluNumber))
-        return false;
-    t.pluQuantities.clear();
-    // Each entry is a number and a quantity: 12 bytes.
-    if (qint64(count) > s.device()->bytesAvailable() / 12)
-        return false;
-    for (quint32 i = 0; i < count; ++i) {
-        qint32 plu = 0;
-        double quantity = 0;
-        s >> plu >> quantity;
-        t.pluQuantities[plu] = quantity;
-    }
-    return s.status() == QDataStream::Ok;
-}
-
-QByteArray digest(const QByteArray &payload)
-{
-    return QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
-}
-
-// The rows of the state table. The core is compared with what is stored,
-// being small; every other row is rewritten only when an operation marked
-// its part of the state changed.
-enum Section { Core, Settings, Goods, Orders, Fares, Driver };
-
-unsigned partOf(int section)
-{
-    switch (section) {
-    case Settings: return RegisterState::SettingsPart;
-    case Goods: return RegisterState::GoodsPart;
-    case Orders: return RegisterState::OrdersPart;
-    case Fares: return RegisterState::FaresPart;
-    case Driver: return RegisterState::DriverPart;
-    default: return 0;
-    }
-}
-
-// What a driver keeps of its own is a few settings and one document.
-constexpr qsizetype kMaxDriverData = 1 << 20;
-
-void writeSection(QDataStream &s, int section, const RegisterState &st)
-{
-    switch (section) {
-    case Core:
-        s << qint32(st.model) << st.romVersion << st.serialNumber << st.machineNumber << st.inn << st.fiscal
-          << qint32(st.reRegistrations) << st.inspectorPassword << st.accessPassword << qint32(st.pointPosition)
-          << st.clockOffsetSeconds << qint32(st.mode) << qint32(st.operatorNumber) << st.keyboardLocked
-          << st.drawerOpened << qint32(st.documentNumber) << qint32(st.session) << st.sessionOpen << st.sessionOpenedAt
-          << qint32(st.check.kind) << st.check.adjustment << qint32(st.check.routeCode);
-        writeVector(s, st.check.lines);
-        s << st.cash << st.grandTotal << st.lastShiftTotal;
-        writeShift(s, st.shift);
-        s << qint32(st.lastError);
-        break;
-    case Settings:
-        writeArray(s, st.captions);
-        for (int v : st.values)
-            s << qint32(v);
-        s << st.tableFields;
-        break;
-    case Goods: writeMap(s, st.plu); break;
-    case Orders: writeMap(s, st.orders); break;
-    case Fares:
-        for (double fare : st.fares)
-            s << fare;
-        break;
-    case Driver: s << st.driverData; break;
-    }
-}
-
-QByteArray sectionData(int section, const RegisterState &st)
-{
-    QByteArray data;
-    // The core takes about 2 KiB; grown once, not at every few values.
-    data.reserve(4096);
-    QDataStream s(&data, QIODevice::WriteOnly);
-    s.setVersion(kStreamVersion);
-    writeSection(s, section, st);
-    return data;
-}
-
-// The core's numbers as both formats store them: 32-bit integers, taken
-// into the state only when the enumerations among them are in range.
-struct CoreNumbers
-{
-    qint32 model = 0, reRegistrations = 0, pointPosition = 0, mode = 0, operatorNumber = 0, documentNumber = 0,
-           session = 0, checkKind = 0, routeCode = 0, lastError = 0;
-
-    bool applyTo(RegisterState &st) const
-    {
-        if (checkKind < 0 || checkKind > 3 || pointPosition < 0 || pointPosition > 3 || !modeOfNumber(mode))
-            return false;
-        st.model = model;
-        st.reRegistrations = reRegistrations;
-        st.pointPosition = pointPosition;
-        st.mode = *modeOfNumber(mode);
-        st.operatorNumber = operatorNumber;
-        st.documentNumber = documentNumber;
-        st.session = session;
-        st.check.kind = CheckKind(checkKind);
-        st.check.routeCode = routeCode;
-        st.lastError = lastError;
-        return true;
-    }
-};
-
-bool readSection(const QByteArray &data, int section, RegisterState &st)
-{
-    QDataStream s(data);
-    s.setVersion(kStreamVersion);
-    switch (section) {
-    case Core: {
-        CoreNumbers n;
-        s >> n.model >> st.romVersion >> st.serialNumber >> st.machineNumber >> st.inn >> st.fiscal >> n.reRegistrations
-            >> st.inspectorPassword >> st.accessPassword >> n.pointPosition >> st.clockOffsetSeconds >> n.mode
-            >> n.operatorNumber >> st.keyboardLocked >> st.drawerOpened >> n.documentNumber >> n.session
-            >> st.sessionOpen >> st.sessionOpenedAt >> n.checkKind >> st.check.adjustment >> n.routeCode;
-        if (!readVector(s, st.check.lines, std::numeric_limits<quint32>::max()))
-            return false;
-        s >> st.cash >> st.grandTotal >> st.lastShiftTotal;
-        if (!readShift(s, st.shift))
-            return false;
-        s >> n.lastError;
-        if (!n.applyTo(st))
-            return false;
-        break;
-    }
-    case Settings:
-        readArray(s, st.captions);
-        for (int &v : st.values) {
-            qint32 x = 0;
-            s >> x;
-            v = x;
-        }
-        s >> st.tableFields;
-        break;
-    case Goods:
-        if (!readMap(s, st.plu, kMaxPluNumber))
-            return false;
-        break;
-    case Orders:
-        if (!readMap(s, st.orders, kMaxOrderNumber))
-            return false;
-        break;
-    case Fares:
-        for (double &fare : st.fares)
-            s >> fare;
-        break;
-    case Driver:
-        s >> st.driverData;
-        if (st.driverData.size() > kMaxDriverData)
-            return false;
-        break;
-    }
-    return s.status() == QDataStream::Ok && s.atEnd();
-}
 
 constexpr const char *kSchema = R"(
 CREATE TABLE IF NOT EXISTS state(section INTEGER PRIMARY KEY, data BLOB NOT NULL, crc INTEGER);
@@ -396,7 +40,6 @@ CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT 
     crc INTEGER);
 CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
     crc INTEGER);
-CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY);
 )";
 
 // The tables whose rows carry checks, in the order addRowChecks() takes them.
@@ -603,25 +246,10 @@ QString damagedText()
     return QStringLiteral("файл повреждён");
 }
 
-// A built import is whole when its one transaction committed: every section
-// is there. Opening it also takes in a journal a kill left beside it.
-bool isWholeImport(const QString &path, int sections)
-{
-    SqliteDatabase db;
-    QString error;
-    if (!db.open(path, &error))
-        return false;
-    SqliteStatement count(db, "SELECT count(*) FROM state");
-    const bool whole = count.step() == SqliteStatement::Row && count.integer(0) == sections;
-    count.reset();
-    return whole && db.passesIntegrityCheck("state");
-}
-
 } // namespace
 
-RegisterStorage::RegisterStorage(const QString &filePath, const QString &paperFile)
+RegisterStorage::RegisterStorage(const QString &filePath)
     : m_filePath(filePath)
-    , m_paperFile(paperFile)
     , m_busyTimeoutMs(SqliteDatabase::kBusyTimeoutMs)
 {
 }
@@ -664,20 +292,19 @@ bool RegisterStorage::open(const QString &path, QString *error)
 bool RegisterStorage::makeSchema(QString *error)
 {
     // Ours, others (not SQLite's own), and whether the state table is there.
-    SqliteStatement tables(
-        *m_db,
-        "SELECT count(*) FILTER (WHERE name IN ('state', 'control_tape', 'fiscal_memory', 'paper',"
-        " 'driver_paper', 'imported_files')),"
-        " count(*) FILTER (WHERE name NOT IN ('state', 'control_tape', 'fiscal_memory', 'paper',"
-        " 'driver_paper', 'imported_files', 'table_ends') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'),"
-        " count(*) FILTER (WHERE name = 'state')"
-        " FROM sqlite_master WHERE type = 'table'");
+    SqliteStatement tables(*m_db,
+                           "SELECT count(*) FILTER (WHERE name IN ('state', 'control_tape', 'fiscal_memory', 'paper',"
+                           " 'driver_paper')),"
+                           " count(*) FILTER (WHERE name NOT IN ('state', 'control_tape', 'fiscal_memory', 'paper',"
+                           " 'driver_paper', 'table_ends') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'),"
+                           " count(*) FILTER (WHERE name = 'state')"
+                           " FROM sqlite_master WHERE type = 'table'");
     const SqliteStatement::StepResult step = tables.step();
     if (step == SqliteStatement::Failed) {
         *error = m_db->lastError();
         return false;
     }
-    const bool made = tables.integer(0) == 6;
+    const bool made = tables.integer(0) == 5;
     const bool foreignTables = tables.integer(1) > 0;
     const bool started = tables.integer(2) > 0;
     tables.reset();
@@ -1016,13 +643,13 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
             return Read::Refused;
         }
     }
-    std::array<QByteArray, kSectionCount> saved = m_saved;
+    std::array<QByteArray, StateCodec::kSectionCount> saved = m_saved;
     std::optional<RegisterState> changed;
     SqliteStatement read(*m_db, "SELECT section, data, crc FROM state ORDER BY section");
     SqliteStatement::StepResult step = SqliteStatement::Failed;
     while ((step = read.step()) == SqliteStatement::Row) {
         const qint64 section = read.integer(0);
-        if (section < 0 || section >= kSectionCount)
+        if (section < 0 || section >= StateCodec::kSectionCount)
             return Read::Refused;
         const QByteArray data = read.blob(1);
         if (data == saved[size_t(section)])
@@ -1031,9 +658,9 @@ RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
             return Read::Refused;
         if (!changed)
             changed = state;
-        if (!readSection(data, int(section), *changed))
+        if (!StateCodec::decode(data, int(section), *changed))
             return Read::Refused;
-        changed->changedParts &= ~partOf(int(section));
+        changed->changedParts &= ~StateCodec::partOf(int(section));
         saved[size_t(section)] = data;
     }
     if (step != SqliteStatement::Done)
@@ -1075,7 +702,7 @@ bool RegisterStorage::storedAsRead()
     SqliteStatement::StepResult step = SqliteStatement::Failed;
     while ((step = read.step()) == SqliteStatement::Row) {
         const qint64 section = read.integer(0);
-        if (section < 0 || section >= kSectionCount || read.blob(1) != m_saved[size_t(section)])
+        if (section < 0 || section >= StateCodec::kSectionCount || read.blob(1) != m_saved[size_t(section)])
             return false;
     }
     SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
@@ -1087,10 +714,10 @@ bool RegisterStorage::storedAsRead()
 
 void RegisterStorage::restore(RegisterState &state) const
 {
-    for (int section = 0; section < kSectionCount; ++section)
+    for (int section = 0; section < StateCodec::kSectionCount; ++section)
         if (!m_saved[size_t(section)].isEmpty())
-            if (readSection(m_saved[size_t(section)], section, state))
-                state.changedParts &= ~partOf(section);
+            if (StateCodec::decode(m_saved[size_t(section)], section, state))
+                state.changedParts &= ~StateCodec::partOf(section);
     if (state.fiscalMemory.size() > m_storedFiscalCount)
         state.fiscalMemory.resize(m_storedFiscalCount);
     if (m_db)
@@ -1101,8 +728,8 @@ void RegisterStorage::restore(RegisterState &state) const
 
 void RegisterStorage::setBaseline(const RegisterState &state)
 {
-    for (int section = 0; section < kSectionCount; ++section)
-        m_saved[size_t(section)] = sectionData(section, state);
+    for (int section = 0; section < StateCodec::kSectionCount; ++section)
+        m_saved[size_t(section)] = StateCodec::encode(section, state);
 }
 
 bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString *error, bool durable)
@@ -1117,13 +744,13 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
     }
     // What was not marked changed is as stored: only the marked parts and
     // the small core are serialised.
-    std::array<QByteArray, kSectionCount> data = m_saved;
-    std::array<bool, kSectionCount> changed{};
-    for (int section = 0; section < kSectionCount; ++section) {
-        if (section != Core && !(state.changedParts & partOf(section)))
+    std::array<QByteArray, StateCodec::kSectionCount> data = m_saved;
+    std::array<bool, StateCodec::kSectionCount> changed{};
+    for (int section = 0; section < StateCodec::kSectionCount; ++section) {
+        if (section != StateCodec::Core && !(state.changedParts & StateCodec::partOf(section)))
             continue;
-        data[size_t(section)] = sectionData(section, state);
-        changed[size_t(section)] = section != Core || data[size_t(section)] != m_saved[size_t(section)];
+        data[size_t(section)] = StateCodec::encode(section, state);
+        changed[size_t(section)] = section != StateCodec::Core || data[size_t(section)] != m_saved[size_t(section)];
     }
     const TapeLog &tape = state.tape;
     const bool unsynced = !durable && !m_inTransaction && m_db->exec("PRAGMA synchronous=NORMAL");
@@ -1153,7 +780,7 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         }
     }
     bool ok = true;
-    for (int section = 0; section < kSectionCount && ok; ++section) {
+    for (int section = 0; section < StateCodec::kSectionCount && ok; ++section) {
         if (!changed[size_t(section)])
             continue;
         m_writeSection->bind(1, qint64(section));
@@ -1300,11 +927,6 @@ bool RegisterStorage::writePaper(const Printed &paper, QString *error)
         && (paper.driverRoll.empty() || PaperTape::append(*m_db, PaperTape::Roll::Driver, paper.driverRoll, error));
 }
 
-bool RegisterStorage::importPaper(QString *error)
-{
-    return m_paperFile.isEmpty() || PaperTape::importText(*m_db, PaperTape::Roll::Register, m_paperFile, error);
-}
-
 RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
 {
     setBaseline(state);
@@ -1312,23 +934,16 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
     LoadResult result;
     QString error;
     setAsideOrphanedJournal();
-    finishImport();
-    if (!QFile::exists(m_filePath)) {
-        // Only the paper of an earlier build: it moves into a new database.
-        if (!m_paperFile.isEmpty() && QFile::exists(m_paperFile) && openFile(&error))
-            importPaper(&error);
+    if (!QFile::exists(m_filePath))
         return result;
-    }
-    if (!SqliteDatabase::looksLikeDatabase(m_filePath) && hasJournal(m_filePath)) {
-        // A database whose header is damaged: aside with its journal
-        // before SQLite, failing on it, drops the journal.
+    if (!SqliteDatabase::looksLikeDatabase(m_filePath)) {
+        // A database whose header is damaged, or no database at all: aside
+        // with its journal before SQLite, failing on it, drops the journal.
         result.status = LoadStatus::SetAside;
         result.setAsidePath = setAside();
         return result;
     }
-    if (!SqliteDatabase::looksLikeDatabase(m_filePath)) {
-        result = import(state);
-    } else {
+    {
         RegisterState loaded = state;
         const bool opened = open(m_filePath, &error);
         if (!opened && !m_openDamaged && (m_openBusy || !openReadOnly())) {
@@ -1354,8 +969,6 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
             m_storedFiscalCount = 0;
         }
     }
-    if (m_db)
-        importPaper(&error);
     return result;
 }
 
@@ -1379,81 +992,6 @@ void RegisterStorage::setAsideOrphanedJournal()
             QFile::rename(m_filePath + suffix, owner + suffix);
 }
 
-void RegisterStorage::finishImport()
-{
-    const QString building = m_filePath + QStringLiteral(".importing");
-    if (!QFile::exists(building))
-        return;
-    // With the earlier format's file still in place, the import starts again.
-    if (QFile::exists(m_filePath) && !SqliteDatabase::looksLikeDatabase(m_filePath))
-        return;
-    if (QFile::exists(m_filePath) || !isWholeImport(building, kSectionCount) || hasJournal(building)
-        || !QFile::rename(building, m_filePath))
-        removeDatabaseFiles(building);
-}
-
-RegisterStorage::LoadResult RegisterStorage::import(RegisterState &state)
-{
-    LoadResult result;
-    // Built beside the old file and put in its place only when complete and
-    // closed: a kill before the old file is renamed leaves it to import
-    // again, and one after it leaves the whole import for the next start to
-    // put in place.
-    const QString building = m_filePath + QStringLiteral(".importing");
-    QString error;
-    bool built = false;
-    {
-        // Its tape reads from the database being built: gone with it before the renames.
-        RegisterState imported = state;
-        QFile file(m_filePath);
-        if (!file.open(QIODevice::ReadOnly) || !deserialize(file.readAll(), imported)) {
-            file.close();
-            result.status = LoadStatus::SetAside;
-            result.setAsidePath = setAside();
-            return result;
-        }
-        removeDatabaseFiles(building);
-        m_saved = {};
-        m_storedTapeCount = 0;
-        m_storedFiscalCount = 0;
-        built = open(building, &error) && write(imported, {}, &error);
-        closeDatabase();
-    }
-    const QString importedPath = m_filePath + QStringLiteral(".imported-") + fileTimeStamp();
-    const auto unavailable = [&](const QString &reason) {
-        setBaseline(state);
-        result.status = LoadStatus::Unavailable;
-        result.error = saveError(QStringLiteral("состояние прежнего формата не перенесено: %1").arg(reason));
-        return result;
-    };
-    if (!built || hasJournal(building)) {
-        removeDatabaseFiles(building);
-        return unavailable(built ? QStringLiteral("ошибка записи базы данных") : error);
-    }
-    if (!QFile::rename(m_filePath, importedPath)) {
-        removeDatabaseFiles(building);
-        return unavailable(QStringLiteral("файл не удаётся переименовать"));
-    }
-    if (!QFile::rename(building, m_filePath)) {
-        // The old file goes back; failing that, the next start puts the import in place.
-        if (QFile::rename(importedPath, m_filePath))
-            removeDatabaseFiles(building);
-        return unavailable(QStringLiteral("новый файл не удаётся поставить на место"));
-    }
-    result.importedPath = importedPath;
-    setBaseline(state);
-    if (!open(m_filePath, &error) || refresh(state) != Read::Taken) {
-        result.status = LoadStatus::SetAside;
-        result.setAsidePath = setAside();
-        setBaseline(state);
-        m_storedTapeCount = 0;
-        m_storedFiscalCount = 0;
-        return result;
-    }
-    result.status = LoadStatus::Imported;
-    return result;
-}
-
 QString RegisterStorage::setAside()
 {
     closeDatabase();
@@ -1467,99 +1005,6 @@ QString RegisterStorage::setAside()
                 QFile::rename(m_filePath + suffix, aside + suffix);
     }
     return aside;
-}
-
-QByteArray RegisterStorage::serialize(const RegisterState &st)
-{
-    QByteArray payload;
-    {
-        QDataStream s(&payload, QIODevice::WriteOnly);
-        s.setVersion(kStreamVersion);
-        s << qint32(st.model) << st.romVersion << st.serialNumber << st.machineNumber << st.inn << st.fiscal
-          << qint32(st.reRegistrations) << st.inspectorPassword << st.accessPassword;
-        writeArray(s, st.captions);
-        for (int v : st.values)
-            s << qint32(v);
-        s << st.tableFields << qint32(st.pointPosition) << st.clockOffsetSeconds << qint32(st.mode)
-          << qint32(st.operatorNumber) << st.keyboardLocked << st.drawerOpened << qint32(st.documentNumber)
-          << qint32(st.session) << st.sessionOpen << st.sessionOpenedAt;
-        s << qint32(st.check.kind) << st.check.adjustment << qint32(st.check.routeCode);
-        writeVector(s, st.check.lines);
-        s << st.cash << st.grandTotal << st.lastShiftTotal;
-        writeShift(s, st.shift);
-        s << qint32(st.lastError);
-        s << quint32(st.tape.size());
-        for (const TapeRecord &record : st.tape)
-            s << record;
-        writeVector(s, st.fiscalMemory);
-        writeMap(s, st.plu);
-        writeMap(s, st.orders);
-        s << quint32(st.fares.size());
-        for (double fare : st.fares)
-            s << fare;
-    }
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setVersion(kStreamVersion);
-    out << kMagic << kFormat << payload << digest(payload);
-    return data;
-}
-
-bool RegisterStorage::deserialize(const QByteArray &data, RegisterState &result)
-{
-    QDataStream in(data);
-    in.setVersion(kStreamVersion);
-    quint32 magic = 0, format = 0;
-    QByteArray payload, check;
-    in >> magic >> format >> payload >> check;
-    if (in.status() != QDataStream::Ok || magic != kMagic || format != kFormat || !in.atEnd()
-        || digest(payload) != check)
-        return false;
-
-    RegisterState st;
-    QDataStream s(payload);
-    s.setVersion(kStreamVersion);
-    CoreNumbers n;
-    s >> n.model >> st.romVersion >> st.serialNumber >> st.machineNumber >> st.inn >> st.fiscal >> n.reRegistrations
-        >> st.inspectorPassword >> st.accessPassword;
-    readArray(s, st.captions);
-    for (int &v : st.values) {
-        qint32 x = 0;
-        s >> x;
-        v = x;
-    }
-    s >> st.tableFields >> n.pointPosition >> st.clockOffsetSeconds >> n.mode >> n.operatorNumber >> st.keyboardLocked
-        >> st.drawerOpened >> n.documentNumber >> n.session >> st.sessionOpen >> st.sessionOpenedAt;
-    s >> n.checkKind >> st.check.adjustment >> n.routeCode;
-    if (!readVector(s, st.check.lines, std::numeric_limits<quint32>::max()))
-        return false;
-    s >> st.cash >> st.grandTotal >> st.lastShiftTotal;
-    if (!readShift(s, st.shift))
-        return false;
-    s >> n.lastError;
-    std::vector<TapeRecord> tape;
-    if (!readVector(s, tape, std::numeric_limits<quint32>::max())
-        || !readVector(s, st.fiscalMemory, std::numeric_limits<quint32>::max()) || !readMap(s, st.plu, kMaxPluNumber)
-        || !readMap(s, st.orders, kMaxOrderNumber))
-        return false;
-    quint32 fareCount = 0;
-    s >> fareCount;
-    if (fareCount != st.fares.size())
-        return false;
-    for (double &fare : st.fares)
-        s >> fare;
-    if (s.status() != QDataStream::Ok || !s.atEnd() || !n.applyTo(st) || !isAcceptable(st))
-        return false;
-    for (const FiscalRecord &record : st.fiscalMemory)
-        if (!isAcceptable(record))
-            return false;
-    for (const TapeRecord &record : tape) {
-        if (!isAcceptable(record))
-            return false;
-        st.tape.push_back(record);
-    }
-    result = std::move(st);
-    return true;
 }
 
 } // namespace device

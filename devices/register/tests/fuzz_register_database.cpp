@@ -48,7 +48,7 @@ struct Original
     {
         const QString path = folder.path + QStringLiteral("/original.state");
         {
-            device::CashRegister reg(path, {}, fixedClock());
+            device::CashRegister reg(path, fixedClock());
             reg.load();
             reg.setMode(device::Mode::Registration, QStringLiteral("30"));
             for (int price = 1; price <= 60; ++price) {
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return outcome.code == device::code::StateFileDamaged || outcome.code == device::code::StateNotSaved;
     };
     bool told = false;
-    device::CashRegister reg(path, {}, fixedClock());
+    device::CashRegister reg(path, fixedClock());
     told |= isTold(reg.load());
     const std::vector<double> tape = tapeSums(reg.controlTape());
     told |= isTold(reg.tapeReadOutcome());

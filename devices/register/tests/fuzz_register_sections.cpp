@@ -6,6 +6,7 @@
 #include "FuzzFolder.h"
 #include "RegisterStorage.h"
 #include "SettingsTables.h"
+#include "StateCodec.h"
 #include "StateLimits.h"
 
 #include <QByteArray>
@@ -61,6 +62,15 @@ bool buildDatabase(const QString &path, const std::uint8_t *data, std::size_t si
     return sqlite3_close(db) == SQLITE_OK;
 }
 
+// The same state as far as the state table keeps it.
+bool sameSections(const device::RegisterState &a, const device::RegisterState &b)
+{
+    for (int section = 0; section < device::StateCodec::kSectionCount; ++section)
+        if (device::StateCodec::encode(section, a) != device::StateCodec::encode(section, b))
+            return false;
+    return true;
+}
+
 device::RegisterState freshState()
 {
     device::RegisterState state;
@@ -89,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     device::RegisterState reloaded = freshState();
     if (device::RegisterStorage(again).load(reloaded).status != device::RegisterStorage::LoadStatus::Loaded
-        || device::RegisterStorage::serialize(reloaded) != device::RegisterStorage::serialize(state))
+        || !sameSections(reloaded, state))
         std::abort();
     return 0;
 }

@@ -357,7 +357,7 @@ void DamagedDatabaseTest::unwrittenTapeRowIsDamage()
     QFETCH(Spoil, spoil);
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 20);
     }
@@ -404,7 +404,7 @@ void DamagedDatabaseTest::damagedTapePageIsReportedByTheRead()
 {
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 300);
     }
@@ -438,7 +438,7 @@ void DamagedDatabaseTest::readErrorLeavesTheFileInPlace()
     QFETCH(int, when);
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         // Longer than the pages a start reads, so the tape's middle comes from the disk.
         sellChecks(writer, 300);
@@ -484,14 +484,14 @@ void DamagedDatabaseTest::randomDiskErrorsLoseNoConfirmedOperation()
     for (int round = 0; round < rounds; ++round) {
         RegisterFixture f;
         {
-            CashRegister writer(f.statePath(), {});
+            CashRegister writer(f.statePath());
             QVERIFY(writer.load().ok());
             sellChecks(writer, 2);
         }
         double confirmed = 3, tried = 3;
         flaky_disk::failureChance = 0.005;
         {
-            CashRegister reg(f.statePath(), {});
+            CashRegister reg(f.statePath());
             reg.load();
             reg.setMode(Mode::Registration, QStringLiteral("30"));
             for (int i = 0; i < 30; ++i) {
@@ -509,7 +509,7 @@ void DamagedDatabaseTest::randomDiskErrorsLoseNoConfirmedOperation()
         flaky_disk::failureChance = 0;
         QVERIFY2(setAside(f.dir).isEmpty(), qPrintable(QStringLiteral("round %1").arg(round)));
         QVERIFY(integrityOk(f.statePath()));
-        CashRegister again(f.statePath(), {});
+        CashRegister again(f.statePath());
         QVERIFY(again.load().ok());
         // A commit whose sync failed may come back from the log; a confirmed one is never lost.
         QVERIFY2(again.cash() >= confirmed && again.cash() <= tried,
@@ -535,7 +535,7 @@ void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
     QFETCH(Flip, flip);
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 4);
         QVERIFY(writer.registration({365, 1, 1, 0, {}}).ok());
@@ -579,7 +579,7 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
 {
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 4);
     }
@@ -589,7 +589,7 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
                              "ALTER TABLE driver_paper DROP COLUMN crc"})
         execute(f.statePath(), drop);
     {
-        CashRegister earlier(f.statePath(), {});
+        CashRegister earlier(f.statePath());
         QVERIFY(earlier.load().ok());
         QCOMPARE(earlier.cash(), 10.0);
         QCOMPARE(tapeSums(earlier.controlTape()).size(), size_t(12));
@@ -617,7 +617,7 @@ void DamagedDatabaseTest::lostTableIsDamage()
     QFETCH(QByteArray, statement);
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 4);
     }
@@ -643,7 +643,7 @@ void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
     QString paper;
     {
         // One clock for every run: the same file, so that a seed repeats a round.
-        CashRegister writer(pristine, {}, [] { return QDateTime(QDate(2024, 3, 1), QTime(9, 0)); });
+        CashRegister writer(pristine, [] { return QDateTime(QDate(2024, 3, 1), QTime(9, 0)); });
         QVERIFY(writer.load().ok());
         sellChecks(writer, 300);
         tape = tapeSums(writer.controlTape());
@@ -730,7 +730,7 @@ void DamagedDatabaseTest::damagedLogTakesNoConfirmedOperationBack()
     // A register with its log as a crash leaves it, and a disk that spoils
     // one frame of the log in every place in turn.
     RegisterFixture f;
-    CashRegister writer(f.statePath(), {});
+    CashRegister writer(f.statePath());
     QVERIFY(writer.load().ok());
     sellChecks(writer, 20);
     const QString wal = f.statePath() + QStringLiteral("-wal");
@@ -753,7 +753,7 @@ void DamagedDatabaseTest::damagedLogTakesNoConfirmedOperationBack()
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(bytes);
         }
-        CashRegister reg(path, {});
+        CashRegister reg(path);
         const Outcome loaded = reg.load();
         // What was confirmed is there, or the damage is told.
         if (loaded.code != code::StateFileDamaged)
