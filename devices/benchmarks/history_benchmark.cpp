@@ -23,6 +23,9 @@
 #include "CashRegister.h"
 #include "FrModel.h"
 #include "KkmDriver.h"
+#include "RowCheck.h"
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,31 +109,49 @@ void fillTape(const QString &database, int records)
         require(reg.load(), "load");
         require(reg.setMode(device::Mode::Registration, QStringLiteral("30")), "registration mode");
     }
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(database).constData(), &db) != SQLITE_OK)
-        fail(QStringLiteral("open %1").arg(database));
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents, plu,"
-                       " department, operator, year, month, day, hour, minute)"
-                       " VALUES(?1, ?2, ?3, 12.5, 1, 0, 0, 1, 30, 2027, 1, 1, 10, 0)",
-                       -1, &insert, nullptr);
-    static const int types[] = {1, 23, 50};
-    for (int i = 0; i < records; ++i) {
-        sqlite3_bind_int(insert, 1, i + 1);
-        sqlite3_bind_int(insert, 2, types[i % 3]);
-        sqlite3_bind_int(insert, 3, i / 3 % 9999 + 1);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+    // Each row with its check and the tape's end stored, as the register
+    // writes them, or the register takes the tape for damage.
+    device::SqliteDatabase db;
+    QString error;
+    if (!db.open(database, &error))
+        fail(QStringLiteral("open %1: %2").arg(database, error));
+    device::SqliteStatement insert(db,
+                                   "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents,"
+                                   " plu, department, operator, year, month, day, hour, minute, crc)"
+                                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+    static const quint8 types[] = {1, 23, 50};
+    bool filled = db.exec("BEGIN", &error);
+    for (int i = 0; filled && i < records; ++i) {
+        device::TapeRecord r;
+        r.type = types[i % 3];
+        r.checkNumber = i / 3 % 9999 + 1;
+        r.summ = 12.5;
+        r.quantity = 1;
+        r.department = 1;
+        r.operatorNumber = 30;
+        r.year = 2027;
+        r.month = 1;
+        r.day = 1;
+        r.hour = 10;
+        const qint64 position = i + 1;
+        insert.bind(1, position);
+        insert.bind(2, qint64(r.type));
+        insert.bind(3, qint64(r.checkNumber));
+        insert.bind(4, r.summ);
+        insert.bind(5, r.quantity);
+        insert.bind(6, r.percents);
+        insert.bind(7, qint64(r.pluNumber));
+        insert.bind(8, qint64(r.department));
+        insert.bind(9, qint64(r.operatorNumber));
+        insert.bind(10, qint64(r.year));
+        insert.bind(11, qint64(r.month));
+        insert.bind(12, qint64(r.day));
+        insert.bind(13, qint64(r.hour));
+        insert.bind(14, qint64(r.minute));
+        insert.bind(15, device::row_check::ofTapeRow(position, r));
+        filled = insert.run();
     }
-    sqlite3_finalize(insert);
-    sqlite3_stmt *count = nullptr;
-    sqlite3_prepare_v2(db, "SELECT coalesce(max(position), 0) FROM control_tape", -1, &count, nullptr);
-    const bool filled = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) == records;
-    sqlite3_finalize(count);
-    sqlite3_close(db);
+    filled = filled && device::row_check::storeEnd(db, "control_tape", records) && db.exec("COMMIT", &error);
     if (!filled)
         fail(QStringLiteral("fill of %1").arg(database));
 }

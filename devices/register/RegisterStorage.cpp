@@ -1,20 +1,13 @@
 #include "RegisterStorage.h"
 
 #include "DeviceFiles.h"
-#include "PaperTape.h"
-#include "RowCheck.h"
 #include "SqliteDatabase.h"
-#include "SqliteStatement.h"
-#include "StateCodec.h"
-#include "StateLimits.h"
 
 #include "text/PrivateFiles.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
@@ -25,185 +18,6 @@ namespace device {
 
 namespace {
 
-constexpr const char *kSchema = R"(
-CREATE TABLE IF NOT EXISTS state(section INTEGER PRIMARY KEY, data BLOB NOT NULL, crc INTEGER);
-CREATE TABLE IF NOT EXISTS control_tape(
-    position INTEGER PRIMARY KEY, type INTEGER NOT NULL, check_number INTEGER NOT NULL, summ REAL NOT NULL,
-    quantity REAL NOT NULL, percents REAL NOT NULL, plu INTEGER NOT NULL, department INTEGER NOT NULL,
-    operator INTEGER NOT NULL, year INTEGER NOT NULL, month INTEGER NOT NULL, day INTEGER NOT NULL,
-    hour INTEGER NOT NULL, minute INTEGER NOT NULL, crc INTEGER);
-CREATE INDEX IF NOT EXISTS control_tape_check ON control_tape(check_number);
-CREATE TABLE IF NOT EXISTS fiscal_memory(
-    position INTEGER PRIMARY KEY, kind INTEGER NOT NULL, session INTEGER NOT NULL, day INTEGER NOT NULL,
-    total REAL NOT NULL, machine_number TEXT NOT NULL, inn TEXT NOT NULL, crc INTEGER);
-CREATE TABLE IF NOT EXISTS paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
-    crc INTEGER);
-CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEGER NOT NULL, text TEXT NOT NULL,
-    crc INTEGER);
-)";
-
-// The tables whose rows carry checks, in the order addRowChecks() takes them.
-constexpr const char *kCheckedTables[] = {"state", "control_tape", "fiscal_memory", "paper", "driver_paper"};
-
-bool inRange(qint64 value, qint64 lowest, qint64 highest)
-{
-    return value >= lowest && value <= highest;
-}
-
-// A row of the control tape as this code writes it: every column of its
-// type and within what the register records, else the row is damaged.
-bool takeTapeRow(const SqliteStatement &row, TapeRecord &r)
-{
-    for (int column : {1, 2, 6, 7, 8, 9, 10, 11, 12, 13})
-        if (!row.isInteger(column))
-            return false;
-    for (int column : {3, 4, 5})
-        if (!row.isNumber(column))
-            return false;
-    const qint64 type = row.integer(1), checkNumber = row.integer(2), plu = row.integer(6), department = row.integer(7),
-                 operatorNumber = row.integer(8), year = row.integer(9), month = row.integer(10), day = row.integer(11),
-                 hour = row.integer(12), minute = row.integer(13);
-    if (!inRange(type, 0, 255) || !inRange(checkNumber, 0, limit::kDocumentNumber) || !inRange(plu, 0, kMaxPluNumber)
-        || !inRange(department, 0, kDepartmentCount) || !inRange(operatorNumber, 0, kSystemAdministrator)
-        || !inRange(year, 0, 9999) || !inRange(month, 0, 12) || !inRange(day, 0, 31) || !inRange(hour, 0, 23)
-        || !inRange(minute, 0, 59))
-        return false;
-    r.type = quint8(type);
-    r.checkNumber = qint32(checkNumber);
-    r.summ = row.real(3);
-    r.quantity = row.real(4);
-    r.percents = row.real(5);
-    r.pluNumber = qint32(plu);
-    r.department = quint8(department);
-    r.operatorNumber = quint8(operatorNumber);
-    r.year = quint16(year);
-    r.month = quint8(month);
-    r.day = quint8(day);
-    r.hour = quint8(hour);
-    r.minute = quint8(minute);
-    return isAcceptable(r);
-}
-
-// A row of fiscal memory as this code writes it, else the row is damaged.
-bool takeFiscalRow(const SqliteStatement &row, FiscalRecord &r)
-{
-    for (int column : {0, 1, 2, 3})
-        if (!row.isInteger(column))
-            return false;
-    if (!row.isNumber(4) || !row.isText(5) || !row.isText(6)
-        || !inRange(row.integer(1), 0, FiscalRecord::ReRegistration) || !inRange(row.integer(2), 0, limit::kSession))
-        return false;
-    r.kind = int(row.integer(1));
-    r.session = int(row.integer(2));
-    r.date = QDate::fromJulianDay(row.integer(3));
-    r.total = row.real(4);
-    r.machineNumber = row.text(5);
-    r.inn = row.text(6);
-    return isAcceptable(r);
-}
-
-// Reads the stored tape straight from the database, a block per query.
-// Rows come back by position within the range asked for, each once: a
-// damaged b-tree that answers otherwise, or a row this code could not have
-// written, is damage of the file, never a record.
-class StoredTape : public TapeSource
-{
-public:
-    // checked: the rows carry their checks (a database of earlier builds
-    // read where it cannot be given them has none).
-    StoredTape(std::shared_ptr<SqliteDatabase> db, bool checked)
-        : m_db(std::move(db))
-        , m_checked(checked)
-    {
-    }
-
-    bool readTape(size_t first, size_t count, std::vector<TapeRecord> &records) const override
-    {
-        SqliteStatement read(*m_db,
-                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
-                             " operator, year, month, day, hour, minute, crc FROM control_tape"
-                             " WHERE position > ?1 AND position <= ?2 ORDER BY position");
-        read.bind(1, qint64(first));
-        read.bind(2, qint64(first + count));
-        // Every position of the tape holds its row: one missing is damage, as
-        // a damaged page is, and no other record moves into its place.
-        records.assign(count, TapeRecord());
-        qint64 previous = qint64(first);
-        SqliteStatement::StepResult step = SqliteStatement::Failed;
-        while ((step = read.step()) == SqliteStatement::Row) {
-            const qint64 position = read.integer(0);
-            if (!read.isInteger(0) || position != previous + 1
-                || !isStored(read, records[size_t(position - qint64(first) - 1)])) {
-                m_db->noteDamage();
-                break;
-            }
-            previous = position;
-        }
-        if (step == SqliteStatement::Done && previous == qint64(first + count))
-            return true;
-        if (step == SqliteStatement::Done)
-            m_db->noteDamage();
-        records.clear();
-        return false;
-    }
-
-    // The position of the tape's last row, its row checked: the tape's
-    // length, 0 for none. A damaged key there would cut the tape or lengthen it.
-    bool lastPosition(qint64 &position) const
-    {
-        SqliteStatement read(*m_db,
-                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
-                             " operator, year, month, day, hour, minute, crc FROM control_tape"
-                             " ORDER BY position DESC LIMIT 1");
-        position = 0;
-        const SqliteStatement::StepResult step = read.step();
-        if (step == SqliteStatement::Done)
-            return true;
-        if (step == SqliteStatement::Failed)
-            return false;
-        TapeRecord record;
-        if (!isStored(read, record)) {
-            m_db->noteDamage();
-            return false;
-        }
-        position = read.integer(0);
-        return true;
-    }
-
-    bool positionsOfCheck(int checkNumber, std::vector<size_t> &positions) const override
-    {
-        SqliteStatement read(*m_db, "SELECT position FROM control_tape WHERE check_number = ?1 ORDER BY position");
-        read.bind(1, qint64(checkNumber));
-        positions.clear();
-        qint64 previous = 0;
-        SqliteStatement::StepResult step = SqliteStatement::Failed;
-        while ((step = read.step()) == SqliteStatement::Row) {
-            const qint64 position = read.integer(0);
-            if (!read.isInteger(0) || position <= previous) {
-                m_db->noteDamage();
-                break;
-            }
-            positions.push_back(size_t(position - 1));
-            previous = position;
-        }
-        if (step == SqliteStatement::Done)
-            return true;
-        positions.clear();
-        return false;
-    }
-
-private:
-    // The row as this code wrote it, its check included (column 14).
-    bool isStored(const SqliteStatement &row, TapeRecord &record) const
-    {
-        return row.isInteger(0) && takeTapeRow(row, record)
-            && (!m_checked || (row.isInteger(14) && row.integer(14) == row_check::ofTapeRow(row.integer(0), record)));
-    }
-
-    std::shared_ptr<SqliteDatabase> m_db;
-    bool m_checked;
-};
-
 const QLatin1String kJournalSuffixes[] = {QLatin1String("-wal"), QLatin1String("-shm")};
 
 bool hasJournal(const QString &path)
@@ -212,33 +26,6 @@ bool hasJournal(const QString &path)
         if (QFile::exists(path + suffix))
             return true;
     return false;
-}
-
-// The check of a file tells a page it could not read in a row of its
-// answer: "unable to get the page. error code=N" with SQLite's code, or
-// "failed to get page N" with none (a page past the file's end it calls an
-// invalid page number instead). A disk error is no proof of damage: a
-// damaged page that really is one is met again by the reads. Returns the
-// code of the failure, or 0 for an answer that tells damage.
-int readFailureIn(const QString &verdict)
-{
-    static const QRegularExpression unreadPage(QStringLiteral("unable to get the page\\. error code=(\\d+)"));
-    if (verdict.contains(QLatin1String("failed to get page")))
-        return SQLITE_IOERR;
-    const QRegularExpressionMatch match = unreadPage.match(verdict);
-    if (!match.hasMatch())
-        return 0;
-    const int failure = match.captured(1).toInt();
-    switch (failure & 0xff) {
-    case SQLITE_IOERR:
-    case SQLITE_NOMEM:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_FULL: return failure;
-    default: return 0;
-    }
 }
 
 QString damagedText()
@@ -256,8 +43,7 @@ RegisterStorage::RegisterStorage(const QString &filePath)
 
 RegisterStorage::~RegisterStorage()
 {
-    if (m_inTransaction)
-        m_db->exec("ROLLBACK");
+    closeDatabase();
 }
 
 QString RegisterStorage::filePath() const
@@ -268,195 +54,38 @@ QString RegisterStorage::filePath() const
 void RegisterStorage::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = milliseconds;
-    if (m_db && m_db->isOpen())
-        sqlite3_busy_timeout(m_db->handle(), milliseconds);
+    if (m_database.isOpen() && m_database.sqlite().isOpen())
+        sqlite3_busy_timeout(m_database.sqlite().handle(), milliseconds);
 }
 
-bool RegisterStorage::open(const QString &path, QString *error)
+bool RegisterStorage::open(QString *error)
 {
     closeDatabase();
-    m_openBusy = false;
-    m_openDamaged = false;
-    m_db = std::make_shared<SqliteDatabase>();
-    if (!m_db->open(path, error, m_busyTimeoutMs) || !makeSchema(error)) {
-        m_openBusy = m_db->lastFailureIsBusy();
-        m_openDamaged = m_db->isDamaged();
-        m_db.reset();
+    if (!m_database.open(m_filePath, error, m_busyTimeoutMs))
         return false;
-    }
-    prepareStatements();
-    m_dataVersion = m_db->dataVersion();
-    return true;
-}
-
-bool RegisterStorage::makeSchema(QString *error)
-{
-    // Ours, others (not SQLite's own), and whether the state table is there.
-    SqliteStatement tables(*m_db,
-                           "SELECT count(*) FILTER (WHERE name IN ('state', 'control_tape', 'fiscal_memory', 'paper',"
-                           " 'driver_paper')),"
-                           " count(*) FILTER (WHERE name NOT IN ('state', 'control_tape', 'fiscal_memory', 'paper',"
-                           " 'driver_paper', 'table_ends') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'),"
-                           " count(*) FILTER (WHERE name = 'state')"
-                           " FROM sqlite_master WHERE type = 'table'");
-    const SqliteStatement::StepResult step = tables.step();
-    if (step == SqliteStatement::Failed) {
-        *error = m_db->lastError();
-        return false;
-    }
-    const bool made = tables.integer(0) == 5;
-    const bool foreignTables = tables.integer(1) > 0;
-    const bool started = tables.integer(2) > 0;
-    tables.reset();
-    if (made && allTablesChecked())
-        return true;
-    // A table of another name, or a register's file missing one of its
-    // tables, is a damaged schema: making the missing one afresh would
-    // silently lose what the damaged one held. (A paper tape alone may
-    // come before the register's own tables.)
-    if (foreignTables || (started && !made)) {
-        m_db->noteDamage();
-        *error = QStringLiteral("таблицы базы данных повреждены");
-        return false;
-    }
-    // Made under the file's own lock: a process that opens the file while
-    // another makes it waits here and finds it whole.
-    if (!m_db->exec("BEGIN EXCLUSIVE", error))
-        return false;
-    if (m_db->exec(kSchema, error) && m_db->exec(row_check::kEndsSchema, error) && addRowChecks(error)
-        && m_db->exec("COMMIT", error))
-        return true;
-    m_db->exec("ROLLBACK");
-    return false;
-}
-
-bool RegisterStorage::allTablesChecked()
-{
-    for (const char *table : kCheckedTables)
-        if (row_check::tableOf(*m_db, table) != row_check::Table::Checked)
-            return false;
-    return true;
-}
-
-bool RegisterStorage::addRowChecks(QString *error)
-{
-    // The tables of earlier builds: every row is given its check once. A
-    // table that is neither of now nor of then is damage.
-    std::array<bool, std::size(kCheckedTables)> earlier{};
-    for (size_t i = 0; i < std::size(kCheckedTables); ++i) {
-        const row_check::Table kind = row_check::tableOf(*m_db, kCheckedTables[i]);
-        if (kind == row_check::Table::Damaged)
-            m_db->noteDamage();
-        if (kind == row_check::Table::Damaged || kind == row_check::Table::Unread) {
-            *error = m_db->lastError();
-            return false;
-        }
-        earlier[i] = kind == row_check::Table::Unchecked;
-        if (earlier[i]
-            && !m_db->exec((QByteArray("ALTER TABLE ") + kCheckedTables[i] + " ADD COLUMN crc INTEGER").constData(),
-                           error))
-            return false;
-    }
-    bool ok = true;
-    if (earlier[0]) {
-        SqliteStatement rows(*m_db, "SELECT section, data FROM state");
-        SqliteStatement update(*m_db, "UPDATE state SET crc = ?2 WHERE section = ?1");
-        while (ok && rows.step() == SqliteStatement::Row) {
-            update.bind(1, rows.integer(0));
-            update.bind(2, row_check::ofSection(rows.integer(0), rows.blob(1)));
-            ok = update.run();
-        }
-    }
-    if (earlier[1]) {
-        SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
-        ok = last.step() == SqliteStatement::Row && row_check::storeEnd(*m_db, "control_tape", last.integer(0));
-        SqliteStatement rows(*m_db,
-                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
-                             " operator, year, month, day, hour, minute FROM control_tape");
-        SqliteStatement update(*m_db, "UPDATE control_tape SET crc = ?2 WHERE position = ?1");
-        while (ok && rows.step() == SqliteStatement::Row) {
-            TapeRecord record;
-            if (!takeTapeRow(rows, record)) {
-                m_db->noteDamage();
-                ok = false;
-                break;
-            }
-            update.bind(1, rows.integer(0));
-            update.bind(2, row_check::ofTapeRow(rows.integer(0), record));
-            ok = update.run();
-        }
-    }
-    if (ok && earlier[2]) {
-        SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM fiscal_memory");
-        ok = last.step() == SqliteStatement::Row && row_check::storeEnd(*m_db, "fiscal_memory", last.integer(0));
-        SqliteStatement rows(*m_db,
-                             "SELECT position, kind, session, day, total, machine_number, inn FROM fiscal_memory");
-        SqliteStatement update(*m_db, "UPDATE fiscal_memory SET crc = ?2 WHERE position = ?1");
-        while (ok && rows.step() == SqliteStatement::Row) {
-            FiscalRecord record;
-            if (!takeFiscalRow(rows, record)) {
-                m_db->noteDamage();
-                ok = false;
-                break;
-            }
-            update.bind(1, rows.integer(0));
-            update.bind(2, row_check::ofFiscalRow(rows.integer(0), record));
-            ok = update.run();
-        }
-    }
-    ok = ok && (!earlier[3] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register))
-        && (!earlier[4] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver));
-    if (!ok || m_db->isDamaged()) {
-        *error = m_db->lastError();
-        return false;
-    }
+    m_hold.takenIn(db().dataVersion());
     return true;
 }
 
 bool RegisterStorage::openReadOnly()
 {
-    // A database that cannot be written is read as it is; every save then
-    // fails and says why.
     closeDatabase();
-    auto db = std::make_shared<SqliteDatabase>();
-    QString error;
-    if (!db->openReadOnly(m_filePath, &error))
+    if (!m_database.openReadOnly(m_filePath))
         return false;
-    m_db = std::move(db);
-    prepareStatements();
-    m_dataVersion = m_db->dataVersion();
+    m_hold.takenIn(db().dataVersion());
     return true;
-}
-
-void RegisterStorage::prepareStatements()
-{
-    m_rowsChecked = row_check::tableOf(*m_db, "state") != row_check::Table::Unchecked
-        || row_check::tableOf(*m_db, "control_tape") != row_check::Table::Unchecked;
-    m_fiscalChecked = row_check::tableOf(*m_db, "fiscal_memory") != row_check::Table::Unchecked;
-    m_writeSection = std::make_unique<SqliteStatement>(
-        *m_db,
-        "INSERT INTO state(section, data, crc) VALUES(?1, ?2, ?3)"
-        " ON CONFLICT(section) DO UPDATE SET data = excluded.data, crc = excluded.crc");
-    m_appendTape = std::make_unique<SqliteStatement>(
-        *m_db,
-        "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents, plu, department,"
-        " operator, year, month, day, hour, minute, crc) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11,"
-        " ?12, ?13, ?14, ?15)");
-    m_appendFiscal = std::make_unique<SqliteStatement>(
-        *m_db,
-        "INSERT INTO fiscal_memory(position, kind, session, day, total, machine_number, inn, crc)"
-        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
 }
 
 void RegisterStorage::closeDatabase()
 {
-    if (m_inTransaction)
-        m_db->exec("ROLLBACK");
-    m_inTransaction = false;
-    m_writeSection.reset();
-    m_appendTape.reset();
-    m_appendFiscal.reset();
-    m_db.reset();
+    if (m_hold.inTransaction())
+        m_hold.rollback(db());
+    m_database.close();
+}
+
+SqliteDatabase &RegisterStorage::db() const
+{
+    return m_database.sqlite();
 }
 
 QString RegisterStorage::saveError(const QString &reason) const
@@ -470,8 +99,8 @@ bool RegisterStorage::openFile(QString *error)
         *error = QStringLiteral("не удаётся создать папку");
         return false;
     }
-    if (!open(m_filePath, error)) {
-        if (m_openDamaged) {
+    if (!open(error)) {
+        if (m_database.openFoundDamage()) {
             *error = damagedText();
             LoadResult result;
             result.status = LoadStatus::SetAside;
@@ -481,17 +110,17 @@ bool RegisterStorage::openFile(QString *error)
         return false;
     }
     // Another process may have stored a state since this one read it.
-    m_dataVersion = -1;
+    m_hold.forget();
     return true;
 }
 
 bool RegisterStorage::save(RegisterState &state, const Printed &paper, QString *error, bool durable)
 {
-    if (m_holds > 0 && !m_holdError.isEmpty()) {
-        *error = saveError(m_holdError);
+    if (m_hold.isHeld() && !m_hold.error().isEmpty()) {
+        *error = saveError(m_hold.error());
         return false;
     }
-    if ((!m_db && !openFile(error)) || !write(state, paper, error, durable)) {
+    if ((!m_database.isOpen() && !openFile(error)) || !write(state, paper, error, durable)) {
         *error = saveError(*error);
         return false;
     }
@@ -500,12 +129,12 @@ bool RegisterStorage::save(RegisterState &state, const Printed &paper, QString *
 
 QString RegisterStorage::lastError() const
 {
-    return saveError(m_db ? m_db->lastError() : QStringLiteral("файл не открыт"));
+    return saveError(m_database.isOpen() ? db().lastError() : QStringLiteral("файл не открыт"));
 }
 
 bool RegisterStorage::noteDamage()
 {
-    if (!m_db || !m_db->isDamaged())
+    if (!m_database.isOpen() || !db().isDamaged())
         return false;
     setAsideAsDamaged();
     return true;
@@ -517,11 +146,9 @@ void RegisterStorage::setAsideAsDamaged()
     result.status = LoadStatus::SetAside;
     result.setAsidePath = setAside();
     m_damage = result;
-    m_saved = {};
-    m_storedTapeCount = 0;
-    m_storedFiscalCount = 0;
-    if (m_holds > 0)
-        m_holdError = damagedText();
+    m_stored = {};
+    if (m_hold.isHeld())
+        m_hold.fail(damagedText());
 }
 
 std::optional<RegisterStorage::LoadResult> RegisterStorage::takeDamage()
@@ -531,87 +158,83 @@ std::optional<RegisterStorage::LoadResult> RegisterStorage::takeDamage()
 
 bool RegisterStorage::hold(RegisterState &state)
 {
-    if (m_holds++ > 0)
-        return m_holdError.isEmpty();
-    m_holdError.clear();
+    if (!m_hold.enter())
+        return m_hold.error().isEmpty();
+    m_hold.clearError();
     if (dropMovedFile())
         return false;
     QString error;
-    if (!m_db && !openFile(&error)) {
-        m_holdError = m_damage ? damagedText() : error;
+    if (!m_database.isOpen() && !openFile(&error)) {
+        m_hold.fail(m_damage ? damagedText() : error);
         return false;
     }
     if (noteDamage())
         return false;
-    if (!m_db->exec("BEGIN IMMEDIATE")) {
+    if (!m_hold.begin(db())) {
         if (!noteDamage())
-            m_holdError = m_db->lastError();
+            m_hold.fail(db().lastError());
         return false;
     }
-    m_inTransaction = true;
     return takeIn(state);
 }
 
 bool RegisterStorage::takeIn(RegisterState &state)
 {
-    if (m_db->dataVersion() == m_dataVersion)
+    if (m_hold.isFresh(db()))
         return true;
     const Read read = refresh(state);
     if (read == Read::Taken)
         return true;
-    if (read == Read::Refused || m_db->isDamaged())
+    if (read == Read::Refused || db().isDamaged())
         setAsideAsDamaged();
     else
-        m_holdError = m_db->lastError();
+        m_hold.fail(db().lastError());
     return false;
 }
 
 bool RegisterStorage::dropMovedFile()
 {
-    if (!m_db || !m_db->hasMoved())
+    if (!m_database.isOpen() || !db().hasMoved())
         return false;
     closeDatabase();
     LoadResult result;
     result.status = LoadStatus::SetAside;
     result.error = saveError(QStringLiteral("другая программа отложила или удалила файл состояния"));
     m_damage = result;
-    m_saved = {};
-    m_storedTapeCount = 0;
-    m_storedFiscalCount = 0;
-    if (m_holds > 0)
-        m_holdError = result.error;
+    m_stored = {};
+    if (m_hold.isHeld())
+        m_hold.fail(result.error);
     return true;
 }
 
 void RegisterStorage::release()
 {
-    if (m_holds == 0 || --m_holds > 0)
+    if (!m_hold.leave())
         return;
-    if (m_inTransaction)
-        m_db->exec("COMMIT");
-    m_inTransaction = false;
-    m_holdError.clear();
+    if (m_hold.inTransaction())
+        m_hold.commit(db());
+    m_hold.clearError();
 }
 
 QString RegisterStorage::holdError() const
 {
-    return m_holdError.isEmpty() ? QString() : saveError(m_holdError);
+    return m_hold.error().isEmpty() ? QString() : saveError(m_hold.error());
 }
 
 bool RegisterStorage::sync(RegisterState &state)
 {
-    if (m_inTransaction)
+    if (m_hold.inTransaction())
         return true;
     if (dropMovedFile())
         return false;
     QString error;
-    if (!m_db) {
+    if (!m_database.isOpen()) {
         if (!QFile::exists(m_filePath) || !SqliteDatabase::looksLikeDatabase(m_filePath) || !openFile(&error))
             return !m_damage;
     }
     if (noteDamage())
         return false;
-    if (m_db->dataVersion() != m_dataVersion && refresh(state) == Read::Refused) {
+    if (!m_hold.isFresh(db()) && refresh(state) == Read::Refused) {
         setAsideAsDamaged();
         return false;
     }
@@ -621,107 +244,30 @@ bool RegisterStorage::sync(RegisterState &state)
 RegisterStorage::Read RegisterStorage::refresh(RegisterState &state)
 {
     // One snapshot for the sections and the tape, whoever commits meanwhile.
-    const bool own = !m_inTransaction && m_db->exec("BEGIN");
+    const bool own = !m_hold.inTransaction() && db().exec("BEGIN");
     const auto ended = qScopeGuard([this, own] {
         if (own)
-            m_db->exec("COMMIT");
+            db().exec("COMMIT");
     });
-    const qint64 version = m_db->dataVersion();
-    const auto failed = [this] { return m_db->isDamaged() ? Read::Refused : Read::Failed; };
-    // The whole file would take a read of every tape; the tapes are read
-    // through queries, which fail on a damaged page.
-    {
-        SqliteStatement check(*m_db, "PRAGMA quick_check(state)");
-        if (check.step() != SqliteStatement::Row)
-            return failed();
-        const QString verdict = check.text(0);
-        if (verdict != QLatin1String("ok")) {
-            if (const int failure = readFailureIn(verdict)) {
-                m_db->note(failure);
-                return Read::Failed;
-            }
-            return Read::Refused;
-        }
-    }
-    std::array<QByteArray, StateCodec::kSectionCount> saved = m_saved;
-    std::optional<RegisterState> changed;
-    SqliteStatement read(*m_db, "SELECT section, data, crc FROM state ORDER BY section");
-    SqliteStatement::StepResult step = SqliteStatement::Failed;
-    while ((step = read.step()) == SqliteStatement::Row) {
-        const qint64 section = read.integer(0);
-        if (section < 0 || section >= StateCodec::kSectionCount)
-            return Read::Refused;
-        const QByteArray data = read.blob(1);
-        if (data == saved[size_t(section)])
-            continue;
-        if (m_rowsChecked && (!read.isInteger(2) || read.integer(2) != row_check::ofSection(section, data)))
-            return Read::Refused;
-        if (!changed)
-            changed = state;
-        if (!StateCodec::decode(data, int(section), *changed))
-            return Read::Refused;
-        changed->changedParts &= ~StateCodec::partOf(int(section));
-        saved[size_t(section)] = data;
-    }
-    if (step != SqliteStatement::Done)
-        return failed();
-    size_t fiscalCount = m_storedFiscalCount;
-    const Read fiscal = readFiscalMemory(state, changed, fiscalCount);
-    if (fiscal != Read::Taken)
-        return fiscal == Read::Failed ? failed() : fiscal;
-    if (changed && !isAcceptable(*changed))
-        return Read::Refused;
-    // Each of these is one look-up at an end of the table; counting the rows
-    // would read the whole tape.
-    qint64 count = 0;
-    SqliteStatement first(*m_db, "SELECT min(position) FROM control_tape");
-    if (!StoredTape(m_db, m_rowsChecked).lastPosition(count) || first.step() != SqliteStatement::Row)
-        return failed();
-    // Positions start at 1; anything else is not a tape this code wrote. A
-    // row takes more than 16 bytes, so a longer tape is not in the file.
-    const qint64 fileBytes = m_db->fileBytes();
-    if (fileBytes < 0)
-        return failed();
-    if ((count > 0 && first.integer(0) != 1) || count > fileBytes / 16)
-        return Read::Refused;
-    if (m_rowsChecked && !row_check::endsAt(*m_db, "control_tape", count))
-        return failed();
-    if (changed)
-        state = std::move(*changed);
-    m_saved = std::move(saved);
-    m_storedTapeCount = size_t(count);
-    m_storedFiscalCount = fiscalCount;
-    state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
-    m_dataVersion = version;
+    const qint64 version = db().dataVersion();
+    const Read read = m_database.read(state, m_stored);
+    if (read != Read::Taken)
+        return read;
+    state.tape.setStored(m_database.tape(), m_stored.tapeCount);
+    m_hold.takenIn(version);
     return Read::Taken;
-}
-
-bool RegisterStorage::storedAsRead()
-{
-    SqliteStatement read(*m_db, "SELECT section, data FROM state");
-    SqliteStatement::StepResult step = SqliteStatement::Failed;
-    while ((step = read.step()) == SqliteStatement::Row) {
-        const qint64 section = read.integer(0);
-        if (section < 0 || section >= StateCodec::kSectionCount || read.blob(1) != m_saved[size_t(section)])
-            return false;
-    }
-    SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
-    SqliteStatement lastFiscal(*m_db, "SELECT coalesce(max(position), 0) FROM fiscal_memory");
-    return step == SqliteStatement::Done && last.step() == SqliteStatement::Row
-        && size_t(last.integer(0)) == m_storedTapeCount && lastFiscal.step() == SqliteStatement::Row
-        && size_t(lastFiscal.integer(0)) == m_storedFiscalCount;
 }
 
 void RegisterStorage::restore(RegisterState &state) const
 {
     for (int section = 0; section < StateCodec::kSectionCount; ++section)
-        if (!m_saved[size_t(section)].isEmpty())
-            if (StateCodec::decode(m_saved[size_t(section)], section, state))
+        if (!m_stored.sections[size_t(section)].isEmpty())
+            if (StateCodec::decode(m_stored.sections[size_t(section)], section, state))
                 state.changedParts &= ~StateCodec::partOf(section);
-    if (state.fiscalMemory.size() > m_storedFiscalCount)
-        state.fiscalMemory.resize(m_storedFiscalCount);
-    if (m_db)
-        state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
+    if (state.fiscalMemory.size() > m_stored.fiscalCount)
+        state.fiscalMemory.resize(m_stored.fiscalCount);
+    if (m_database.isOpen())
+        state.tape.setStored(m_database.tape(), m_stored.tapeCount);
     else
         state.tape.clear();
 }
@@ -729,13 +275,13 @@ void RegisterStorage::restore(RegisterState &state) const
 void RegisterStorage::setBaseline(const RegisterState &state)
 {
     for (int section = 0; section < StateCodec::kSectionCount; ++section)
-        m_saved[size_t(section)] = StateCodec::encode(section, state);
+        m_stored.sections[size_t(section)] = StateCodec::encode(section, state);
 }
 
 bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString *error, bool durable)
 {
-    if (m_holds > 0 && !m_holdError.isEmpty()) {
-        *error = m_holdError;
+    if (m_hold.isHeld() && !m_hold.error().isEmpty()) {
+        *error = m_hold.error();
         return false;
     }
     if (noteDamage()) {
@@ -744,32 +290,32 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
     }
     // What was not marked changed is as stored: only the marked parts and
     // the small core are serialised.
-    std::array<QByteArray, StateCodec::kSectionCount> data = m_saved;
+    StateDatabase::Stored written = m_stored;
     std::array<bool, StateCodec::kSectionCount> changed{};
     for (int section = 0; section < StateCodec::kSectionCount; ++section) {
         if (section != StateCodec::Core && !(state.changedParts & StateCodec::partOf(section)))
             continue;
-        data[size_t(section)] = StateCodec::encode(section, state);
-        changed[size_t(section)] = section != StateCodec::Core || data[size_t(section)] != m_saved[size_t(section)];
+        QByteArray &data = written.sections[size_t(section)];
+        data = StateCodec::encode(section, state);
+        changed[size_t(section)] = section != StateCodec::Core || data != m_stored.sections[size_t(section)];
     }
-    const TapeLog &tape = state.tape;
-    const bool unsynced = !durable && !m_inTransaction && m_db->exec("PRAGMA synchronous=NORMAL");
+    const bool unsynced = !durable && !m_hold.inTransaction() && db().exec("PRAGMA synchronous=NORMAL");
     const auto synced = qScopeGuard([this, unsynced] {
-        if (unsynced && m_db)
-            m_db->exec("PRAGMA synchronous=FULL");
+        if (unsynced && m_database.isOpen())
+            db().exec("PRAGMA synchronous=FULL");
     });
-    if (!m_inTransaction) {
-        if (!m_db->exec("BEGIN IMMEDIATE", error)) {
+    if (!m_hold.inTransaction()) {
+        if (!m_hold.begin(db(), error)) {
             if (noteDamage())
                 *error = damagedText();
             return false;
         }
         // Unheld: what another program stored since the state was read is
         // never written over.
-        if (m_db->dataVersion() != m_dataVersion && !storedAsRead()) {
-            m_db->exec("ROLLBACK");
+        if (!m_hold.isFresh(db()) && !m_database.holds(m_stored)) {
+            m_hold.rollback(db());
             if (noteDamage() || refresh(state) == Read::Refused) {
-                if (m_db)
+                if (m_database.isOpen())
                     setAsideAsDamaged();
                 *error = damagedText();
                 return false;
@@ -779,152 +325,32 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
             return false;
         }
     }
-    bool ok = true;
-    for (int section = 0; section < StateCodec::kSectionCount && ok; ++section) {
-        if (!changed[size_t(section)])
-            continue;
-        m_writeSection->bind(1, qint64(section));
-        m_writeSection->bind(2, data[size_t(section)]);
-        m_writeSection->bind(3, row_check::ofSection(section, data[size_t(section)]));
-        ok = m_writeSection->run();
-    }
-    // A tape that no longer holds everything stored was cleared.
-    if (ok && tape.storedCount() == 0 && m_storedTapeCount > 0)
-        ok = m_db->exec("DELETE FROM control_tape");
-    qint64 position = qint64(tape.storedCount());
-    for (auto it = tape.unstored().begin(); ok && it != tape.unstored().end(); ++it) {
-        const TapeRecord &r = *it;
-        m_appendTape->bind(1, ++position);
-        m_appendTape->bind(2, qint64(r.type));
-        m_appendTape->bind(3, qint64(r.checkNumber));
-        m_appendTape->bind(4, r.summ);
-        m_appendTape->bind(5, r.quantity);
-        m_appendTape->bind(6, r.percents);
-        m_appendTape->bind(7, qint64(r.pluNumber));
-        m_appendTape->bind(8, qint64(r.department));
-        m_appendTape->bind(9, qint64(r.operatorNumber));
-        m_appendTape->bind(10, qint64(r.year));
-        m_appendTape->bind(11, qint64(r.month));
-        m_appendTape->bind(12, qint64(r.day));
-        m_appendTape->bind(13, qint64(r.hour));
-        m_appendTape->bind(14, qint64(r.minute));
-        m_appendTape->bind(15, row_check::ofTapeRow(position, r));
-        ok = m_appendTape->run();
-    }
-    if (ok && position != qint64(m_storedTapeCount))
-        ok = row_check::storeEnd(*m_db, "control_tape", position);
-    size_t fiscalCount = m_storedFiscalCount;
-    if (ok)
-        ok = appendFiscalMemory(state.fiscalMemory, fiscalCount);
-    if (!ok)
-        *error = m_db->lastError();
-    else
-        ok = writePaper(paper, error);
-    const bool committed = ok && m_db->exec("COMMIT", error);
+    const bool committed
+        = m_database.write(state, m_stored, changed, paper, written, error) && m_hold.commit(db(), error);
     if (!committed)
-        m_db->exec("ROLLBACK");
-    m_inTransaction = false;
+        m_hold.rollback(db());
     if (noteDamage()) {
         *error = damagedText();
         return false;
     }
     if (committed) {
-        m_saved = std::move(data);
+        m_stored = std::move(written);
         state.changedParts = 0;
-        m_storedTapeCount = size_t(position);
-        m_storedFiscalCount = fiscalCount;
-        state.tape.setStored(std::make_shared<StoredTape>(m_db, m_rowsChecked), m_storedTapeCount);
+        state.tape.setStored(m_database.tape(), m_stored.tapeCount);
         // Into the file itself at once: a confirmed operation never lives in
         // the log alone, where damage to the log would take it back unseen.
         if (durable)
-            m_db->exec("PRAGMA wal_checkpoint(PASSIVE)");
+            db().exec("PRAGMA wal_checkpoint(PASSIVE)");
     }
-    if (m_holds > 0) {
+    if (m_hold.isHeld()) {
         // Held on for the rest of the call; what came in between is taken in,
         // as nothing here is left unsaved.
-        m_inTransaction = m_db->exec("BEGIN IMMEDIATE");
-        if (m_inTransaction)
+        if (m_hold.begin(db()))
             takeIn(state);
         else if (!noteDamage())
-            m_holdError = m_db->lastError();
+            m_hold.fail(db().lastError());
     }
     return committed;
-}
-
-bool RegisterStorage::appendFiscalMemory(const std::vector<FiscalRecord> &memory, size_t &storedCount)
-{
-    // Fiscal memory only grows; one that holds less than is stored is a
-    // register started afresh, and its memory replaces the stored one.
-    const size_t stored = storedCount;
-    if (memory.size() < storedCount) {
-        if (!m_db->exec("DELETE FROM fiscal_memory"))
-            return false;
-        storedCount = 0;
-    }
-    for (; storedCount < memory.size(); ++storedCount) {
-        const FiscalRecord &r = memory[storedCount];
-        m_appendFiscal->bind(1, qint64(storedCount + 1));
-        m_appendFiscal->bind(2, qint64(r.kind));
-        m_appendFiscal->bind(3, qint64(r.session));
-        m_appendFiscal->bind(4, r.date.toJulianDay());
-        m_appendFiscal->bind(5, r.total);
-        m_appendFiscal->bind(6, r.machineNumber);
-        m_appendFiscal->bind(7, r.inn);
-        m_appendFiscal->bind(8, row_check::ofFiscalRow(qint64(storedCount + 1), r));
-        if (!m_appendFiscal->run())
-            return false;
-    }
-    return storedCount == stored || row_check::storeEnd(*m_db, "fiscal_memory", qint64(storedCount));
-}
-
-RegisterStorage::Read RegisterStorage::readFiscalMemory(const RegisterState &state,
-                                                        std::optional<RegisterState> &changed, size_t &count)
-{
-    SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM fiscal_memory");
-    if (last.step() != SqliteStatement::Row)
-        return Read::Failed;
-    const qint64 stored = last.integer(0);
-    if (stored < 0 || stored > limit::kFiscalRecords)
-        return Read::Refused;
-    if (m_fiscalChecked && !row_check::endsAt(*m_db, "fiscal_memory", stored))
-        return Read::Failed;
-    if (size_t(stored) == count)
-        return Read::Taken;
-    // Only what was appended since the last read is read, unless the stored
-    // memory is shorter than that: then it is read again whole.
-    const size_t from = size_t(stored) > count ? count : 0;
-    if (!changed)
-        changed = state;
-    std::vector<FiscalRecord> &memory = changed->fiscalMemory;
-    memory.resize(std::min(memory.size(), from));
-    SqliteStatement read(*m_db,
-                         "SELECT position, kind, session, day, total, machine_number, inn, crc FROM fiscal_memory"
-                         " WHERE position > ?1 ORDER BY position");
-    read.bind(1, qint64(memory.size()));
-    SqliteStatement::StepResult step = SqliteStatement::Failed;
-    while ((step = read.step()) == SqliteStatement::Row) {
-        FiscalRecord r;
-        // The rows are numbered from 1 without a gap, each as the register
-        // makes it and with its check.
-        const qint64 position = qint64(memory.size()) + 1;
-        if (read.integer(0) != position || !takeFiscalRow(read, r)
-            || (m_fiscalChecked && (!read.isInteger(7) || read.integer(7) != row_check::ofFiscalRow(position, r))))
-            return Read::Refused;
-        memory.push_back(r);
-    }
-    if (step != SqliteStatement::Done)
-        return Read::Failed;
-    if (memory.size() != size_t(stored))
-        return Read::Refused;
-    count = memory.size();
-    return Read::Taken;
-}
-
-bool RegisterStorage::writePaper(const Printed &paper, QString *error)
-{
-    return (paper.registerRoll.empty()
-            || PaperTape::append(*m_db, PaperTape::Roll::Register, paper.registerRoll, error))
-        && (paper.driverRoll.empty() || PaperTape::append(*m_db, PaperTape::Roll::Driver, paper.driverRoll, error));
 }
 
 RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
@@ -945,28 +371,27 @@ RegisterStorage::LoadResult RegisterStorage::load(RegisterState &state)
     }
     {
         RegisterState loaded = state;
-        const bool opened = open(m_filePath, &error);
-        if (!opened && !m_openDamaged && (m_openBusy || !openReadOnly())) {
+        const bool opened = open(&error);
+        if (!opened && !m_database.openFoundDamage() && (m_database.openWasBusy() || !openReadOnly())) {
             result.status = LoadStatus::Unreadable;
             result.error = saveError(error);
             return result;
         }
-        const Read read = opened || m_db ? refresh(loaded) : Read::Refused;
+        const Read read = opened || m_database.isOpen() ? refresh(loaded) : Read::Refused;
         if (read == Read::Taken) {
             state = std::move(loaded);
             result.status = LoadStatus::Loaded;
         } else if (read == Read::Failed) {
             // Not read is not damaged: the file stays for the next try.
             result.status = LoadStatus::Unreadable;
-            result.error = saveError(m_db->lastError());
+            result.error = saveError(db().lastError());
             closeDatabase();
             return result;
         } else {
             result.status = LoadStatus::SetAside;
             result.setAsidePath = setAside();
+            m_stored = {};
             setBaseline(state);
-            m_storedTapeCount = 0;
-            m_storedFiscalCount = 0;
         }
     }
     return result;
