@@ -58,7 +58,8 @@ private:
 
 Table tableOf(SqliteDatabase &db, const char *table)
 {
-    // The columns each table had before it carried checks.
+    // The columns of each table without its checks, as earlier builds left
+    // the tables that had no checks then.
     const QByteArray name(table);
     const QByteArray earlier = name == "state" ? "section data"
         : name == "control_tape"
@@ -73,7 +74,8 @@ Table tableOf(SqliteDatabase &db, const char *table)
     const QByteArray found = columns.blob(0);
     if (found == earlier + " crc")
         return Table::Checked;
-    return found == earlier ? Table::Unchecked : Table::Damaged;
+    // Fiscal memory carried its checks from its first build.
+    return found == earlier && name != "fiscal_memory" ? Table::Unchecked : Table::Damaged;
 }
 
 bool storeEnd(SqliteDatabase &db, const char *table, qint64 last)

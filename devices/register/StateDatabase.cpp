@@ -343,24 +343,6 @@ bool StateDatabase::addRowChecks(QString *error)
             ok = update.run();
         }
     }
-    if (ok && earlier[2]) {
-        SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM fiscal_memory");
-        ok = last.step() == SqliteStatement::Row && row_check::storeEnd(*m_db, "fiscal_memory", last.integer(0));
-        SqliteStatement rows(*m_db,
-                             "SELECT position, kind, session, day, total, machine_number, inn FROM fiscal_memory");
-        SqliteStatement update(*m_db, "UPDATE fiscal_memory SET crc = ?2 WHERE position = ?1");
-        while (ok && rows.step() == SqliteStatement::Row) {
-            FiscalRecord record;
-            if (!takeFiscalRow(rows, record)) {
-                m_db->noteDamage();
-                ok = false;
-                break;
-            }
-            update.bind(1, rows.integer(0));
-            update.bind(2, row_check::ofFiscalRow(rows.integer(0), record));
-            ok = update.run();
-        }
-    }
     ok = ok && (!earlier[3] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register))
         && (!earlier[4] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver));
     if (!ok || m_db->isDamaged()) {
@@ -386,7 +368,6 @@ void StateDatabase::prepareStatements()
 {
     m_rowsChecked = row_check::tableOf(*m_db, "state") != row_check::Table::Unchecked
         || row_check::tableOf(*m_db, "control_tape") != row_check::Table::Unchecked;
-    m_fiscalChecked = row_check::tableOf(*m_db, "fiscal_memory") != row_check::Table::Unchecked;
     m_writeSection = std::make_unique<SqliteStatement>(
         *m_db,
         "INSERT INTO state(section, data, crc) VALUES(?1, ?2, ?3)"
@@ -605,7 +586,7 @@ StateDatabase::Read StateDatabase::readFiscalMemory(const RegisterState &state, 
     const qint64 stored = last.integer(0);
     if (stored < 0 || stored > limit::kFiscalRecords)
         return Read::Refused;
-    if (m_fiscalChecked && !row_check::endsAt(*m_db, "fiscal_memory", stored))
+    if (!row_check::endsAt(*m_db, "fiscal_memory", stored))
         return Read::Failed;
     if (size_t(stored) == count)
         return Read::Taken;
@@ -626,8 +607,8 @@ StateDatabase::Read StateDatabase::readFiscalMemory(const RegisterState &state, 
         // The rows are numbered from 1 without a gap, each as the register
         // makes it and with its check.
         const qint64 position = qint64(memory.size()) + 1;
-        if (read.integer(0) != position || !takeFiscalRow(read, r)
-            || (m_fiscalChecked && (!read.isInteger(7) || read.integer(7) != row_check::ofFiscalRow(position, r))))
+        if (read.integer(0) != position || !takeFiscalRow(read, r) || !read.isInteger(7)
+            || read.integer(7) != row_check::ofFiscalRow(position, r))
             return Read::Refused;
         memory.push_back(r);
     }

@@ -90,7 +90,6 @@ private:
     std::unique_ptr<SqliteStatement> m_appendTape;
     std::unique_ptr<SqliteStatement> m_appendFiscal;
     bool m_rowsChecked = false;
-    bool m_fiscalChecked = false;
     bool m_openBusy = false;
     bool m_openDamaged = false;
 };

@@ -585,8 +585,7 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
     }
     // As an earlier build left it: no checks.
     for (const char *drop : {"ALTER TABLE state DROP COLUMN crc", "ALTER TABLE control_tape DROP COLUMN crc",
-                             "ALTER TABLE fiscal_memory DROP COLUMN crc", "ALTER TABLE paper DROP COLUMN crc",
-                             "ALTER TABLE driver_paper DROP COLUMN crc"})
+                             "ALTER TABLE paper DROP COLUMN crc", "ALTER TABLE driver_paper DROP COLUMN crc"})
         execute(f.statePath(), drop);
     {
         CashRegister earlier(f.statePath());
@@ -610,6 +609,7 @@ void DamagedDatabaseTest::lostTableIsDamage_data()
     QTest::newRow("paper renamed") << QByteArray("ALTER TABLE paper RENAME TO paper_lost");
     QTest::newRow("state renamed") << QByteArray("ALTER TABLE state RENAME TO state_lost");
     QTest::newRow("paper emptied") << QByteArray("DELETE FROM paper");
+    QTest::newRow("fiscal memory without its checks") << QByteArray("ALTER TABLE fiscal_memory DROP COLUMN crc");
 }
 
 void DamagedDatabaseTest::lostTableIsDamage()
