@@ -83,7 +83,10 @@ void copyFolder(const QString &from, const QString &to)
 void require(const device::Outcome &outcome, const char *what)
 {
     if (!outcome.ok())
-        fail(QStringLiteral("%1: %2").arg(QLatin1String(what), outcome.text()));
+        fail(QStringLiteral("%1: error %2 %3")
+                 .arg(QLatin1String(what))
+                 .arg(int(outcome.error))
+                 .arg(outcome.description));
 }
 
 // A fiscal KKM register with closed shifts in its fiscal memory, made

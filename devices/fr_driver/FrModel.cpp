@@ -309,22 +309,23 @@ int FrModel::deviceMetrics()
 int FrModel::registerResult(const device::Outcome &outcome)
 {
     m_changed = true;
-    switch (outcome.code) {
-    case device::code::Ok: return code::Ok;
-    case device::code::WrongPassword: return code::WrongPassword;
-    case device::code::ShiftTooLong: return code::ShiftOver24Hours;
-    case device::code::NotEnoughPayment: return code::PaymentTooSmall;
-    case device::code::SerialNumberMissing: return code::SerialNumberMissing;
-    case device::code::SerialNumberSet: return code::SerialNumberAlreadySet;
-    case device::code::DateBeforeLastRecord: return code::DateBeforeLastRecord;
-    case device::code::FiscalMemoryFull: return code::RegistrationLimit;
-    case device::code::StateNotSaved:
-    case device::code::StateFileDamaged: return code::StateNotSaved;
-    case device::code::WrongMode:
-    case device::code::CheckOpen:
-    case device::code::CheckNotOpen:
-    case device::code::ShiftOpen:
-    case device::code::WrongCheckKind: return code::WrongMode;
+    using device::Error;
+    switch (outcome.error) {
+    case Error::None: return code::Ok;
+    case Error::WrongPassword: return code::WrongPassword;
+    case Error::ShiftTooLong: return code::ShiftOver24Hours;
+    case Error::NotEnoughPayment: return code::PaymentTooSmall;
+    case Error::SerialNumberMissing: return code::SerialNumberMissing;
+    case Error::SerialNumberSet: return code::SerialNumberAlreadySet;
+    case Error::DateBeforeLastRecord: return code::DateBeforeLastRecord;
+    case Error::FiscalMemoryFull: return code::RegistrationLimit;
+    case Error::StateNotSaved:
+    case Error::StateDamaged: return code::StateNotSaved;
+    case Error::WrongMode:
+    case Error::CheckOpen:
+    case Error::CheckNotOpen:
+    case Error::ShiftOpen:
+    case Error::WrongCheckKind: return code::WrongMode;
     default: return code::BadParameter;
     }
 }
@@ -999,7 +1000,7 @@ int FrModel::panelFactoryReset(QString *keptIn)
         m_register.reset();
         m_tape.closeFile();
         device::removeDatabaseFiles(registerStatePath());
-        return putBack(saved.text());
+        return putBack(saved.description);
     }
     m_ownStateBytes = m_register->driverData();
     device::removeDatabaseFiles(old);
@@ -1061,7 +1062,7 @@ int FrModel::transact(const std::function<int()> &call)
     const device::Outcome saved = m_register->commitGroup();
     if (!saved.ok()) {
         m_own = before;
-        m_failure = saved.text();
+        m_failure = saved.description;
         return code::StateNotSaved;
     }
     m_ownStateBytes = own;
@@ -1078,7 +1079,7 @@ void FrModel::load()
 {
     const device::Outcome registerLoaded = m_register->load();
     if (!registerLoaded.ok())
-        m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.text());
+        m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.description);
     m_ownStateBytes = m_register->driverData();
     if (m_ownStateBytes.isEmpty())
         return;

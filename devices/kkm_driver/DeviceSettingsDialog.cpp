@@ -110,7 +110,7 @@ void DeviceSettingsDialog::btnFactoryResetClick()
     QString keptAs;
     // The tape shown here is in the database that goes aside.
     m_paper.closeFile();
-    const device::Outcome reset = m_resetToFactory(&keptAs);
+    const Result reset = m_resetToFactory(&keptAs);
     if (!reset.ok()) {
         m_ui->lblResetResult->setText(reset.text());
         return;

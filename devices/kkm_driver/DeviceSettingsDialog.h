@@ -48,7 +48,7 @@ private:
 
     std::unique_ptr<Ui::DeviceSettingsDialog> m_ui;
     DeviceSettings m_settings;
-    std::function<device::Outcome(QString *keptAs)> m_resetToFactory;
+    std::function<Result(QString *keptAs)> m_resetToFactory;
     std::array<QComboBox *, 5> m_modeAnswers = {};
     device::PaperTape m_paper;
     device::PaperTapeModel *m_paperLines;

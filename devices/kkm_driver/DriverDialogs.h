@@ -32,7 +32,7 @@ struct SettingsSession
     // The driver's members, offered for the raised error.
     QStringList memberNames;
     // The register back to its factory state, the old one kept aside.
-    std::function<device::Outcome(QString *keptAs)> resetToFactory;
+    std::function<Result(QString *keptAs)> resetToFactory;
     // Set by the dialog: the paper window is to stay open beside the program.
     bool keepPaperShown = false;
 };

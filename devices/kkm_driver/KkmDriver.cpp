@@ -20,7 +20,6 @@ namespace kkm {
 using device::CashRegister;
 using device::Outcome;
 using device::Param;
-namespace code = device::code;
 namespace record = device::record;
 namespace report = device::report;
 
@@ -87,7 +86,7 @@ QString KkmDriver::defaultFolder()
 void KkmDriver::succeed()
 {
     m_resultCode = code::Ok;
-    m_resultDescription = device::resultDescription(code::Ok);
+    m_resultDescription = resultCodeDescription(code::Ok);
     m_badParam = 0;
     m_badParamDescription.clear();
 }
@@ -95,14 +94,14 @@ void KkmDriver::succeed()
 int KkmDriver::fail(int resultCode, const QString &property, const QString &description)
 {
     m_resultCode = resultCode;
-    m_resultDescription = description.isEmpty() ? device::resultDescription(resultCode) : description;
+    m_resultDescription = description.isEmpty() ? resultCodeDescription(resultCode) : description;
     const automation::MemberId id = property.isEmpty() ? automation::UnknownMember : memberId(property);
     m_badParam = id == automation::UnknownMember ? 0 : id + 1;
     m_badParamDescription = property;
     return resultCode;
 }
 
-int KkmDriver::report(const Outcome &outcome)
+int KkmDriver::report(const Result &outcome)
 {
     if (outcome.ok()) {
         succeed();
@@ -131,7 +130,7 @@ bool KkmDriver::deviceReady()
 {
     if (!m_pendingListOutcome.ok()) {
         report(m_pendingListOutcome);
-        m_pendingListOutcome = Outcome::success();
+        m_pendingListOutcome = Result();
         return false;
     }
     if (!m_devices.current().enabled) {
@@ -140,7 +139,7 @@ bool KkmDriver::deviceReady()
     }
     // Made and read here; what others stored since is taken in by the hold.
     m_devices.currentRegister();
-    const Outcome pending = m_devices.takeLoadOutcome();
+    const Result pending = m_devices.takeLoadOutcome();
     if (!pending.ok()) {
         report(pending);
         return false;
@@ -161,9 +160,15 @@ int KkmDriver::onDevice(Body &&body, Call kind)
     CashRegister &r = timedRegister();
     r.hold();
     const auto released = qScopeGuard([&r] { r.release(); });
-    const Outcome outcome = body(r);
-    if (kind == Call::Command)
-        r.noteError(outcome.code, outcome.ok() ? QString() : outcome.text());
+    const auto outcome = body(r);
+    // A command's outcome is the register's, which keeps it as its last
+    // error; a query may answer in the driver's own terms.
+    if constexpr (std::is_same_v<std::decay_t<decltype(outcome)>, Outcome>) {
+        if (kind == Call::Command)
+            r.noteError(outcome);
+    } else {
+        Q_ASSERT(kind == Call::Query);
+    }
     return report(outcome);
 }
 
@@ -180,7 +185,7 @@ void KkmDriver::endPendingState()
     m_devices.update(settings);
 }
 
-Outcome KkmDriver::supportedModeAnswer(const CashRegister &r) const
+Result KkmDriver::supportedModeAnswer(const CashRegister &r) const
 {
     if (m_in.uMode == 0)
         return Outcome::badParam(Param::ModeMask);
@@ -195,10 +200,17 @@ Outcome KkmDriver::supportedModeAnswer(const CashRegister &r) const
         case DeviceSettings::ModeAnswer::AsModel: supported = supported && r.supportsModes(kWorkingModes[i]); break;
         case DeviceSettings::ModeAnswer::Supported: break;
         case DeviceSettings::ModeAnswer::NotSupported: supported = false; break;
-        case DeviceSettings::ModeAnswer::NoAnswer: return Outcome::fail(code::NoConnection);
+        case DeviceSettings::ModeAnswer::NoAnswer: return Result(code::NoConnection);
         }
     }
-    return supported ? Outcome::success() : Outcome::fail(code::ModeNotSupported, Param::ModeMask);
+    return supported ? Result() : Result(code::ModeNotSupported, Param::ModeMask);
+}
+
+void KkmDriver::showLastError(const CashRegister &r)
+{
+    const Result last(resultCode(r.lastError()), Param::None, r.lastErrorDescription());
+    m_out.ecrError = last.code;
+    m_out.ecrErrorDescription = last.text();
 }
 
 // Member declarations ------------------------------------------------------------
@@ -218,7 +230,7 @@ void KkmDriver::addDeviceMethod(const char *name, std::function<Outcome(CashRegi
     addMethod(QString::fromLatin1(name), [this, body = std::move(body)] { return onDevice(body, Call::Command); });
 }
 
-void KkmDriver::addDeviceQuery(const char *name, std::function<Outcome(CashRegister &)> body)
+void KkmDriver::addDeviceQuery(const char *name, std::function<Result(CashRegister &)> body)
 {
     addMethod(QString::fromLatin1(name), [this, body = std::move(body)] { return onDevice(body, Call::Query); });
 }
@@ -392,8 +404,7 @@ void KkmDriver::declareMembers()
         m_in.pointPosition = r.pointPosition();
         m_out.checkState = pendingOr(device.pendingCheckState, int(r.checkState()));
         m_in.summ = r.checkTotal();
-        m_out.ecrError = r.lastError();
-        m_out.ecrErrorDescription = r.lastErrorDescription();
+        showLastError(r);
         // The cashier shuts the drawer once the status has shown it open.
         return r.shutDrawer();
     });
@@ -411,8 +422,7 @@ void KkmDriver::declareMembers()
     });
     addDeviceQuery("GetSupportedMode", [this](CashRegister &r) { return supportedModeAnswer(r); });
     addDeviceQuery("GetLastError", [this](CashRegister &r) {
-        m_out.ecrError = r.lastError();
-        m_out.ecrErrorDescription = r.lastErrorDescription();
+        showLastError(r);
         return Outcome::success();
     });
     addDeviceQuery("GetSumm", [this](CashRegister &r) {
@@ -683,7 +693,7 @@ int KkmDriver::beginReport()
     query.cache = m_in.cacheReport;
     CashRegister &device = reg();
     Outcome outcome = m_reader.begin(device, query);
-    if (const Outcome read = device.tapeReadOutcome(); !read.ok()) {
+    if (Outcome read = device.tapeReadOutcome(); !read.ok()) {
         m_reader.clear();
         outcome = read;
     }
@@ -832,7 +842,7 @@ int KkmDriver::readSingleRecord()
 
 // Logical devices and the settings dialog -----------------------------------------------
 
-int KkmDriver::deviceListChange(const Outcome &outcome, const QString &property)
+int KkmDriver::deviceListChange(const Result &outcome, const QString &property)
 {
     if (!outcome.ok() && outcome.code == code::BadParameter && !property.isEmpty())
         return fail(code::BadParameter, property);
@@ -860,7 +870,7 @@ int KkmDriver::showProperties()
     session.paperFile = reg().paperFilePath();
     session.memberNames = memberNames();
     session.resetToFactory = [this](QString *keptAs) {
-        const Outcome reset = m_devices.resetCurrentToFactory(keptAs);
+        const Result reset = m_devices.resetCurrentToFactory(keptAs);
         deviceSwitched();
         return reset;
     };
@@ -921,9 +931,9 @@ DeviceSettings KkmDriver::currentDevice() const
     return m_devices.current();
 }
 
-Outcome KkmDriver::updateCurrentDevice(const DeviceSettings &settings)
+Result KkmDriver::updateCurrentDevice(const DeviceSettings &settings)
 {
-    const Outcome outcome = m_devices.update(settings);
+    const Result outcome = m_devices.update(settings);
     deviceSwitched();
     return outcome;
 }

@@ -34,7 +34,7 @@ public:
     // Sets the current device's parameters that differ from currentDevice()
     // (its number stays) and hands the register its new state; nothing
     // changes when they are refused.
-    device::Outcome updateCurrentDevice(const DeviceSettings &settings);
+    Result updateCurrentDevice(const DeviceSettings &settings);
 
     // The error raised instead of an access of its member, as the settings
     // dialog's fault panel sets it.
@@ -141,17 +141,20 @@ private:
 
     void declareMembers();
     void addDeviceMethod(const char *name, std::function<device::Outcome(device::CashRegister &)> body);
-    void addDeviceQuery(const char *name, std::function<device::Outcome(device::CashRegister &)> body);
+    void addDeviceQuery(const char *name, std::function<Result(device::CashRegister &)> body);
 
     void succeed();
     int fail(int code, const QString &property, const QString &description = {});
-    int report(const device::Outcome &outcome);
+    int report(const Result &outcome);
     bool deviceReady();
     template <typename Body>
     int onDevice(Body &&body, Call kind = Call::Command);
     void endPendingState();
     // GetSupportedMode's answer for a mask, as the device is set up to give it.
-    device::Outcome supportedModeAnswer(const device::CashRegister &reg) const;
+    Result supportedModeAnswer(const device::CashRegister &reg) const;
+    // ECRError and its description: the register's last error in the
+    // driver's code and words.
+    void showLastError(const device::CashRegister &r);
     void raiseIfAsked(automation::MemberId id);
     // The current logical device's register, waiting for another program's
     // hold as long as Timeout says.
@@ -172,7 +175,7 @@ private:
     void showFare(const device::RouteFare &fare);
     int showProperties();
     void stopProgress();
-    int deviceListChange(const device::Outcome &outcome, const QString &property);
+    int deviceListChange(const Result &outcome, const QString &property);
     void deviceSwitched();
 
     LogicalDevices m_devices;
@@ -186,7 +189,7 @@ private:
     QString m_resultDescription;
     int m_badParam = 0;
     QString m_badParamDescription;
-    device::Outcome m_pendingListOutcome;
+    Result m_pendingListOutcome;
     RaisedError m_raisedError;
     automation::MemberId m_raisedErrorMember = automation::UnknownMember;
 };

@@ -19,8 +19,6 @@
 
 namespace kkm {
 
-using device::Outcome;
-
 namespace {
 
 constexpr int kMaxDevices = 99;
@@ -86,17 +84,17 @@ bool readListFile(const QString &path, QByteArray &data)
     return true;
 }
 
-Outcome notSaved(const QString &reason)
+Result notSaved(const QString &reason)
 {
-    return {device::code::StateNotSaved, device::Param::None,
+    return {code::StateNotSaved, device::Param::None,
             QStringLiteral("Не удалось сохранить список логических устройств: %1").arg(reason)};
 }
 
 // Sets a damaged list aside and says where it went and what comes of it.
-Outcome setListAside(const QString &path, const QString &then)
+Result setListAside(const QString &path, const QString &then)
 {
     const QString aside = device::setDamagedFileAside(path);
-    Outcome outcome = Outcome::fail(device::code::StateFileDamaged);
+    Result outcome = Result(code::StateFileDamaged);
     if (!aside.isEmpty())
         outcome.description = QStringLiteral("Список логических устройств повреждён; он сохранён как %1, %2")
                                   .arg(QFileInfo(aside).fileName(), then);
@@ -144,9 +142,9 @@ bool hasControlCharacters(const QString &text)
     return false;
 }
 
-Outcome deviceGone(int number)
+Result deviceGone(int number)
 {
-    return {device::code::StateNotSaved, device::Param::None,
+    return {code::StateNotSaved, device::Param::None,
             QStringLiteral("Логическое устройство %1 удалено другой программой; изменение не сохранено").arg(number)};
 }
 
@@ -269,12 +267,12 @@ QStringList LogicalDevices::romVersions()
     return {QStringLiteral("1.2"), QStringLiteral("1.5"), QStringLiteral("2.0"), QStringLiteral("2.5")};
 }
 
-Outcome LogicalDevices::validate(const DeviceSettings &d, QString *badProperty)
+Result LogicalDevices::validate(const DeviceSettings &d, QString *badProperty)
 {
     auto bad = [badProperty](const char *property) {
         if (badProperty)
             *badProperty = QString::fromLatin1(property);
-        return Outcome::fail(device::code::BadParameter);
+        return Result(code::BadParameter);
     };
     if (d.name.size() > 20)
         return bad("CurrentDeviceName");
@@ -302,7 +300,7 @@ Outcome LogicalDevices::validate(const DeviceSettings &d, QString *badProperty)
     if (d.pendingCheckState < DeviceSettings::NoPending || d.pendingCheckState > DeviceSettings::MaxCheckState)
         return bad("CheckState");
 
-    return Outcome::success();
+    return Result();
 }
 
 bool LogicalDevices::parseList(const QByteArray &data, std::vector<DeviceSettings> &devices, int &current)
@@ -343,11 +341,11 @@ QByteArray LogicalDevices::listData(const std::vector<DeviceSettings> &devices, 
     return QJsonDocument(QJsonObject{{QStringLiteral("current"), current}, {QStringLiteral("devices"), list}}).toJson();
 }
 
-Outcome LogicalDevices::load()
+Result LogicalDevices::load()
 {
     const QString path = listFile(m_folder);
     if (!QFile::exists(path))
-        return Outcome::success();
+        return Result();
     QByteArray data;
     std::vector<DeviceSettings> devices;
     int current = 0;
@@ -357,7 +355,7 @@ Outcome LogicalDevices::load()
     m_current = current;
     m_data = data;
     followHardware();
-    return Outcome::success();
+    return Result();
 }
 
 int LogicalDevices::indexIn(const std::vector<DeviceSettings> &devices) const
@@ -439,7 +437,7 @@ void LogicalDevices::refresh() const
     followHardware();
 }
 
-Outcome LogicalDevices::change(const Change &edit)
+Result LogicalDevices::change(const Change &edit)
 {
     const QString path = listFile(m_folder);
     const QString folder = QDir::toNativeSeparators(m_folder);
@@ -460,7 +458,7 @@ Outcome LogicalDevices::change(const Change &edit)
                                 QStringLiteral("изменение не сохранено; следующее сохранит список этой программы"));
         current = indexIn(devices);
     }
-    if (Outcome o = edit(devices, current); !o.ok())
+    if (Result o = edit(devices, current); !o.ok())
         return o;
     const QByteArray data = listData(devices, current);
     QString error;
@@ -470,7 +468,7 @@ Outcome LogicalDevices::change(const Change &edit)
     m_current = current;
     m_data = data;
     followHardware();
-    return Outcome::success();
+    return Result();
 }
 
 int LogicalDevices::count() const
@@ -491,34 +489,34 @@ DeviceSettings LogicalDevices::current() const
     return m_devices[size_t(m_current)];
 }
 
-Outcome LogicalDevices::setCurrentIndex(int index)
+Result LogicalDevices::setCurrentIndex(int index)
 {
     return change([index](std::vector<DeviceSettings> &devices, int &current) {
         if (index < 0 || index >= int(devices.size()))
-            return Outcome::fail(device::code::BadParameter);
+            return Result(code::BadParameter);
         current = index;
-        return Outcome::success();
+        return Result();
     });
 }
 
-Outcome LogicalDevices::setCurrentNumber(int number)
+Result LogicalDevices::setCurrentNumber(int number)
 {
     return change([number](std::vector<DeviceSettings> &devices, int &current) {
         for (size_t i = 0; i < devices.size(); ++i) {
             if (devices[i].number == number) {
                 current = int(i);
-                return Outcome::success();
+                return Result();
             }
         }
-        return Outcome::fail(device::code::BadParameter);
+        return Result(code::BadParameter);
     });
 }
 
-Outcome LogicalDevices::add()
+Result LogicalDevices::add()
 {
     return change([](std::vector<DeviceSettings> &devices, int &current) {
         if (int(devices.size()) >= kMaxDevices)
-            return Outcome::fail(device::code::BadParameter);
+            return Result(code::BadParameter);
         int number = 1;
         for (bool taken = true; taken;) {
             taken = false;
@@ -530,23 +528,23 @@ Outcome LogicalDevices::add()
         }
         devices.push_back(defaultDevice(number));
         current = int(devices.size()) - 1;
-        return Outcome::success();
+        return Result();
     });
 }
 
-Outcome LogicalDevices::removeCurrent()
+Result LogicalDevices::removeCurrent()
 {
     // The register's own files stay: adding a device with this number again
     // reconnects to the same register.
     const int number = m_devices[size_t(m_current)].number;
-    const Outcome removed = change([number](std::vector<DeviceSettings> &devices, int &current) {
+    const Result removed = change([number](std::vector<DeviceSettings> &devices, int &current) {
         if (current < 0)
             return deviceGone(number);
         if (devices.size() == 1)
-            return Outcome::fail(device::code::LastDevice);
+            return Result(code::LastDevice);
         devices.erase(devices.begin() + current);
         current = qMin(current, int(devices.size()) - 1);
-        return Outcome::success();
+        return Result();
     });
     if (removed.ok())
         m_registers.erase(number);
@@ -558,7 +556,7 @@ QString LogicalDevices::statePath(int number) const
     return m_folder + QStringLiteral("/device-%1.state").arg(number);
 }
 
-Outcome LogicalDevices::resetCurrentToFactory(QString *keptAs)
+Result LogicalDevices::resetCurrentToFactory(QString *keptAs)
 {
     const int number = current().number;
     const QString state = statePath(number);
@@ -571,48 +569,48 @@ Outcome LogicalDevices::resetCurrentToFactory(QString *keptAs)
         kept = stamp + QStringLiteral("-%1").arg(n);
     bool moved = false;
     if (!device::moveDatabaseFiles(state, kept, &moved))
-        return {device::code::StateNotSaved, device::Param::None,
+        return {code::StateNotSaved, device::Param::None,
                 QStringLiteral("Не удалось отложить состояние устройства: файл %1 не переименован")
                     .arg(QDir::toNativeSeparators(state))};
     if (keptAs)
         *keptAs = moved ? kept : QString();
-    return Outcome::success();
+    return Result();
 }
 
-Outcome LogicalDevices::update(const DeviceSettings &settings)
+Result LogicalDevices::update(const DeviceSettings &settings)
 {
-    if (Outcome o = validate(settings, nullptr); !o.ok())
+    if (Result o = validate(settings, nullptr); !o.ok())
         return o;
     const DeviceSettings base = m_devices[size_t(m_current)];
     DeviceSettings before;
     DeviceSettings after;
-    const Outcome updated = change([&](std::vector<DeviceSettings> &devices, int &current) {
+    const Result updated = change([&](std::vector<DeviceSettings> &devices, int &current) {
         if (current < 0)
             return deviceGone(base.number);
         DeviceSettings &d = devices[size_t(current)];
         before = d;
         merge(d, settings, base);
         after = d;
-        return Outcome::success();
+        return Result();
     });
     if (!updated.ok())
         return updated;
     const auto found = m_registers.find(base.number);
     if (found == m_registers.end())
-        return Outcome::success();
+        return Result();
     device::CashRegister &reg = *found->second;
     if (reg.model() != after.model || reg.romVersion() != after.romVersion) {
-        if (Outcome o = reg.setIdentity(after.model, after.romVersion); !o.ok()) {
+        if (Result o = reg.setIdentity(after.model, after.romVersion); !o.ok()) {
             // The register refused: what this change set goes back.
             change([&](std::vector<DeviceSettings> &devices, int &current) {
                 if (current >= 0)
                     merge(devices[size_t(current)], before, after);
-                return Outcome::success();
+                return Result();
             });
             return o;
         }
     }
-    return Outcome::success();
+    return Result();
 }
 
 device::CashRegister &LogicalDevices::currentRegister()
@@ -623,11 +621,11 @@ device::CashRegister &LogicalDevices::currentRegister()
         const QString base = m_folder + QStringLiteral("/device-%1").arg(d.number);
         auto reg = std::make_unique<device::CashRegister>(statePath(d.number));
         reg->setHardware(d.hardware);
-        Outcome loaded = reg->load();
+        Result loaded = reg->load();
         if (!loaded.ok())
             m_loadOutcomes[d.number] = loaded;
         if (reg->model() != d.model || reg->romVersion() != d.romVersion) {
-            Outcome identity = reg->setIdentity(d.model, d.romVersion);
+            Result identity = reg->setIdentity(d.model, d.romVersion);
             if (!identity.ok() && loaded.ok())
                 m_loadOutcomes[d.number] = identity;
         }
@@ -636,12 +634,12 @@ device::CashRegister &LogicalDevices::currentRegister()
     return *found->second;
 }
 
-Outcome LogicalDevices::takeLoadOutcome()
+Result LogicalDevices::takeLoadOutcome()
 {
     const auto found = m_loadOutcomes.find(current().number);
     if (found == m_loadOutcomes.end())
-        return Outcome::success();
-    Outcome outcome = found->second;
+        return Result();
+    Result outcome = found->second;
     m_loadOutcomes.erase(found);
     return outcome;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CashRegister.h"
-#include "RegisterResult.h"
+#include "KkmResult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -68,21 +68,21 @@ public:
     explicit LogicalDevices(const QString &folder);
 
     // Reads the saved list; a damaged list is set aside and the outcome says so.
-    device::Outcome load();
+    Result load();
 
     int count() const;
     int currentIndex() const;
     DeviceSettings current() const;
 
-    device::Outcome setCurrentIndex(int index);
-    device::Outcome setCurrentNumber(int number);
-    device::Outcome add();
-    device::Outcome removeCurrent();
+    Result setCurrentIndex(int index);
+    Result setCurrentNumber(int number);
+    Result add();
+    Result removeCurrent();
     // Sets the current device's parameters that differ from current() as
     // last read (its number stays); those another program changed since
     // and these do not keep its values.
-    device::Outcome update(const DeviceSettings &settings);
-    static device::Outcome validate(const DeviceSettings &settings, QString *badProperty);
+    Result update(const DeviceSettings &settings);
+    static Result validate(const DeviceSettings &settings, QString *badProperty);
 
     // The register of the current device, loaded on first use. A load that
     // found a damaged state file leaves its outcome for takeLoadOutcome().
@@ -91,8 +91,8 @@ public:
     // (named in *keptAs; empty when it had none yet): the next use starts it
     // afresh, serial number and fiscal memory not yet entered. Other programs
     // should leave the device first.
-    device::Outcome resetCurrentToFactory(QString *keptAs);
-    device::Outcome takeLoadOutcome();
+    Result resetCurrentToFactory(QString *keptAs);
+    Result takeLoadOutcome();
 
     // Speed codes and the speeds they stand for.
     static const std::vector<std::pair<int, int>> &baudRates();
@@ -121,12 +121,12 @@ public:
 
 private:
     // Changes the list and the index of this program's device in it.
-    using Change = std::function<device::Outcome(std::vector<DeviceSettings> &devices, int &current)>;
+    using Change = std::function<Result(std::vector<DeviceSettings> &devices, int &current)>;
 
     // Makes the change under the list's lock to the list as it is on disk,
     // writes it and takes it as the current one; a change refused or not
     // written leaves everything as it was.
-    device::Outcome change(const Change &edit);
+    Result change(const Change &edit);
     // Takes in the list as another program saved it, if it did: this
     // program stays on its device, or goes to the list's current one when
     // its device is gone.
@@ -160,7 +160,7 @@ private:
     mutable FileStamp m_readStamp;
     mutable int m_calls = 0;
     std::map<int, std::unique_ptr<device::CashRegister>> m_registers;
-    std::map<int, device::Outcome> m_loadOutcomes;
+    std::map<int, Result> m_loadOutcomes;
 };
 
 } // namespace kkm

@@ -29,7 +29,7 @@ Outcome RecordReader::begin(const device::CashRegister &source, const Query &que
             reader.m_scanned = tape.size();
             reader.m_end = reader.m_checkPositions.size();
             if (reader.m_end == 0)
-                return Outcome::fail(device::code::RecordNotFound, Param::CheckNumber);
+                return Outcome::fail(device::Error::RecordNotFound, Param::CheckNumber);
         }
     } else {
         if (query.type != report::Routes && query.firstRecord > query.lastRecord)

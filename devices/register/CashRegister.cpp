@@ -30,14 +30,14 @@ QString limitText(double limit)
 // An operation that would leave the check's total below zero.
 Outcome belowZero(Param blamed, double total)
 {
-    return {code::BadParameter, blamed,
+    return {Error::BadParameter, blamed,
             QStringLiteral("Итог чека стал бы меньше нуля (%1): операция не выполнена").arg(limitText(total))};
 }
 
 // A value that would take a total past its limit.
 Outcome overflow(Param blamed, const QString &total, double limit)
 {
-    return {code::AmountOverflow, blamed,
+    return {Error::AmountOverflow, blamed,
             QStringLiteral("Переполнение: %1 превысил бы предел %2").arg(total, limitText(limit))};
 }
 
@@ -68,7 +68,7 @@ Outcome CashRegister::load()
     case RegisterStorage::LoadStatus::Missing: return Outcome::success();
     case RegisterStorage::LoadStatus::Unreadable:
         // Nothing is read and nothing saved over it: the next hold reads it.
-        return {code::StateNotSaved, Param::None,
+        return {Error::StateNotSaved, Param::None,
                 QStringLiteral("Не удалось прочитать состояние устройства: %1").arg(result.error)};
     case RegisterStorage::LoadStatus::SetAside: break;
     }
@@ -85,7 +85,7 @@ RegisterState CashRegister::factoryState() const
 
 Outcome CashRegister::damaged(const RegisterStorage::LoadResult &result)
 {
-    Outcome outcome = Outcome::fail(code::StateFileDamaged);
+    Outcome outcome = Outcome::fail(Error::StateDamaged);
     const QString file = QDir::toNativeSeparators(m_storage.filePath());
     if (!result.setAsidePath.isEmpty()) {
         outcome.description = QStringLiteral("Файл состояния устройства %1 повреждён; он сохранён как %2, "
@@ -119,7 +119,7 @@ bool CashRegister::takeDamage()
     // afresh, as at a start that found it damaged.
     m_paper.closeFile();
     m_state = factoryState();
-    m_state.lastError = code::StateFileDamaged;
+    m_state.lastError = int(Error::StateDamaged);
     m_storage.setBaseline(m_state);
     m_storage.restore(m_state);
     if (m_test)
@@ -128,7 +128,7 @@ bool CashRegister::takeDamage()
         m_beforeGroup = m_state;
     m_unsavedPaper = {};
     m_damageReport = damaged(*damage);
-    m_lastErrorDescription = m_damageReport->text();
+    m_lastErrorDescription = m_damageReport->description;
     ++m_freshStarts;
     return true;
 }
@@ -286,7 +286,7 @@ Outcome CashRegister::saveState()
     if (takeDamage() || m_damageReport) {
         failed = *std::exchange(m_damageReport, std::nullopt);
     } else if (m_saveBlocked) {
-        failed = {code::StateNotSaved, Param::None, m_blockedReason};
+        failed = {Error::StateNotSaved, Param::None, m_blockedReason};
     } else {
         QString error;
         if (m_storage.save(m_state, m_unsavedPaper, &error, !m_test)) {
@@ -300,7 +300,7 @@ Outcome CashRegister::saveState()
         if (takeDamage())
             failed = *std::exchange(m_damageReport, std::nullopt);
         else
-            failed = {code::StateNotSaved, Param::None,
+            failed = {Error::StateNotSaved, Param::None,
                       (printed ? QStringLiteral("Не удалось сохранить состояние устройства и напечатанный документ, "
                                                 "операция отменена: %1")
                                : QStringLiteral("Не удалось сохранить состояние устройства, операция отменена: %1"))
@@ -414,7 +414,7 @@ Outcome CashRegister::setMode(Mode mode, const QString &password)
 {
     RegisterState &s = st();
     if (s.check.kind != CheckKind::None)
-        return Outcome::fail(code::CheckOpen, Param::Mode);
+        return Outcome::fail(Error::CheckOpen, Param::Mode);
     // Already in the mode: done, if the register could be held for it.
     if (s.mode == mode && mode != Mode::Selection)
         return storageReady();
@@ -439,7 +439,7 @@ Outcome CashRegister::setMode(Mode mode, const QString &password)
         }
     }
     if (who < 0)
-        return Outcome::fail(code::WrongPassword, Param::Password);
+        return Outcome::fail(Error::WrongPassword, Param::Password);
     s.mode = mode;
     s.operatorNumber = who;
     return commit();
@@ -456,7 +456,7 @@ Outcome CashRegister::storageReady() const
         return *std::exchange(m_damageReport, std::nullopt);
     const QString busy = m_storage.holdError();
     if (!busy.isEmpty())
-        return {code::StateNotSaved, Param::None, QStringLiteral("Операция не выполнена: %1").arg(busy)};
+        return {Error::StateNotSaved, Param::None, QStringLiteral("Операция не выполнена: %1").arg(busy)};
     return Outcome::success();
 }
 
@@ -467,7 +467,7 @@ Outcome CashRegister::requireModes(std::initializer_list<Mode> modes) const
     for (Mode m : modes)
         if (st().mode == m)
             return Outcome::success();
-    return Outcome::fail(code::WrongMode);
+    return Outcome::fail(Error::WrongMode);
 }
 
 Outcome CashRegister::requirePrinter() const
@@ -475,13 +475,13 @@ Outcome CashRegister::requirePrinter() const
     if (Outcome o = storageReady(); !o.ok())
         return o;
     if (m_hardware.printerLinkLost)
-        return Outcome::fail(code::NoConnection);
+        return Outcome::fail(Error::PrinterLinkLost);
     if (m_hardware.coverOpen)
-        return Outcome::fail(code::CoverOpen);
+        return Outcome::fail(Error::CoverOpen);
     if (m_hardware.checkPaperOut)
-        return Outcome::fail(code::NoCheckPaper);
+        return Outcome::fail(Error::NoCheckPaper);
     if (m_hardware.controlPaperOut)
-        return Outcome::fail(code::NoControlPaper);
+        return Outcome::fail(Error::NoControlPaper);
     return Outcome::success();
 }
 
@@ -534,7 +534,7 @@ Outcome CashRegister::prepareDocument()
     s.drawerOpened = false;
     if (s.sessionOpen) {
         if (s.sessionOpenedAt.secsTo(now()) > 24 * 3600)
-            return Outcome::fail(code::ShiftTooLong);
+            return Outcome::fail(Error::ShiftTooLong);
         return Outcome::success();
     }
     s.sessionOpen = true;
@@ -551,7 +551,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
         if (s.values[value::SaleByCode] == 1) {
             const auto found = s.plu.find(sale.pluNumber);
             if (found == s.plu.end() || sale.pluNumber > tableCapacity().goods)
-                return Outcome::fail(code::RecordNotFound, Param::GoodsNumber);
+                return Outcome::fail(Error::RecordNotFound, Param::GoodsNumber);
             sale.price = found->second.price;
             sale.department = found->second.department;
         } else {
@@ -564,7 +564,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
         if (sale.department < 0 || sale.department > kDepartmentCount)
             return Outcome::badParam(Param::Department);
         if (s.check.kind != CheckKind::None && s.check.kind != kind)
-            return Outcome::fail(code::WrongCheckKind);
+            return Outcome::fail(Error::WrongCheckKind);
         CheckLine line;
         line.department = sale.department == 0 ? 1 : sale.department;
         line.pluNumber = sale.pluNumber;
@@ -572,7 +572,7 @@ Outcome CashRegister::sell(CheckKind kind, const Sale &input)
         line.quantity = sale.quantity;
         const double amount = roundMoney(line.price * line.quantity);
         if (s.check.total() + amount > kAmount)
-            return Outcome::fail(code::AmountOverflow, Param::Price);
+            return Outcome::fail(Error::AmountOverflow, Param::Price);
         if (s.check.kind == CheckKind::None) {
             if (Outcome o = prepareDocument(); !o.ok())
                 return o;
@@ -615,7 +615,7 @@ Outcome CashRegister::storno(const Sale &sale)
         return o;
     RegisterState &s = st();
     if (s.check.kind == CheckKind::None)
-        return Outcome::fail(code::CheckNotOpen);
+        return Outcome::fail(Error::CheckNotOpen);
     if (!(sale.quantity > 0))
         return Outcome::badParam(Param::Quantity);
     const int department = sale.department == 0 ? 1 : sale.department;
@@ -626,7 +626,7 @@ Outcome CashRegister::storno(const Sale &sale)
         const double removed = roundMoney(line.price * sale.quantity);
         const bool whole = line.quantity == sale.quantity;
         if (!whole && line.amount() - removed < 0)
-            return Outcome::fail(code::NothingToCancel, Param::Quantity);
+            return Outcome::fail(Error::NothingToCancel, Param::Quantity);
         // A whole line takes its own adjustment with it.
         const double left = roundMoney(s.check.total() - (whole ? line.amount() : removed));
         if (left < 0)
@@ -643,7 +643,7 @@ Outcome CashRegister::storno(const Sale &sale)
         }
         return commit();
     }
-    return Outcome::fail(code::NothingToCancel, Param::Price);
+    return Outcome::fail(Error::NothingToCancel, Param::Price);
 }
 
 Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool wholeCheck)
@@ -651,7 +651,7 @@ Outcome CashRegister::adjust(Adjustment kind, bool percent, double amount, bool 
     return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.check.kind == CheckKind::None || s.check.lines.empty())
-            return Outcome::fail(code::CheckNotOpen);
+            return Outcome::fail(Error::CheckNotOpen);
         const Param blamed = percent ? Param::Percents : Param::Sum;
         if (!(amount > 0) || (percent && amount > 99.99) || amount > kAmount)
             return Outcome::badParam(blamed);
@@ -687,10 +687,10 @@ Outcome CashRegister::resetAdjustments(bool wholeCheck)
     return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.check.kind == CheckKind::None || s.check.lines.empty())
-            return Outcome::fail(code::CheckNotOpen);
+            return Outcome::fail(Error::CheckNotOpen);
         double &target = wholeCheck ? s.check.adjustment : s.check.lines.back().adjustment;
         if (target == 0)
-            return Outcome::fail(code::NothingToCancel, Param::AdjustmentTarget);
+            return Outcome::fail(Error::NothingToCancel, Param::AdjustmentTarget);
         if (roundMoney(s.check.total() - target) < 0)
             return belowZero(Param::AdjustmentTarget, roundMoney(s.check.total() - target));
         target = 0;
@@ -764,7 +764,7 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
     return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.check.kind == CheckKind::None)
-            return Outcome::fail(code::CheckNotOpen);
+            return Outcome::fail(Error::CheckNotOpen);
         static const int allowedBy[]
             = {-1, value::PaymentType2Allowed, value::PaymentType3Allowed, value::PaymentType4Allowed};
         if (paymentType < 0 || paymentType >= kPaymentTypeCount
@@ -774,7 +774,7 @@ Outcome CashRegister::closeCheck(int paymentType, bool checkCash)
         if (total < 0)
             return belowZero(Param::None, total);
         if (s.check.kind != CheckKind::Sale && paymentType == 0 && checkCash && s.cash < total)
-            return Outcome::fail(code::NotEnoughCash);
+            return Outcome::fail(Error::NotEnoughCash);
         Counters counters{s.shift, s.cash, s.grandTotal};
         if (Outcome o = countCheck(s.check, paymentType, counters); !o.ok())
             return o;
@@ -793,14 +793,14 @@ Outcome CashRegister::delivery(double tendered)
     return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.check.kind == CheckKind::None)
-            return Outcome::fail(code::CheckNotOpen);
+            return Outcome::fail(Error::CheckNotOpen);
         if (s.check.kind != CheckKind::Sale)
-            return Outcome::fail(code::WrongCheckKind);
+            return Outcome::fail(Error::WrongCheckKind);
         const double total = roundMoney(s.check.total());
         if (!(tendered >= 0) || tendered > kAmount)
             return Outcome::badParam(Param::Sum);
         if (roundMoney(tendered) < total)
-            return Outcome::fail(code::NotEnoughPayment, Param::Sum);
+            return Outcome::fail(Error::NotEnoughPayment, Param::Sum);
         const double change = roundMoney(tendered - total);
         Counters counters{s.shift, s.cash, s.grandTotal};
         if (Outcome o = countCheck(s.check, 0, counters); !o.ok())
@@ -820,7 +820,7 @@ Outcome CashRegister::cancelCheck()
     return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.check.kind == CheckKind::None)
-            return Outcome::fail(code::CheckNotOpen);
+            return Outcome::fail(Error::CheckNotOpen);
         addTape(tx::CheckCancelled, 0);
         print(documents().checkCancelled());
         s.check = {};
@@ -847,7 +847,7 @@ Outcome CashRegister::showSubtotal()
 {
     return operate(Printer::Needed, {Mode::Registration}, [&]() -> Outcome {
         if (st().check.kind == CheckKind::None)
-            return Outcome::fail(code::CheckNotOpen);
+            return Outcome::fail(Error::CheckNotOpen);
         print(documents().subtotal(roundMoney(st().check.total())));
         return Outcome::success();
     });
@@ -860,7 +860,7 @@ Outcome CashRegister::openShift()
     if (Outcome o = requireMode(Mode::Registration); !o.ok())
         return o;
     if (st().check.kind != CheckKind::None)
-        return Outcome::fail(code::CheckOpen);
+        return Outcome::fail(Error::CheckOpen);
     if (st().sessionOpen)
         return Outcome::success();
     if (Outcome o = prepareDocument(); !o.ok())
@@ -884,12 +884,12 @@ Outcome CashRegister::moveCash(CashMove move, double summ, bool checkCash)
         const bool in = move == CashMove::In;
         RegisterState &s = st();
         if (s.check.kind != CheckKind::None)
-            return Outcome::fail(code::CheckOpen);
+            return Outcome::fail(Error::CheckOpen);
         if (!(summ > 0) || summ > kAmount)
             return Outcome::badParam(Param::Sum);
         const double sum = roundMoney(summ);
         if (!in && checkCash && s.cash < sum)
-            return Outcome::fail(code::NotEnoughCash, Param::Sum);
+            return Outcome::fail(Error::NotEnoughCash, Param::Sum);
         double &shiftCounter = in ? s.shift.cashIncome : s.shift.cashOutcome;
         if (!withinLimit(in ? s.cash + sum : s.cash - sum, limit::kTotal))
             return overflow(Param::Sum, QStringLiteral("остаток наличных в денежном ящике"), limit::kTotal);
@@ -924,7 +924,7 @@ Outcome CashRegister::printOnSlip(const QString &text)
 {
     return operate(Printer::NotNeeded, {}, [&]() -> Outcome {
         if (st().values[40] == 0)
-            return Outcome::fail(code::NotSupportedByModel);
+            return Outcome::fail(Error::NotSupportedByModel);
         print(DocumentLayout::slipLine(text));
         return Outcome::success();
     });
@@ -959,7 +959,7 @@ Outcome CashRegister::cut(bool full)
     return operate(Printer::Needed, {}, [&]() -> Outcome {
         // Only the printers with a cutter.
         if (st().model != 12 && st().model != 14)
-            return Outcome::fail(code::NotSupportedByModel);
+            return Outcome::fail(Error::NotSupportedByModel);
         print(DocumentLayout::cut(full));
         return Outcome::success();
     });
@@ -986,7 +986,7 @@ Outcome CashRegister::shutDrawer()
     const Outcome saved = commit();
     // The drawer is shut whether or not that is stored: a status read
     // that shuts it does not fail for a folder it cannot write.
-    if (saved.code == code::StateNotSaved) {
+    if (saved.error == Error::StateNotSaved) {
         st().drawerOpened = false;
         return Outcome::success();
     }
@@ -1035,7 +1035,7 @@ Outcome CashRegister::repeatLastCheck()
     return operate(Printer::Needed, {}, [&]() -> Outcome {
         const QStringList copy = lastCheckCopy(st().tape, st().pointPosition);
         if (copy.isEmpty())
-            return Outcome::fail(code::RecordNotFound);
+            return Outcome::fail(Error::RecordNotFound);
         print(copy);
         return Outcome::success();
     });
@@ -1059,7 +1059,7 @@ Outcome CashRegister::fiscalShifts(int type, const FiscalQuery &q, std::vector<F
             shifts.push_back(r);
     }
     if (shifts.empty())
-        return Outcome::fail(code::NoRecordsInRange, byDates ? Param::Day : Param::Session);
+        return Outcome::fail(Error::NoRecordsInRange, byDates ? Param::Day : Param::Session);
     return Outcome::success();
 }
 
@@ -1074,7 +1074,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         if (Outcome o = requireMode(Mode::ZReports); !o.ok())
             return o;
         if (s.sessionOpen)
-            return Outcome::fail(code::ShiftOpen);
+            return Outcome::fail(Error::ShiftOpen);
         s.tape.clear();
         print(DocumentLayout::tapeCleared(now()));
         return commit();
@@ -1083,9 +1083,9 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         if (Outcome o = requireMode(Mode::ZReports); !o.ok())
             return o;
         if (s.check.kind != CheckKind::None)
-            return Outcome::fail(code::CheckOpen);
+            return Outcome::fail(Error::CheckOpen);
         if (s.session >= limit::kSession)
-            return {code::FiscalMemoryFull, Param::None,
+            return {Error::FiscalMemoryFull, Param::None,
                     QStringLiteral("Номера смен исчерпаны: смена %1 последняя").arg(limit::kSession)};
         QStringList lines = documents().zReport(now());
         const double total = s.shift.sales - s.shift.returns - s.shift.annulments;
@@ -1111,7 +1111,7 @@ Outcome CashRegister::report(int type, const FiscalQuery &query)
         if (Outcome o = requireMode(Mode::Inspector); !o.ok())
             return o;
         if (!s.fiscal)
-            return Outcome::fail(code::NotFiscal);
+            return Outcome::fail(Error::NotFiscal);
         std::vector<FiscalRecord> shifts;
         if (Outcome o = fiscalShifts(type, query, shifts); !o.ok())
             return o;
@@ -1147,7 +1147,7 @@ Outcome CashRegister::fiscalRange(FiscalQuery &range) const
     if (Outcome o = requireMode(Mode::Inspector); !o.ok())
         return o;
     if (!st().fiscal)
-        return Outcome::fail(code::NotFiscal);
+        return Outcome::fail(Error::NotFiscal);
     bool any = false;
     for (const FiscalRecord &r : st().fiscalMemory) {
         if (r.kind != FiscalRecord::Shift)
@@ -1160,7 +1160,7 @@ Outcome CashRegister::fiscalRange(FiscalQuery &range) const
         range.lastDate = r.date;
         any = true;
     }
-    return any ? Outcome::success() : Outcome::fail(code::NoRecordsInRange);
+    return any ? Outcome::success() : Outcome::fail(Error::NoRecordsInRange);
 }
 
 Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn, const QString &newPassword)
@@ -1168,9 +1168,9 @@ Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn
     return operate(Printer::Needed, {Mode::Inspector}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.serialNumber.isEmpty())
-            return Outcome::fail(code::SerialNumberMissing, Param::SerialNumber);
+            return Outcome::fail(Error::SerialNumberMissing, Param::SerialNumber);
         if (s.sessionOpen)
-            return Outcome::fail(code::ShiftOpen);
+            return Outcome::fail(Error::ShiftOpen);
         if (!platform::isDigits(machineNumber, 1, 10))
             return Outcome::badParam(Param::MachineNumber);
         if (!platform::isDigits(inn, 1, 12))
@@ -1178,7 +1178,7 @@ Outcome CashRegister::fiscalize(const QString &machineNumber, const QString &inn
         if (!platform::isDigits(newPassword, 1, 8))
             return Outcome::badParam(Param::Password);
         if (s.fiscal && s.reRegistrations >= m_rules.reRegistrationLimit)
-            return Outcome::fail(code::FiscalMemoryFull);
+            return Outcome::fail(Error::FiscalMemoryFull);
         const FiscalRecord::Kind kind = s.fiscal ? FiscalRecord::ReRegistration : FiscalRecord::Fiscalization;
         if (s.fiscal)
             ++s.reRegistrations;
@@ -1196,7 +1196,7 @@ Outcome CashRegister::setSerialNumber(const QString &serialNumber)
 {
     return operate(Printer::Needed, {Mode::Inspector}, [&]() -> Outcome {
         if (!st().serialNumber.isEmpty())
-            return Outcome::fail(code::SerialNumberSet, Param::SerialNumber);
+            return Outcome::fail(Error::SerialNumberSet, Param::SerialNumber);
         if (!platform::isDigits(serialNumber, 1, 8))
             return Outcome::badParam(Param::SerialNumber);
         st().serialNumber = serialNumber;
@@ -1210,9 +1210,9 @@ Outcome CashRegister::resetSummary()
     return operate(Printer::Needed, {Mode::ZReports}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.fiscal)
-            return Outcome::fail(code::AlreadyFiscal);
+            return Outcome::fail(Error::AlreadyFiscal);
         if (s.sessionOpen)
-            return Outcome::fail(code::ShiftOpen);
+            return Outcome::fail(Error::ShiftOpen);
         s.grandTotal = 0;
         s.lastShiftTotal = 0;
         s.session = 0;
@@ -1227,7 +1227,7 @@ Outcome CashRegister::initSettings()
 {
     return operate(Printer::Needed, {Mode::Programming, Mode::Service}, [&]() -> Outcome {
         if (st().sessionOpen)
-            return Outcome::fail(code::ShiftOpen);
+            return Outcome::fail(Error::ShiftOpen);
         settings::applyDefaults(st());
         print(DocumentLayout::tablesInitialised());
         return Outcome::success();
@@ -1239,7 +1239,7 @@ Outcome CashRegister::resetSettings()
     return operate(Printer::Needed, {Mode::Programming, Mode::Service}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.sessionOpen)
-            return Outcome::fail(code::ShiftOpen);
+            return Outcome::fail(Error::ShiftOpen);
         RegisterState fresh;
         settings::applyDefaults(fresh);
         // What the fiscal memory and the factory hold survives.
@@ -1320,7 +1320,7 @@ Outcome CashRegister::setDate(int day, int month, int year)
     return operate(Printer::NotNeeded, {Mode::Programming}, [&]() -> Outcome {
         RegisterState &s = st();
         if (s.sessionOpen)
-            return Outcome::fail(code::ShiftOpen);
+            return Outcome::fail(Error::ShiftOpen);
         if (year < 2000 || year > 2099)
             return Outcome::badParam(Param::Year);
         if (month < 1 || month > 12)
@@ -1329,7 +1329,7 @@ Outcome CashRegister::setDate(int day, int month, int year)
         if (!date.isValid())
             return Outcome::badParam(Param::Day);
         if (!s.fiscalMemory.empty() && date < s.fiscalMemory.back().date)
-            return Outcome::fail(code::DateBeforeLastRecord, Param::Day);
+            return Outcome::fail(Error::DateBeforeLastRecord, Param::Day);
         const QDateTime current = now();
         s.clockOffsetSeconds += current.secsTo(QDateTime(date, current.time()));
         return Outcome::success();
@@ -1362,7 +1362,7 @@ Outcome CashRegister::setPointPosition(int position)
         if (position < 0 || position > 3)
             return Outcome::badParam(Param::PointPosition);
         if (st().sessionOpen)
-            return Outcome::fail(code::ShiftOpen);
+            return Outcome::fail(Error::ShiftOpen);
         st().pointPosition = position;
         return Outcome::success();
     });
@@ -1413,7 +1413,7 @@ Outcome CashRegister::plu(int number, PluRecord &record) const
         return Outcome::badParam(Param::GoodsNumber);
     const auto found = st().plu.find(number);
     if (found == st().plu.end())
-        return Outcome::fail(code::RecordNotFound, Param::GoodsNumber);
+        return Outcome::fail(Error::RecordNotFound, Param::GoodsNumber);
     record = found->second;
     return Outcome::success();
 }
@@ -1424,7 +1424,7 @@ Outcome CashRegister::order(int number, OrderRecord &record) const
         return Outcome::badParam(Param::OrderNumber);
     const auto found = st().orders.find(number);
     if (found == st().orders.end())
-        return Outcome::fail(code::RecordNotFound, Param::OrderNumber);
+        return Outcome::fail(Error::RecordNotFound, Param::OrderNumber);
     record = found->second;
     return Outcome::success();
 }
@@ -1486,7 +1486,7 @@ Outcome CashRegister::beginBatch()
 Outcome CashRegister::addToBatch(const Record &record)
 {
     if (!m_batch)
-        return Outcome::fail(code::BatchNotStarted);
+        return Outcome::fail(Error::BatchNotStarted);
     if (Outcome o = validate(record); !o.ok())
         return o;
     m_batch->push_back(record);
@@ -1497,7 +1497,7 @@ Outcome CashRegister::commitBatch()
 {
     return operate(Printer::NotNeeded, {}, [&]() -> Outcome {
         if (!m_batch)
-            return Outcome::fail(code::BatchNotStarted);
+            return Outcome::fail(Error::BatchNotStarted);
         // Ended either way: a refused batch left open would take in the single
         // records written after it.
         const std::vector<Record> batch = std::move(*m_batch);
@@ -1534,7 +1534,7 @@ Outcome CashRegister::tapeReadOutcome()
     if (!st().tape.readFailed())
         return Outcome::success();
     st().tape.retryReads();
-    return {code::StateNotSaved, Param::None,
+    return {Error::StateNotSaved, Param::None,
             QStringLiteral("Не удалось прочитать контрольную ленту: %1").arg(m_storage.lastError())};
 }
 
@@ -1692,22 +1692,23 @@ bool CashRegister::drawerOpened() const
     return st().drawerOpened || m_hardware.drawerHeldOpen;
 }
 
-int CashRegister::lastError() const
+Error CashRegister::lastError() const
 {
-    return st().lastError;
+    // The stored number was checked when it was read.
+    return errorOfNumber(st().lastError).value_or(Error::None);
 }
 
 QString CashRegister::lastErrorDescription() const
 {
-    return m_lastErrorDescription.isEmpty() ? resultDescription(st().lastError) : m_lastErrorDescription;
+    return m_lastErrorDescription;
 }
 
-void CashRegister::noteError(int resultCode, const QString &description)
+void CashRegister::noteError(const Outcome &outcome)
 {
-    m_lastErrorDescription = description;
-    if (st().lastError == resultCode)
+    m_lastErrorDescription = outcome.description;
+    if (st().lastError == int(outcome.error))
         return;
-    st().lastError = resultCode;
+    st().lastError = int(outcome.error);
     // Kept across a restart, as the register keeps it; a test run's copy is never stored.
     if (!m_test && !m_beforeGroup)
         saveState();

@@ -297,14 +297,16 @@ public:
     double lastShiftTotal() const;
     int pointPosition() const;
     bool drawerOpened() const;
-    int lastError() const;
+    Error lastError() const;
+    // The register's own words for its last error; empty when the error
+    // says it all.
     QString lastErrorDescription() const;
     Metrics metrics() const;
     bool supportsModes(int mask) const;
 
     // Records the outcome of an operation as the register's last error
-    // (0 after a success).
-    void noteError(int resultCode, const QString &description = {});
+    // (none after a success).
+    void noteError(const Outcome &outcome);
 
 private:
     RegisterState &st();

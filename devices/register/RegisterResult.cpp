@@ -2,50 +2,11 @@
 
 namespace device {
 
-QString resultDescription(int resultCode)
+std::optional<Error> errorOfNumber(int number)
 {
-    switch (resultCode) {
-    case code::Ok: return QStringLiteral("Ошибок нет");
-    case code::BadParameter: return QStringLiteral("Недопустимое значение параметра");
-    case code::WrongMode: return QStringLiteral("Команда недопустима в текущем режиме ККМ");
-    case code::WrongPassword: return QStringLiteral("Неверный пароль");
-    case code::DeviceDisabled: return QStringLiteral("Устройство выключено");
-    case code::CheckOpen: return QStringLiteral("Чек открыт: операция невозможна");
-    case code::CheckNotOpen: return QStringLiteral("Чек не открыт");
-    case code::WrongCheckKind: return QStringLiteral("Операция не соответствует типу открытого чека");
-    case code::NotEnoughCash: return QStringLiteral("Недостаточно наличных в денежном ящике");
-    case code::NotEnoughPayment: return QStringLiteral("Внесённая сумма меньше суммы чека");
-    case code::NothingToCancel: return QStringLiteral("Нет операции для отмены");
-    case code::AmountOverflow: return QStringLiteral("Переполнение суммы");
-    case code::ServerUnavailable: return QStringLiteral("Невозможно создать объект сервера оборудования");
-    case code::ShiftOpen: return QStringLiteral("Смена открыта: операция невозможна");
-    case code::ShiftTooLong: return QStringLiteral("Смена превысила 24 часа: снимите Z-отчёт");
-    case code::EndOfReport: return QStringLiteral("Записей больше нет");
-    case code::ReportNotStarted: return QStringLiteral("Отчёт не начат");
-    case code::RecordNotFound: return QStringLiteral("Запись не найдена");
-    case code::NotFiscal: return QStringLiteral("ККМ не фискализирована");
-    case code::AlreadyFiscal: return QStringLiteral("ККМ уже фискализирована");
-    case code::StateFileDamaged: return QStringLiteral("Файл состояния устройства повреждён");
-    case code::StateNotSaved: return QStringLiteral("Не удалось сохранить состояние устройства");
-    case code::SerialNumberMissing: return QStringLiteral("Не введён заводской номер");
-    case code::SerialNumberSet: return QStringLiteral("Заводской номер уже введён");
-    case code::NotSupportedByModel: return QStringLiteral("Команда не поддерживается данной моделью");
-    case code::DateBeforeLastRecord: return QStringLiteral("Дата меньше даты последней записи фискальной памяти");
-    case code::FiscalMemoryFull: return QStringLiteral("Исчерпан лимит перерегистраций");
-    case code::NoRecordsInRange: return QStringLiteral("В заданном диапазоне нет записей");
-    case code::BatchNotStarted: return QStringLiteral("Добавление записей не начато");
-    case code::BatchStarted: return QStringLiteral("Идёт добавление записей");
-    case code::DevicesLocked: return QStringLiteral("Логические устройства заблокированы");
-    case code::LastDevice: return QStringLiteral("Нельзя удалить единственное логическое устройство");
-    case code::DialogUnavailable: return QStringLiteral("Окно параметров недоступно");
-    case code::PasswordSettingDisabled: return QStringLiteral("Установка пароля отключена");
-    case code::NoCheckPaper: return QStringLiteral("Нет бумаги");
-    case code::CoverOpen: return QStringLiteral("Открыта крышка принтера");
-    case code::NoControlPaper: return QStringLiteral("Нет бумаги контрольной ленты");
-    case code::NoConnection: return QStringLiteral("Нет связи с устройством");
-    case code::ModeNotSupported: return QStringLiteral("Режим не поддерживается устройством");
-    default: return QStringLiteral("Код ошибки %1").arg(resultCode);
-    }
+    if (number < int(Error::None) || number > int(Error::NoControlPaper))
+        return std::nullopt;
+    return Error(number);
 }
 
 } // namespace device

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegisterResult.h"
 #include "RegisterTypes.h"
 #include "TapeLog.h"
 
@@ -105,7 +106,7 @@ struct RegisterState
     double lastShiftTotal = 0;
     ShiftTotals shift;
 
-    int lastError = 0;
+    int lastError = int(Error::None); // a device::Error's number, as stored
 
     TapeLog tape;
     std::vector<FiscalRecord> fiscalMemory;

@@ -95,7 +95,7 @@ bool isAcceptableCounters(const RegisterState &s)
 {
     return modeOfNumber(int(s.mode)).has_value() && inRange(s.operatorNumber, 0, kSystemAdministrator)
         && inRange(s.documentNumber, 0, limit::kDocumentNumber) && inRange(s.session, 0, limit::kSession)
-        && (!s.sessionOpen || s.sessionOpenedAt.isValid()) && isAcceptable(s.check)
+        && (!s.sessionOpen || s.sessionOpenedAt.isValid()) && isAcceptable(s.check) && errorOfNumber(s.lastError)
         && withinLimit(s.cash, limit::kTotal) && withinLimit(s.grandTotal, limit::kTotal)
         && withinLimit(s.lastShiftTotal, kShiftResult) && isAcceptable(s.shift);
 }

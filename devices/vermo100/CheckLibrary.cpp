@@ -93,9 +93,9 @@ void CheckLibrary::raiseError(const Outcome &outcome)
     // GetErrorMsg inside the handler describes this error.
     report(outcome);
     if (m_connected)
-        m_register->setDisplay(QStringLiteral("ОШИБКА %1").arg(outcome.code));
+        m_register->setDisplay(QStringLiteral("ОШИБКА %1").arg(int(outcome.error())));
     if (m_events.error)
-        m_events.error(outcome.code, outcome.text());
+        m_events.error(int(outcome.error()), outcome.text());
 }
 
 void CheckLibrary::answerRequest()

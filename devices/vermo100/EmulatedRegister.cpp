@@ -45,7 +45,7 @@ EmulatedRegister::EmulatedRegister(QObject *parent, device::CashRegister::Clock 
     loadSettings();
     const device::Outcome loaded = m_register.load();
     if (!loaded.ok())
-        m_startProblem = loaded.text();
+        m_startProblem = loaded.description;
     leaveFactory();
 }
 
@@ -398,7 +398,7 @@ void EmulatedRegister::showBooked(const CheckBase &check, const Outcome &outcome
 Outcome EmulatedRegister::repeatLastCheck()
 {
     const device::Outcome outcome = held([this] { return m_register.repeatLastCheck(); });
-    if (outcome.code == device::code::RecordNotFound)
+    if (outcome.error == device::Error::RecordNotFound)
         return Outcome::failure(Error::NoCheckToRepeat);
     emit printed();
     return Outcome::fromRegister(outcome);

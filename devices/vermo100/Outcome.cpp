@@ -2,8 +2,6 @@
 
 namespace vermo100 {
 
-static_assert(int(Error::None) == device::code::Ok, "success is the same code for the library and the register");
-
 namespace {
 
 QString standardText(Error error)
@@ -50,10 +48,49 @@ QString standardText(Error error)
     return QStringLiteral("Ошибок нет.");
 }
 
+// What the register refused, in the words the library names it.
+QString registerErrorText(device::Error error)
+{
+    using device::Error;
+    switch (error) {
+    case Error::None: break;
+    case Error::BadParameter: return QStringLiteral("Недопустимое значение параметра");
+    case Error::WrongMode: return QStringLiteral("Команда недопустима в текущем режиме ККМ");
+    case Error::WrongPassword: return QStringLiteral("Неверный пароль");
+    case Error::CheckOpen: return QStringLiteral("Чек открыт: операция невозможна");
+    case Error::CheckNotOpen: return QStringLiteral("Чек не открыт");
+    case Error::WrongCheckKind: return QStringLiteral("Операция не соответствует типу открытого чека");
+    case Error::NotEnoughCash: return QStringLiteral("Недостаточно наличных в денежном ящике");
+    case Error::NotEnoughPayment: return QStringLiteral("Внесённая сумма меньше суммы чека");
+    case Error::NothingToCancel: return QStringLiteral("Нет операции для отмены");
+    case Error::AmountOverflow: return QStringLiteral("Переполнение суммы");
+    case Error::ShiftOpen: return QStringLiteral("Смена открыта: операция невозможна");
+    case Error::ShiftTooLong: return QStringLiteral("Смена превысила 24 часа: снимите Z-отчёт");
+    case Error::RecordNotFound: return QStringLiteral("Запись не найдена");
+    case Error::NotFiscal: return QStringLiteral("ККМ не фискализирована");
+    case Error::AlreadyFiscal: return QStringLiteral("ККМ уже фискализирована");
+    case Error::StateDamaged: return QStringLiteral("Файл состояния устройства повреждён");
+    case Error::StateNotSaved: return QStringLiteral("Не удалось сохранить состояние устройства");
+    case Error::SerialNumberMissing: return QStringLiteral("Не введён заводской номер");
+    case Error::SerialNumberSet: return QStringLiteral("Заводской номер уже введён");
+    case Error::NotSupportedByModel: return QStringLiteral("Команда не поддерживается данной моделью");
+    case Error::DateBeforeLastRecord: return QStringLiteral("Дата меньше даты последней записи фискальной памяти");
+    case Error::FiscalMemoryFull: return QStringLiteral("Исчерпан лимит перерегистраций");
+    case Error::NoRecordsInRange: return QStringLiteral("В заданном диапазоне нет записей");
+    case Error::BatchNotStarted: return QStringLiteral("Добавление записей не начато");
+    case Error::PrinterLinkLost: return QStringLiteral("Нет связи с устройством");
+    case Error::CoverOpen: return QStringLiteral("Открыта крышка принтера");
+    case Error::NoCheckPaper: return QStringLiteral("Нет бумаги");
+    case Error::NoControlPaper: return QStringLiteral("Нет бумаги контрольной ленты");
+    }
+    return {};
+}
+
 } // namespace
 
 Outcome::Outcome(Error reason, const QString &text)
-    : device::Outcome{int(reason), device::Param::None, text}
+    : m_error(reason)
+    , m_text(text)
 {
 }
 
@@ -74,7 +111,10 @@ Outcome Outcome::failure(Error reason, const QString &arg1, const QString &arg2)
 
 Outcome Outcome::fromRegister(const device::Outcome &outcome)
 {
-    return outcome.ok() ? success() : failure(Error::RegisterFailure, outcome.text());
+    if (outcome.ok())
+        return success();
+    return failure(Error::RegisterFailure,
+                   outcome.description.isEmpty() ? registerErrorText(outcome.error) : outcome.description);
 }
 
 } // namespace vermo100

@@ -40,14 +40,16 @@ enum class Error {
     RegisterFailure = 44,
 };
 
-// The outcome of one call, in the shape of the register's outcome: the code
-// is one of the library's Errors, and the text, always given, is the
-// library's own Russian text that GetErrorMsg returns. Made only through
-// its factories, so that a register's outcome (with the register's codes)
-// never passes for the library's unconverted.
-struct Outcome : device::Outcome
+// The outcome of one call: one of the library's Errors and the library's
+// own Russian text that GetErrorMsg returns, always given. Made only
+// through its factories, so that a register's outcome never passes for the
+// library's unconverted.
+class Outcome
 {
-    Error error() const { return Error(code); }
+public:
+    Error error() const { return m_error; }
+    bool ok() const { return m_error == Error::None; }
+    QString text() const { return m_text; }
 
     static Outcome success(const QString &text = {});
     // The standard text of the failure, with %1 (and %2) filled in.
@@ -58,6 +60,9 @@ struct Outcome : device::Outcome
 
 private:
     Outcome(Error reason, const QString &text);
+
+    Error m_error = Error::None;
+    QString m_text;
 };
 
 } // namespace vermo100

@@ -56,7 +56,8 @@ namespace {
 
 bool refused(const char *step, const device::Outcome &outcome)
 {
-    QTextStream(stderr) << "Filling the register failed (" << step << "): " << outcome.text() << '\n';
+    QTextStream(stderr) << "Filling the register failed (" << step << "): "
+                        << "error " << int(outcome.error) << " " << outcome.description << '\n';
     return false;
 }
 

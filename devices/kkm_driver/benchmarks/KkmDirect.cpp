@@ -1,6 +1,6 @@
 #include "KkmDirect.h"
 
-#include "RegisterResult.h"
+#include "KkmResult.h"
 #include "StateLimits.h"
 
 #include <QString>
@@ -15,14 +15,14 @@ public:
     void setPrice(double price) override
     {
         if (!(price >= 0 && price <= device::limit::kAmount)) {
-            m_resultCode = device::code::BadParameter;
-            m_resultDescription = device::resultDescription(m_resultCode);
+            m_resultCode = kkm::code::BadParameter;
+            m_resultDescription = kkm::resultCodeDescription(m_resultCode);
             m_badParamDescription = m_priceName;
             return;
         }
         m_price = price;
-        m_resultCode = device::code::Ok;
-        m_resultDescription = device::resultDescription(device::code::Ok);
+        m_resultCode = kkm::code::Ok;
+        m_resultDescription = kkm::resultCodeDescription(kkm::code::Ok);
         m_badParamDescription.clear();
     }
 

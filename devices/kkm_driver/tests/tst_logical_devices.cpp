@@ -120,8 +120,8 @@ void LogicalDevicesTest::unacceptableListIsSetAside()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(QStringLiteral("devices.json")), data));
     LogicalDevices devices(dir.path());
-    const device::Outcome outcome = devices.load();
-    QCOMPARE(outcome.code, device::code::StateFileDamaged);
+    const kkm::Result outcome = devices.load();
+    QCOMPARE(outcome.code, kkm::code::StateFileDamaged);
     const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("devices.json.damaged-*")});
     QCOMPARE(aside.size(), 1);
     QVERIFY(outcome.text().contains(aside.first()));
@@ -182,8 +182,8 @@ void LogicalDevicesTest::failedSaveLeavesTheListAsItWas()
         return devices.count() == 2 && devices.currentIndex() == 1 && devices.current().number == 2
             && devices.current().name == QStringLiteral("Касса 2") && readFile(listOnDisk) == saved;
     };
-    auto refused = [&](const device::Outcome &outcome) {
-        return outcome.code == device::code::StateNotSaved
+    auto refused = [&](const kkm::Result &outcome) {
+        return outcome.code == kkm::code::StateNotSaved
             && outcome.text().startsWith(QStringLiteral("Не удалось сохранить список логических устройств: "))
             && outcome.text().contains(QDir::toNativeSeparators(folder));
     };
@@ -292,8 +292,8 @@ void LogicalDevicesTest::aListDamagedSinceItWasReadIsSetAsideAtTheNextChange()
     QVERIFY(writeFile(listPath, "{\"current\": 0, "));
     // Read as it was until a change finds it damaged: that change is refused.
     QCOMPARE(devices.count(), 2);
-    const device::Outcome refused = devices.add();
-    QCOMPARE(refused.code, device::code::StateFileDamaged);
+    const kkm::Result refused = devices.add();
+    QCOMPARE(refused.code, kkm::code::StateFileDamaged);
     const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("devices.json.damaged-*")});
     QCOMPARE(aside.size(), 1);
     QVERIFY(refused.text().contains(aside.first()));

@@ -77,8 +77,8 @@ void RecordReaderTest::tapeReports()
     QCOMPARE(read, types);
 
     query.checkNumber = 3;
-    QCOMPARE(reader.begin(reg, query).code,
-             type == device::report::ControlTape ? device::code::Ok : device::code::RecordNotFound);
+    QCOMPARE(reader.begin(reg, query).error,
+             type == device::report::ControlTape ? device::Error::None : device::Error::RecordNotFound);
 }
 
 QTEST_GUILESS_MAIN(RecordReaderTest)

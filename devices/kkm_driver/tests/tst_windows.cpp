@@ -177,7 +177,7 @@ void WindowsTest::invalidParametersAreRefused()
     default: settings.pendingSubMode = 16; break;
     }
     QString bad;
-    QCOMPARE(LogicalDevices::validate(settings, &bad).code, device::code::BadParameter);
+    QCOMPARE(LogicalDevices::validate(settings, &bad).code, kkm::code::BadParameter);
     QCOMPARE(bad, property);
     QTemporaryDir dir;
     LogicalDevices devices(dir.path());

@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     const QByteArray limit = argv[4];
     CashRegister reg(state);
     if (const Outcome loaded = reg.load(); !loaded.ok()) {
-        std::printf("load=%s\n", qPrintable(loaded.text()));
+        std::printf("load=%s\n", qPrintable(loaded.description));
         return 3;
     }
     if (testRun)
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     if (found == operations.end())
         return 2;
     const Outcome outcome = found->second();
-    std::printf("code=%d\ntext=%s\n", outcome.code, qPrintable(outcome.text()));
+    std::printf("code=%d\ntext=%s\n", int(outcome.error), qPrintable(outcome.description));
     printState("after", reg);
     std::printf("group=%d\n", int(reg.groupOpen()));
     return 0;

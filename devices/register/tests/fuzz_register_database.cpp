@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Damage set aside, or a file this SQLite cannot read (of a newer
     // format, say) left where it is: either is told.
     const auto isTold = [](const device::Outcome &outcome) {
-        return outcome.code == device::code::StateFileDamaged || outcome.code == device::code::StateNotSaved;
+        return outcome.error == device::Error::StateDamaged || outcome.error == device::Error::StateNotSaved;
     };
     bool told = false;
     device::CashRegister reg(path, fixedClock());

@@ -12,7 +12,7 @@ namespace {
 
 int failed(const char *step, const device::Outcome &outcome)
 {
-    std::fprintf(stderr, "%s: %s\n", step, qPrintable(outcome.text()));
+    std::fprintf(stderr, "%s: error %d %s\n", step, int(outcome.error), qPrintable(outcome.description));
     return 1;
 }
 

@@ -75,8 +75,8 @@ private slots:
     void feedAndBarcodesOnThePaper()
     {
         Fixture f;
-        QCOMPARE(f.reg.feed(0).code, code::BadParameter);
-        QCOMPARE(f.reg.feed(CashRegister::MaxFeedLines + 1).code, code::BadParameter);
+        QCOMPARE(f.reg.feed(0).error, Error::BadParameter);
+        QCOMPARE(f.reg.feed(CashRegister::MaxFeedLines + 1).error, Error::BadParameter);
         QCOMPARE(f.reg.printBarcode(QStringLiteral("2100003073456"), true).param, Param::Barcode);
         QVERIFY(f.paperLines().isEmpty());
         QVERIFY(f.reg.feed(2).ok());
@@ -136,7 +136,7 @@ private slots:
     void lastCheckIsRepeatedFromTheTape()
     {
         Fixture f;
-        QCOMPARE(f.reg.repeatLastCheck().code, code::RecordNotFound);
+        QCOMPARE(f.reg.repeatLastCheck().error, Error::RecordNotFound);
         QVERIFY(f.reg.registration(sale(30, 2, 2)).ok());
         QVERIFY(f.reg.closeCheck(0, false).ok());
         QVERIFY(f.reg.registration(sale(12.5, 1, 3)).ok());

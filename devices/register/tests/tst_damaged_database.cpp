@@ -392,12 +392,12 @@ void DamagedDatabaseTest::unwrittenTapeRowIsDamage()
     // No record made up of the damaged row: the read stops before it.
     QVERIFY(tapeSums(f.reg.controlTape()).empty());
     const Outcome read = f.reg.tapeReadOutcome();
-    QCOMPARE(read.code, code::StateFileDamaged);
+    QCOMPARE(read.error, Error::StateDamaged);
     const QStringList aside = setAside(f.dir);
     QCOMPARE(aside.size(), 1);
-    QVERIFY2(read.text().contains(aside.first()), qPrintable(read.text()));
+    QVERIFY2(read.description.contains(aside.first()), qPrintable(read.description));
     QVERIFY(!QFile::exists(f.statePath()));
-    QCOMPARE(f.reg.lastError(), code::StateFileDamaged);
+    QCOMPARE(f.reg.lastError(), Error::StateDamaged);
 }
 
 void DamagedDatabaseTest::damagedTapePageIsReportedByTheRead()
@@ -416,7 +416,7 @@ void DamagedDatabaseTest::damagedTapePageIsReportedByTheRead()
     QCOMPARE(f.reg.controlTape().size(), size_t(900));
     QVERIFY(tapeSums(f.reg.controlTape()).size() < 900);
     const Outcome read = f.reg.tapeReadOutcome();
-    QCOMPARE(read.code, code::StateFileDamaged);
+    QCOMPARE(read.error, Error::StateDamaged);
     QCOMPARE(setAside(f.dir).size(), 1);
     // Told once, where it was met; the register goes on afresh.
     QVERIFY(f.reg.tapeReadOutcome().ok());
@@ -446,21 +446,23 @@ void DamagedDatabaseTest::readErrorLeavesTheFileInPlace()
     flaky_disk::failAll = when == 0;
     const Outcome loaded = f.reg.load();
     if (when == 0) {
-        QCOMPARE(loaded.code, code::StateNotSaved);
-        QVERIFY2(loaded.text().contains(QStringLiteral("ошибка чтения или записи диска")), qPrintable(loaded.text()));
-        QVERIFY2(loaded.text().contains(f.statePath()), qPrintable(loaded.text()));
+        QCOMPARE(loaded.error, Error::StateNotSaved);
+        QVERIFY2(loaded.description.contains(QStringLiteral("ошибка чтения или записи диска")),
+                 qPrintable(loaded.description));
+        QVERIFY2(loaded.description.contains(f.statePath()), qPrintable(loaded.description));
     } else {
         QVERIFY(loaded.ok());
     }
     flaky_disk::failAll = true;
     if (when == 1) {
         const Outcome sale = f.reg.registration({5, 1, 1, 0, {}});
-        QCOMPARE(sale.code, code::StateNotSaved);
+        QCOMPARE(sale.error, Error::StateNotSaved);
     } else if (when == 2) {
         QVERIFY(tapeSums(f.reg.controlTape()).empty());
         const Outcome read = f.reg.tapeReadOutcome();
-        QCOMPARE(read.code, code::StateNotSaved);
-        QVERIFY2(read.text().contains(QStringLiteral("ошибка чтения или записи диска")), qPrintable(read.text()));
+        QCOMPARE(read.error, Error::StateNotSaved);
+        QVERIFY2(read.description.contains(QStringLiteral("ошибка чтения или записи диска")),
+                 qPrintable(read.description));
     }
     flaky_disk::failAll = false;
 
@@ -470,7 +472,7 @@ void DamagedDatabaseTest::readErrorLeavesTheFileInPlace()
     // in as a driver does before each call.
     f.reg.sync();
     const Outcome again = f.reg.setMode(Mode::Registration, QStringLiteral("30"));
-    QVERIFY2(again.ok(), qPrintable(again.text()));
+    QVERIFY2(again.ok(), qPrintable(again.description));
     QCOMPARE(f.reg.cash(), 45150.0);
     QCOMPARE(tapeSums(f.reg.controlTape()).size(), size_t(900));
 }
@@ -570,7 +572,7 @@ void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
         QVERIFY(!f.reg.paperTape().contains(QStringLiteral("ИТОГ 0.00")));
         met = f.reg.registration({1, 1, 1, 0, {}});
     }
-    QCOMPARE(met.code, code::StateFileDamaged);
+    QCOMPARE(met.error, Error::StateDamaged);
     QCOMPARE(setAside(f.dir).size(), 1);
     QVERIFY(f.reg.cash() != 187.5);
 }
@@ -599,7 +601,7 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
     execute(f.statePath(), "UPDATE control_tape SET summ = 5 WHERE position = 1");
     QVERIFY(f.reg.load().ok());
     QVERIFY(tapeSums(f.reg.controlTape()).empty());
-    QCOMPARE(f.reg.tapeReadOutcome().code, code::StateFileDamaged);
+    QCOMPARE(f.reg.tapeReadOutcome().error, Error::StateDamaged);
 }
 
 void DamagedDatabaseTest::lostTableIsDamage_data()
@@ -624,10 +626,10 @@ void DamagedDatabaseTest::lostTableIsDamage()
     execute(f.statePath(), statement.constData());
     // Told at the start or, for the paper, at the first operation after it
     // was read; never a table made afresh in silence.
-    bool told = f.reg.load().code == code::StateFileDamaged;
+    bool told = f.reg.load().error == Error::StateDamaged;
     QVERIFY(f.reg.paperTape().isEmpty() || told);
     f.reg.setMode(Mode::Registration, QStringLiteral("30"));
-    told = told || f.reg.registration({1, 1, 1, 0, {}}).code == code::StateFileDamaged;
+    told = told || f.reg.registration({1, 1, 1, 0, {}}).error == Error::StateDamaged;
     QVERIFY(told);
     QCOMPARE(setAside(f.dir).size(), 1);
 }
@@ -700,21 +702,21 @@ void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
 
         bool damageTold = false;
         const Outcome loaded = f.reg.load();
-        damageTold |= loaded.code == code::StateFileDamaged;
+        damageTold |= loaded.error == Error::StateDamaged;
         // A file this SQLite cannot read at all (of a newer format, say) stays where it is.
-        const bool unreadable = loaded.code == code::StateNotSaved;
+        const bool unreadable = loaded.error == Error::StateNotSaved;
         const std::vector<double> read = tapeSums(f.reg.controlTape());
-        damageTold |= f.reg.tapeReadOutcome().code == code::StateFileDamaged;
+        damageTold |= f.reg.tapeReadOutcome().error == Error::StateDamaged;
         const QString paperRead = f.reg.paperTape();
         f.reg.setMode(Mode::Registration, QStringLiteral("30"));
         const Outcome sale = f.reg.registration({1, 1, 1, 0, {}});
-        damageTold |= sale.code == code::StateFileDamaged;
+        damageTold |= sale.error == Error::StateDamaged;
         const bool setAsideNow = !setAside(f.dir).isEmpty();
         told += damageTold ? 1 : 0;
 
         // Never set aside without a word, and never a healthy file.
         QVERIFY2(setAsideNow == damageTold, where.constData());
-        QVERIFY2(!(unchanged && setAsideNow), (where + ": " + loaded.text().toUtf8()).constData());
+        QVERIFY2(!(unchanged && setAsideNow), (where + ": " + loaded.description.toUtf8()).constData());
         // What was read without a word of damage is what was stored.
         if (!damageTold && !unreadable) {
             QVERIFY2(loaded.ok(), where.constData());
@@ -756,7 +758,7 @@ void DamagedDatabaseTest::damagedLogTakesNoConfirmedOperationBack()
         CashRegister reg(path);
         const Outcome loaded = reg.load();
         // What was confirmed is there, or the damage is told.
-        if (loaded.code != code::StateFileDamaged)
+        if (loaded.error != Error::StateDamaged)
             QCOMPARE(reg.cash(), 210.0);
     }
 }

@@ -99,11 +99,11 @@ void FailedSaveTest::failedOperationChangesNothing()
     const QString before = printed.value(QStringLiteral("before"));
     QVERIFY(!before.isEmpty());
     if (operation == QLatin1String("shut drawer")) {
-        QCOMPARE(printed.value(QStringLiteral("code")).toInt(), code::Ok);
+        QCOMPARE(printed.value(QStringLiteral("code")).toInt(), int(Error::None));
         QCOMPARE(after.section(QLatin1Char(' '), 6, 6), QStringLiteral("0"));
         after = after.section(QLatin1Char(' '), 0, 5) + QStringLiteral(" 1 ") + after.section(QLatin1Char(' '), 7);
     } else {
-        QCOMPARE(printed.value(QStringLiteral("code")).toInt(), code::StateNotSaved);
+        QCOMPARE(printed.value(QStringLiteral("code")).toInt(), int(Error::StateNotSaved));
         // A file past its size limit is a write the system refused.
         const QString reason = !diskFull ? QStringLiteral("только для чтения")
             : mounted                    ? QStringLiteral("нет места")

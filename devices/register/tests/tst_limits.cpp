@@ -52,7 +52,7 @@ void sellAndClose(CashRegister &reg, double price)
 {
     QVERIFY(reg.registration({price, 1, 1, 0, {}}).ok());
     const Outcome closed = reg.closeCheck(0, false);
-    QVERIFY2(closed.ok(), qPrintable(closed.text()));
+    QVERIFY2(closed.ok(), qPrintable(closed.description));
 }
 
 } // namespace
@@ -108,9 +108,9 @@ void LimitsTest::chargeAtTheCheckLimit()
     QCOMPARE(outcome.ok(), accepted);
     QCOMPARE(f.reg.checkTotal(), total);
     if (!accepted) {
-        QCOMPARE(outcome.code, code::AmountOverflow);
+        QCOMPARE(outcome.error, Error::AmountOverflow);
         QCOMPARE(outcome.param, percent ? Param::Percents : Param::Sum);
-        QCOMPARE(outcome.text(), checkOverflow);
+        QCOMPARE(outcome.description, checkOverflow);
         QVERIFY(Snapshot(f.reg) == before);
     }
     // The check closes either way, and the drawer holds what it took.
@@ -130,7 +130,7 @@ void LimitsTest::repeatedChargesStopAtTheLimit()
         if (outcome.ok())
             ++accepted;
         else
-            QCOMPARE(outcome.code, code::AmountOverflow);
+            QCOMPARE(outcome.error, Error::AmountOverflow);
         QVERIFY(f.reg.checkTotal() <= 9999999999.0);
     }
     // 1,00 doubles each time: 33 charges bring it near 8 590 000 000.
@@ -161,12 +161,12 @@ void LimitsTest::shiftCountersAndGrandTotalStopAtTheirLimits()
     QVERIFY(f.reg.registration({0.02, 1, 1, 0, {}}).ok());
     const Snapshot before(f.reg);
     Outcome outcome = f.reg.closeCheck(0, false);
-    QCOMPARE(outcome.code, code::AmountOverflow);
-    QCOMPARE(outcome.text(), shiftOverflow);
+    QCOMPARE(outcome.error, Error::AmountOverflow);
+    QCOMPARE(outcome.description, shiftOverflow);
     QVERIFY(Snapshot(f.reg) == before);
     QCOMPARE(f.reg.checkState(), CheckKind::Sale);
     outcome = f.reg.delivery(1);
-    QCOMPARE(outcome.code, code::AmountOverflow);
+    QCOMPARE(outcome.error, Error::AmountOverflow);
     QVERIFY(Snapshot(f.reg) == before);
     QVERIFY(f.reg.cancelCheck().ok());
 
@@ -176,8 +176,8 @@ void LimitsTest::shiftCountersAndGrandTotalStopAtTheirLimits()
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({0.02, 1, 1, 0, {}}).ok());
     outcome = f.reg.closeCheck(1, false);
-    QCOMPARE(outcome.code, code::AmountOverflow);
-    QCOMPARE(outcome.text(), grandTotalOverflow);
+    QCOMPARE(outcome.error, Error::AmountOverflow);
+    QCOMPARE(outcome.description, grandTotalOverflow);
     QCOMPARE(f.reg.grandTotal(), 999999999999.98);
     // A return takes nothing from the grand total, and closes.
     QVERIFY(f.reg.cancelCheck().ok());
@@ -194,15 +194,15 @@ void LimitsTest::cashInTheDrawerStopsAtItsLimit()
     QCOMPARE(f.reg.cash(), 999999999900.0);
     const Snapshot before(f.reg);
     Outcome outcome = f.reg.cashIncome(100);
-    QCOMPARE(outcome.code, code::AmountOverflow);
+    QCOMPARE(outcome.error, Error::AmountOverflow);
     QCOMPARE(outcome.param, Param::Sum);
-    QCOMPARE(outcome.text(), cashOverflow);
+    QCOMPARE(outcome.description, cashOverflow);
     QVERIFY(Snapshot(f.reg) == before);
     // A sale paid in cash cannot go past it either; paid otherwise it closes.
     QVERIFY(f.reg.registration({100, 1, 1, 0, {}}).ok());
     outcome = f.reg.closeCheck(0, false);
-    QCOMPARE(outcome.code, code::AmountOverflow);
-    QCOMPARE(outcome.text(), cashOverflow);
+    QCOMPARE(outcome.error, Error::AmountOverflow);
+    QCOMPARE(outcome.description, cashOverflow);
     QVERIFY(f.reg.closeCheck(1, false).ok());
     QCOMPARE(f.reg.cash(), 999999999900.0);
     // Taken out again; the shift's counter of cash taken out is full then.
@@ -210,8 +210,8 @@ void LimitsTest::cashInTheDrawerStopsAtItsLimit()
         QVERIFY(f.reg.cashOutcome(9999999999.0, true).ok());
     QCOMPARE(f.reg.cash(), 0.0);
     outcome = f.reg.cashOutcome(100, false);
-    QCOMPARE(outcome.code, code::AmountOverflow);
-    QCOMPARE(outcome.text(), shiftOverflow);
+    QCOMPARE(outcome.error, Error::AmountOverflow);
+    QCOMPARE(outcome.description, shiftOverflow);
     QCOMPARE(f.reg.cash(), 0.0);
 }
 
@@ -226,8 +226,8 @@ void LimitsTest::lastShiftNumberRefusesTheZReport()
     QVERIFY(f.reg.load().ok());
     QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     const Outcome outcome = f.reg.report(1, {});
-    QCOMPARE(outcome.code, code::FiscalMemoryFull);
-    QCOMPARE(outcome.text(), QStringLiteral("Номера смен исчерпаны: смена 9999 последняя"));
+    QCOMPARE(outcome.error, Error::FiscalMemoryFull);
+    QCOMPARE(outcome.description, QStringLiteral("Номера смен исчерпаны: смена 9999 последняя"));
     QCOMPARE(f.reg.session(), 9999);
 }
 

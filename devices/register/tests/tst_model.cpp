@@ -55,7 +55,7 @@ void ModelTest::shiftLongerThanADayMustBeClosed()
     QVERIFY(f.reg.registration({10, 1, 0, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, true).ok());
     f.clock = f.clock.addSecs(24 * 3600 + 60);
-    QCOMPARE(f.reg.registration({10, 1, 0, 0, {}}).code, code::ShiftTooLong);
+    QCOMPARE(f.reg.registration({10, 1, 0, 0, {}}).error, Error::ShiftTooLong);
     QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
@@ -69,7 +69,7 @@ void ModelTest::saleByGoodsCodeTakesPriceAndSection()
     QVERIFY(f.reg.store(PluRecord{15, QStringLiteral("МОЛОКО"), 55.5, 6, 0, {}, 0}).ok());
     QVERIFY(f.reg.setValue(value::SaleByCode, 1).ok());
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
-    QCOMPARE(f.reg.registration({1, 2, 0, 16, {}}).code, code::RecordNotFound);
+    QCOMPARE(f.reg.registration({1, 2, 0, 16, {}}).error, Error::RecordNotFound);
     QVERIFY(f.reg.registration({1, 2, 0, 15, {}}).ok());
     QCOMPARE(f.reg.checkTotal(), 111.0);
     const auto &tape = f.reg.controlTape();
@@ -106,7 +106,7 @@ void ModelTest::dateBeforeLastFiscalRecordIsRefused()
     QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
     QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")).ok());
     QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
-    QCOMPARE(f.reg.setDate(29, 2, 2024).code, code::DateBeforeLastRecord);
+    QCOMPARE(f.reg.setDate(29, 2, 2024).error, Error::DateBeforeLastRecord);
     QVERIFY(f.reg.setDate(2, 3, 2024).ok());
     QCOMPARE(f.reg.now().date(), QDate(2024, 3, 2));
 
@@ -173,7 +173,7 @@ void ModelTest::settingsInitialisationAndTechnologicalReset()
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.cashIncome(10).ok());
     QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
-    QCOMPARE(f.reg.resetSettings().code, code::ShiftOpen);
+    QCOMPARE(f.reg.resetSettings().error, Error::ShiftOpen);
     QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
     QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
@@ -195,9 +195,9 @@ void ModelTest::rulesOfAnotherKindOfRegister()
     QVERIFY(f.reg.load().ok());
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("1")).ok());
     QVERIFY(f.reg.registration({0, 1, 1, 0, {}}).ok());
-    QCOMPARE(f.reg.registration({-0.01, 1, 1, 0, {}}).code, code::BadParameter);
+    QCOMPARE(f.reg.registration({-0.01, 1, 1, 0, {}}).error, Error::BadParameter);
     QVERIFY(f.reg.cancelCheck().ok());
-    QCOMPARE(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).code, code::WrongPassword);
+    QCOMPARE(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).error, Error::WrongPassword);
     QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(1, {}).ok());
     QCOMPARE(f.reg.fiscalMemory().size(), size_t(1));
@@ -208,8 +208,8 @@ void ModelTest::rulesOfAnotherKindOfRegister()
     QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")).ok());
     QCOMPARE(f.reg.inspectorPassword(), QStringLiteral("3"));
     QVERIFY(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")).ok());
-    QCOMPARE(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")).code,
-             code::FiscalMemoryFull);
+    QCOMPARE(f.reg.fiscalize(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")).error,
+             Error::FiscalMemoryFull);
 
     // A restart keeps the password given at the last registration, not the factory one.
     CashRegister again(f.statePath(), [&f] { return f.clock; });
@@ -222,16 +222,16 @@ void ModelTest::rulesOfAnotherKindOfRegister()
 void ModelTest::printerFaultRefusesTheCheckAndKeepsIt_data()
 {
     QTest::addColumn<int>("fault");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("check paper out") << 0 << code::NoCheckPaper;
-    QTest::newRow("control tape out") << 1 << code::NoControlPaper;
-    QTest::newRow("cover open") << 2 << code::CoverOpen;
+    QTest::addColumn<Error>("expected");
+    QTest::newRow("check paper out") << 0 << Error::NoCheckPaper;
+    QTest::newRow("control tape out") << 1 << Error::NoControlPaper;
+    QTest::newRow("cover open") << 2 << Error::CoverOpen;
 }
 
 void ModelTest::printerFaultRefusesTheCheckAndKeepsIt()
 {
     QFETCH(int, fault);
-    QFETCH(int, expected);
+    QFETCH(Error, expected);
     Fixture f;
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({10, 2, 0, 0, {}}).ok());
@@ -243,9 +243,9 @@ void ModelTest::printerFaultRefusesTheCheckAndKeepsIt()
     broken.controlPaperOut = fault == 1;
     broken.coverOpen = fault == 2;
     f.reg.setHardware(broken);
-    QCOMPARE(f.reg.registration({5, 1, 0, 0, {}}).code, expected);
-    QCOMPARE(f.reg.closeCheck(0, true).code, expected);
-    QCOMPARE(f.reg.cancelCheck().code, expected);
+    QCOMPARE(f.reg.registration({5, 1, 0, 0, {}}).error, expected);
+    QCOMPARE(f.reg.closeCheck(0, true).error, expected);
+    QCOMPARE(f.reg.cancelCheck().error, expected);
     QCOMPARE(f.reg.checkState(), CheckKind::Sale);
     QCOMPARE(f.reg.checkTotal(), 20.0);
     QCOMPARE(f.reg.controlTape().size(), tapeRecords);
@@ -291,7 +291,7 @@ void ModelTest::printingCommandsWaitForThePrinter()
     coverOpen.coverOpen = true;
     f.reg.setHardware(coverOpen);
     const int session = f.reg.session();
-    QCOMPARE(command(f.reg).code, prints ? code::CoverOpen : code::Ok);
+    QCOMPARE(command(f.reg).error, prints ? Error::CoverOpen : Error::None);
     if (prints) {
         QCOMPARE(f.reg.paperTape(), QString());
         QCOMPARE(f.reg.cash(), 0.0);
@@ -389,32 +389,32 @@ void ModelTest::checkTotalNeverGoesBelowZero_data()
     using Kind = CashRegister::Adjustment;
     QTest::addColumn<Command>("adjustments");
     QTest::addColumn<Command>("operation");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<Error>("error");
     QTest::addColumn<double>("total");
     // Two lines of 10 each, then the adjustments, then the operation.
     const Command checkDiscount15 = [](CashRegister &r) { return r.adjust(Kind::Discount, false, 15, true); };
     const Command checkDiscount10 = [](CashRegister &r) { return r.adjust(Kind::Discount, false, 10, true); };
     const Command storno10 = [](CashRegister &r) { return r.storno({10, 1, 1, 0, {}}); };
-    QTest::newRow("storno past a check discount") << checkDiscount15 << storno10 << code::BadParameter << 5.0;
-    QTest::newRow("storno down to zero") << checkDiscount10 << storno10 << code::Ok << 0.0;
+    QTest::newRow("storno past a check discount") << checkDiscount15 << storno10 << Error::BadParameter << 5.0;
+    QTest::newRow("storno down to zero") << checkDiscount10 << storno10 << Error::None << 0.0;
     QTest::newRow("line discount past a check discount")
         << checkDiscount15 << Command([](CashRegister &r) { return r.adjust(Kind::Discount, false, 6, false); })
-        << code::BadParameter << 5.0;
+        << Error::BadParameter << 5.0;
     QTest::newRow("line discount down to zero")
         << checkDiscount15 << Command([](CashRegister &r) { return r.adjust(Kind::Discount, false, 5, false); })
-        << code::Ok << 0.0;
+        << Error::None << 0.0;
     QTest::newRow("line charge taken back under a check discount") << Command([](CashRegister &r) {
         const Outcome charged = r.adjust(Kind::Charge, false, 10, false);
         return charged.ok() ? r.adjust(Kind::Discount, false, 25, true) : charged;
     }) << Command([](CashRegister &r) { return r.resetAdjustments(false); })
-                                                                   << code::BadParameter << 5.0;
+                                                                   << Error::BadParameter << 5.0;
 }
 
 void ModelTest::checkTotalNeverGoesBelowZero()
 {
     QFETCH(Command, adjustments);
     QFETCH(Command, operation);
-    QFETCH(int, code);
+    QFETCH(Error, error);
     QFETCH(double, total);
     Fixture f;
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
@@ -423,12 +423,12 @@ void ModelTest::checkTotalNeverGoesBelowZero()
     QVERIFY(adjustments(f.reg).ok());
     const size_t tape = f.reg.controlTape().size();
     const Outcome outcome = operation(f.reg);
-    QCOMPARE(outcome.code, code);
+    QCOMPARE(outcome.error, error);
     if (!outcome.ok()) {
-        QVERIFY2(outcome.text().contains(QStringLiteral("меньше нуля")), qPrintable(outcome.text()));
+        QVERIFY2(outcome.description.contains(QStringLiteral("меньше нуля")), qPrintable(outcome.description));
         QCOMPARE(f.reg.controlTape().size(), tape);
         // Again: a refused storno leaves the check as it was, so it is refused every time.
-        QCOMPARE(operation(f.reg).code, code);
+        QCOMPARE(operation(f.reg).error, error);
     }
     QCOMPARE(f.reg.checkTotal(), total);
     QVERIFY(f.reg.closeCheck(0, false).ok());
@@ -448,8 +448,8 @@ void ModelTest::checkOfANegativeTotalDoesNotClose()
     QVERIFY(f.reg.load().ok());
     QCOMPARE(f.reg.checkTotal(), -5.0);
     const Outcome closed = f.reg.closeCheck(0, false);
-    QCOMPARE(closed.code, code::BadParameter);
-    QVERIFY2(closed.text().contains(QStringLiteral("меньше нуля")), qPrintable(closed.text()));
+    QCOMPARE(closed.error, Error::BadParameter);
+    QVERIFY2(closed.description.contains(QStringLiteral("меньше нуля")), qPrintable(closed.description));
     QCOMPARE(f.reg.cash(), 0.0);
     QCOMPARE(f.reg.checkState(), CheckKind::Sale);
     QVERIFY(f.reg.cancelCheck().ok());

@@ -63,6 +63,7 @@ enum class Damage {
     GrandTotalInfinite,
     SectionTotalInfinite,
     ModeSix,
+    UnknownLastError,
     OperatorPastAll,
     DocumentNumberPastWrap,
     LinesWithoutCheck,
@@ -88,6 +89,7 @@ void damage(RegisterState &s, Damage d)
     case Damage::GrandTotalInfinite: s.grandTotal = inf; break;
     case Damage::SectionTotalInfinite: s.shift.sections[0] = -inf; break;
     case Damage::ModeSix: s.mode = Mode(6); break;
+    case Damage::UnknownLastError: s.lastError = -9; break;
     case Damage::OperatorPastAll: s.operatorNumber = 31; break;
     case Damage::DocumentNumberPastWrap: s.documentNumber = 10000; break;
     case Damage::LinesWithoutCheck: s.check.kind = CheckKind::None; break;
@@ -192,7 +194,7 @@ Outcome makeChange(CashRegister &reg, Change change)
             return o;
         return reg.report(1, {});
     }
-    return Outcome::fail(code::BadParameter);
+    return Outcome::fail(Error::BadParameter);
 }
 
 // What the change left, as text.
@@ -290,11 +292,11 @@ void StoredStateTest::damagedFileIsSetAsideAndReported()
     file.write("garbage");
     file.close();
     const Outcome outcome = f.reg.load();
-    QCOMPARE(outcome.code, code::StateFileDamaged);
+    QCOMPARE(outcome.error, Error::StateDamaged);
     QVERIFY(!QFile::exists(f.statePath()));
     const QStringList aside = QDir(f.dir.path()).entryList({QStringLiteral("r.state.damaged-*")});
     QCOMPARE(aside.size(), 1);
-    QVERIFY(outcome.text().contains(aside.first()));
+    QVERIFY(outcome.description.contains(aside.first()));
     QFile kept(f.dir.filePath(aside.first()));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("garbage"));
@@ -325,11 +327,11 @@ void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
     file.close();
 
     const Outcome outcome = f.reg.load();
-    QCOMPARE(outcome.code, code::StateFileDamaged);
+    QCOMPARE(outcome.error, Error::StateDamaged);
     QVERIFY(!QFile::exists(f.statePath()));
     const QStringList aside = QDir(f.dir.path()).entryList({QStringLiteral("r.state.damaged-*")});
     QCOMPARE(aside.size(), 1);
-    QVERIFY(outcome.text().contains(aside.first()));
+    QVERIFY(outcome.description.contains(aside.first()));
     QCOMPARE(QFileInfo(f.dir.filePath(aside.first())).size(), good.size());
     QCOMPARE(f.reg.cash(), 0.0);
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
@@ -402,7 +404,7 @@ void StoredStateTest::everyChangeReachesAnotherProgramAndARestart()
     QVERIFY(other.load().ok());
 
     const Outcome outcome = makeChange(f.reg, change);
-    QVERIFY2(outcome.ok(), qPrintable(outcome.text()));
+    QVERIFY2(outcome.ok(), qPrintable(outcome.description));
     QCOMPARE(changed(f.reg, change), expected);
     other.sync();
     QCOMPARE(changed(other, change), expected);
@@ -466,6 +468,7 @@ void StoredStateTest::unacceptableValuesAreSetAside_data()
     QTest::newRow("grand total infinite") << Damage::GrandTotalInfinite;
     QTest::newRow("section total infinite") << Damage::SectionTotalInfinite;
     QTest::newRow("mode 6") << Damage::ModeSix;
+    QTest::newRow("last error of no kind") << Damage::UnknownLastError;
     QTest::newRow("operator 31") << Damage::OperatorPastAll;
     QTest::newRow("document number 10000") << Damage::DocumentNumberPastWrap;
     QTest::newRow("lines with no check open") << Damage::LinesWithoutCheck;
@@ -488,7 +491,7 @@ void StoredStateTest::unacceptableValuesAreSetAside()
     QString error;
     QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
     const Outcome outcome = f.reg.load();
-    QCOMPARE(outcome.code, code::StateFileDamaged);
+    QCOMPARE(outcome.error, Error::StateDamaged);
     QCOMPARE(setAside(f.dir).size(), 1);
     QCOMPARE(f.reg.session(), 0);
     QCOMPARE(f.reg.checkState(), CheckKind::None);
@@ -509,7 +512,7 @@ void StoredStateTest::longCheckLoadsAgain()
     QString error;
     QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
     const Outcome loaded = f.reg.load();
-    QVERIFY2(loaded.ok(), qPrintable(loaded.text()));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.description));
     QCOMPARE(f.reg.checkTotal(), 1000.01);
     QVERIFY(f.reg.closeCheck(0, false).ok());
     QCOMPARE(f.reg.cash(), 1000.01);
@@ -540,7 +543,7 @@ void StoredStateTest::missingTapeRowIsDamageAndMovesNoOtherRecord()
     // The block with the gap is not read: no blank, and no record in another's place.
     QCOMPARE(tape[6].summ, 0.0);
     QCOMPARE(tape.size(), size_t(0));
-    QCOMPARE(f.reg.tapeReadOutcome().code, code::StateFileDamaged);
+    QCOMPARE(f.reg.tapeReadOutcome().error, Error::StateDamaged);
 }
 
 void StoredStateTest::fiscalMemoryNotAsWrittenIsSetAside_data()
@@ -580,7 +583,7 @@ void StoredStateTest::fiscalMemoryNotAsWrittenIsSetAside()
     sqlite3_close(db);
 
     // Nothing of it is taken: the register starts afresh and says so.
-    QCOMPARE(f.reg.load().code, code::StateFileDamaged);
+    QCOMPARE(f.reg.load().error, Error::StateDamaged);
     QVERIFY(f.reg.fiscalMemory().empty());
     QVERIFY(!f.reg.fiscal());
     QCOMPARE(setAside(f.dir).size(), 1);
@@ -645,14 +648,15 @@ void StoredStateTest::damagedPageIsReportedWhereItIsMet()
         QVERIFY(!paper.contains(QStringLiteral("\n\n")));
     }
     const Outcome sale = f.reg.registration({1, 1, 1, 0, {}});
-    QCOMPARE(sale.code, code::StateFileDamaged);
+    QCOMPARE(sale.error, Error::StateDamaged);
     const QStringList aside = setAside(f.dir);
     QCOMPARE(aside.size(), 1);
-    QVERIFY2(sale.text().contains(f.statePath()) && sale.text().contains(aside.first()), qPrintable(sale.text()));
+    QVERIFY2(sale.description.contains(f.statePath()) && sale.description.contains(aside.first()),
+             qPrintable(sale.description));
     QCOMPARE(QFileInfo(f.dir.filePath(aside.first())).size(), damagedSize);
     for (const QString &name : kDatabaseFiles)
         QVERIFY2(!QFile::exists(f.dir.filePath(name)), qPrintable(name));
-    QCOMPARE(f.reg.lastError(), code::StateFileDamaged);
+    QCOMPARE(f.reg.lastError(), Error::StateDamaged);
 
     // Nothing of the damaged file is kept: the register goes on afresh.
     QCOMPARE(f.reg.controlTape().size(), size_t(0));
@@ -693,8 +697,8 @@ void StoredStateTest::unacceptableChangeFromOutsideIsSetAside()
     QCOMPARE(f.reg.session(), 0);
     const Outcome outcome = f.reg.closeCheck(0, false);
     f.reg.release();
-    QCOMPARE(outcome.code, code::StateFileDamaged);
-    QVERIFY2(outcome.text().contains(f.statePath()), qPrintable(outcome.text()));
+    QCOMPARE(outcome.error, Error::StateDamaged);
+    QVERIFY2(outcome.description.contains(f.statePath()), qPrintable(outcome.description));
     QCOMPARE(setAside(f.dir).size(), 1);
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({2, 1, 16, 0, {}}).ok());
@@ -719,7 +723,7 @@ void StoredStateTest::outsideChangeOfAnOpenCheckIsNotTakenIn()
     f.reg.sync();
     QCOMPARE(f.reg.checkState(), CheckKind::None);
     const Outcome closed = f.reg.closeCheck(0, false);
-    QCOMPARE(closed.code, code::StateFileDamaged);
+    QCOMPARE(closed.error, Error::StateDamaged);
     QCOMPARE(f.reg.cash(), 0.0);
     QCOMPARE(setAside(f.dir).size(), 1);
 }
@@ -750,7 +754,7 @@ void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
     journal.close();
     QVERIFY(sales.size() > 4096);
 
-    QCOMPARE(f.reg.load().code, code::StateFileDamaged);
+    QCOMPARE(f.reg.load().error, Error::StateDamaged);
     const QStringList aside = setAside(f.dir);
     QCOMPARE(aside.size(), 1);
     for (const auto &[suffix, data] : {std::pair(QString(), damaged), std::pair(QStringLiteral("-wal"), sales)}) {

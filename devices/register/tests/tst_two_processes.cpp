@@ -104,15 +104,15 @@ void TwoProcessesTest::busyDeviceChangesNothing()
     QVERIFY(other.cashIncome(100).ok());
     reg.hold();
     const Outcome refused = reg.setMode(Mode::XReports, QStringLiteral("30"));
-    QCOMPARE(refused.code, code::StateNotSaved);
-    QVERIFY2(refused.text().contains(QStringLiteral("занято")) && refused.text().contains(state),
-             qPrintable(refused.text()));
+    QCOMPARE(refused.error, Error::StateNotSaved);
+    QVERIFY2(refused.description.contains(QStringLiteral("занято")) && refused.description.contains(state),
+             qPrintable(refused.description));
     QCOMPARE(reg.mode(), Mode::Registration);
-    QCOMPARE(reg.registration({1, 1, 1, 0, {}}).code, code::StateNotSaved);
+    QCOMPARE(reg.registration({1, 1, 1, 0, {}}).error, Error::StateNotSaved);
     QCOMPARE(reg.checkState(), CheckKind::None);
     // A test run's copy stays as it was too.
     reg.setTestMode(true);
-    QCOMPARE(reg.setMode(Mode::XReports, QStringLiteral("30")).code, code::StateNotSaved);
+    QCOMPARE(reg.setMode(Mode::XReports, QStringLiteral("30")).error, Error::StateNotSaved);
     QCOMPARE(reg.mode(), Mode::Registration);
     reg.setTestMode(false);
     reg.release();
@@ -126,8 +126,8 @@ void TwoProcessesTest::busyDeviceChangesNothing()
     // Unheld, the other's save meets a state it did not read: it is
     // refused, what was stored is taken in, and the next try goes ahead.
     const Outcome stale = other.openDrawer();
-    QCOMPARE(stale.code, code::StateNotSaved);
-    QVERIFY2(stale.text().contains(QStringLiteral("другая программа")), qPrintable(stale.text()));
+    QCOMPARE(stale.error, Error::StateNotSaved);
+    QVERIFY2(stale.description.contains(QStringLiteral("другая программа")), qPrintable(stale.description));
     QCOMPARE(other.mode(), Mode::XReports);
     QVERIFY(other.openDrawer().ok());
     CashRegister reader(state);
@@ -166,7 +166,7 @@ void TwoProcessesTest::holdWaitsForAnotherProgramsOperation()
     reg.release();
     seller.join();
     QVERIFY(waited.elapsed() >= 1000);
-    QVERIFY2(mode.ok(), qPrintable(mode.text()));
+    QVERIFY2(mode.ok(), qPrintable(mode.description));
     QCOMPARE(reg.cash(), 100.0);
     CashRegister reader(state);
     QVERIFY(reader.load().ok());

@@ -44,6 +44,34 @@ class EmulatedRegisterTest : public QObject
 private slots:
     void init() { removeState(); }
 
+    void registerRefusalIsNamedInTheLibrarysWords_data()
+    {
+        QTest::addColumn<device::Error>("error");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("paper out") << device::Error::NoCheckPaper << QString()
+                                   << "ККМ не выполнила операцию: Нет бумаги.";
+        QTest::newRow("cover open") << device::Error::CoverOpen << QString()
+                                    << "ККМ не выполнила операцию: Открыта крышка принтера.";
+        QTest::newRow("control paper out")
+            << device::Error::NoControlPaper << QString() << "ККМ не выполнила операцию: Нет бумаги контрольной ленты.";
+        QTest::newRow("shift too long") << device::Error::ShiftTooLong << QString()
+                                        << "ККМ не выполнила операцию: Смена превысила 24 часа: снимите Z-отчёт.";
+        QTest::newRow("wrong password") << device::Error::WrongPassword << QString()
+                                        << "ККМ не выполнила операцию: Неверный пароль.";
+        QTest::newRow("register's own words") << device::Error::StateNotSaved << "Диск заполнен"
+                                              << "ККМ не выполнила операцию: Диск заполнен.";
+    }
+    void registerRefusalIsNamedInTheLibrarysWords()
+    {
+        QFETCH(device::Error, error);
+        QFETCH(QString, description);
+        QFETCH(QString, text);
+        const Outcome outcome = Outcome::fromRegister({error, device::Param::None, description});
+        QCOMPARE(outcome.error(), Error::RegisterFailure);
+        QCOMPARE(outcome.text(), text);
+    }
+
     void totals_data()
     {
         QTest::addColumn<double>("price");
