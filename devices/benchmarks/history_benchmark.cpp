@@ -113,29 +113,29 @@ void fillTape(const QString &database, int records)
         require(reg.setMode(device::Mode::Registration, QStringLiteral("30")), "registration mode");
     }
     // Each row with its check and the tape's end stored, as the register
-    // writes them, or the register takes the tape for damage.
+    // stores them.
     device::SqliteDatabase db;
     QString error;
     if (!db.open(database, &error))
         fail(QStringLiteral("open %1: %2").arg(database, error));
+    bool filled = db.exec("BEGIN");
     device::SqliteStatement insert(db,
                                    "INSERT INTO control_tape(position, type, check_number, summ, quantity, percents,"
                                    " plu, department, operator, year, month, day, hour, minute, crc)"
                                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
-    static const quint8 types[] = {1, 23, 50};
-    bool filled = db.exec("BEGIN", &error);
-    for (int i = 0; filled && i < records; ++i) {
-        device::TapeRecord r;
-        r.type = types[i % 3];
+    static const int types[] = {1, 23, 50};
+    device::TapeRecord r;
+    r.summ = 12.5;
+    r.quantity = 1;
+    r.department = 1;
+    r.operatorNumber = 30;
+    r.year = 2027;
+    r.month = 1;
+    r.day = 1;
+    r.hour = 10;
+    for (int i = 0; i < records && filled; ++i) {
+        r.type = quint8(types[i % 3]);
         r.checkNumber = i / 3 % 9999 + 1;
-        r.summ = 12.5;
-        r.quantity = 1;
-        r.department = 1;
-        r.operatorNumber = 30;
-        r.year = 2027;
-        r.month = 1;
-        r.day = 1;
-        r.hour = 10;
         const qint64 position = i + 1;
         insert.bind(1, position);
         insert.bind(2, qint64(r.type));
@@ -154,7 +154,7 @@ void fillTape(const QString &database, int records)
         insert.bind(15, device::row_check::ofTapeRow(position, r));
         filled = insert.run();
     }
-    filled = filled && device::row_check::storeEnd(db, "control_tape", records) && db.exec("COMMIT", &error);
+    filled = filled && device::row_check::storeEnd(db, "control_tape", records) && db.exec("COMMIT");
     if (!filled)
         fail(QStringLiteral("fill of %1").arg(database));
 }

@@ -135,4 +135,39 @@ QStringList lastCheckCopy(const TapeLog &tape, int pointPosition)
     return lines;
 }
 
+QString tapeRecordDigits(const TapeRecord &r)
+{
+    // Layout: type, check number (2 bytes), department, operator, amount in
+    // hundredths (5 bytes), quantity in thousandths (4 bytes), percents in
+    // hundredths (2 bytes), goods code (2 bytes), day, month, year - 2000,
+    // hour, minute; multi-byte numbers least significant byte first.
+    QByteArray bytes;
+    auto put = [&bytes](qint64 v, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(r.type, 1);
+    put(r.checkNumber, 2);
+    put(r.department, 1);
+    put(r.operatorNumber, 1);
+    put(qint64(std::llround(r.summ * 100)), 5);
+    put(qint64(std::llround(r.quantity * 1000)), 4);
+    put(qint64(std::llround(r.percents * 100)), 2);
+    put(r.pluNumber, 2);
+    put(r.day, 1);
+    put(r.month, 1);
+    put(r.year >= 2000 ? r.year - 2000 : 0, 1);
+    put(r.hour, 1);
+    put(r.minute, 1);
+    QString text;
+    text.reserve(bytes.size() * 3);
+    for (const char b : bytes) {
+        const int value = uchar(b);
+        text += QLatin1Char(char('0' + value / 100));
+        text += QLatin1Char(char('0' + value / 10 % 10));
+        text += QLatin1Char(char('0' + value % 10));
+    }
+    return text;
+}
+
 } // namespace device

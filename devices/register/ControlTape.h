@@ -32,4 +32,7 @@ int tapeCount(const TapeLog &tape, int type, int department = 0);
 // tape; empty when no check was closed. Amounts with pointPosition decimals.
 QStringList lastCheckCopy(const TapeLog &tape, int pointPosition);
 
+// A tape record's bytes as decimal digits, three per byte.
+QString tapeRecordDigits(const TapeRecord &record);
+
 } // namespace device

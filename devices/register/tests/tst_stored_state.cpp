@@ -235,6 +235,7 @@ private slots:
     void damagedDatabaseIsSetAsideAndReported();
     void fullShiftReadsBackAfterRestart();
     void driverDataGoesWithTheOperation();
+    void groupGoesBackToItsFiscalMemory();
     void everyChangeReachesAnotherProgramAndARestart_data();
     void everyChangeReachesAnotherProgramAndARestart();
     void unacceptableValuesAreSetAside_data();
@@ -338,6 +339,38 @@ void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
     CashRegister again(f.statePath());
     QVERIFY(again.load().ok());
     QCOMPARE(again.mode(), Mode::Registration);
+}
+
+void StoredStateTest::groupGoesBackToItsFiscalMemory()
+{
+    Fixture f;
+    QVERIFY(f.reg.load().ok());
+    QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
+    QVERIFY(f.reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
+    QVERIFY(f.reg.setMode(Mode::ZReports, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.report(1, {}).ok());
+    const std::vector<FiscalRecord> before = f.reg.fiscalMemory();
+    QCOMPARE(before.size(), size_t(2));
+
+    // Shifts closed in a group rolled back leave the fiscal memory as it was.
+    f.reg.beginGroup();
+    QVERIFY(f.reg.report(1, {}).ok());
+    QVERIFY(f.reg.report(1, {}).ok());
+    QCOMPARE(f.reg.fiscalMemory().size(), size_t(4));
+    f.reg.rollbackGroup();
+    QCOMPARE(f.reg.fiscalMemory().size(), before.size());
+    QCOMPARE(f.reg.fiscalMemory().back().session, before.back().session);
+    QCOMPARE(f.reg.session(), 1);
+
+    // One committed keeps what it added, after a restart too.
+    f.reg.beginGroup();
+    QVERIFY(f.reg.report(1, {}).ok());
+    QVERIFY(f.reg.commitGroup().ok());
+    CashRegister restarted(f.statePath(), {});
+    QVERIFY(restarted.load().ok());
+    QCOMPARE(restarted.fiscalMemory().size(), size_t(3));
+    QCOMPARE(restarted.fiscalMemory().back().session, 2);
 }
 
 void StoredStateTest::driverDataGoesWithTheOperation()
