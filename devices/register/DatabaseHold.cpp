@@ -62,9 +62,9 @@ void DatabaseHold::clearError()
     m_error.clear();
 }
 
-bool DatabaseHold::isFresh(SqliteDatabase &db) const
+bool DatabaseHold::isFresh(qint64 dataVersion) const
 {
-    return db.dataVersion() == m_dataVersion;
+    return dataVersion == m_dataVersion;
 }
 
 void DatabaseHold::takenIn(qint64 dataVersion)

@@ -33,8 +33,9 @@ public:
     void fail(const QString &reason);
     void clearError();
 
-    // True when no other connection has committed since takenIn().
-    bool isFresh(SqliteDatabase &db) const;
+    // True when no other connection has committed since takenIn(): the
+    // database's data version is still the one taken in.
+    bool isFresh(qint64 dataVersion) const;
     void takenIn(qint64 dataVersion);
     // Makes the next freshness check take everything in.
     void forget();

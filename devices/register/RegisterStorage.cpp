@@ -180,7 +180,7 @@ bool RegisterStorage::hold(RegisterState &state)
 
 bool RegisterStorage::takeIn(RegisterState &state)
 {
-    if (m_hold.isFresh(db()))
+    if (m_hold.isFresh(db().dataVersion()))
         return true;
     const Read read = refresh(state);
     if (read == Read::Taken)
@@ -234,7 +234,7 @@ bool RegisterStorage::sync(RegisterState &state)
     }
     if (noteDamage())
         return false;
-    if (!m_hold.isFresh(db()) && refresh(state) == Read::Refused) {
+    if (!m_hold.isFresh(db().dataVersion()) && refresh(state) == Read::Refused) {
         setAsideAsDamaged();
         return false;
     }
@@ -312,7 +312,8 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
         }
         // Unheld: what another program stored since the state was read is
         // never written over.
-        if (!m_hold.isFresh(db()) && !m_database.holds(m_stored)) {
+        const qint64 version = db().dataVersion();
+        if (!m_hold.isFresh(version) && !m_database.holds(m_stored)) {
             m_hold.rollback(db());
             if (noteDamage() || refresh(state) == Read::Refused) {
                 if (m_database.isOpen())
@@ -324,6 +325,8 @@ bool RegisterStorage::write(RegisterState &state, const Printed &paper, QString 
                                     "повторите её");
             return false;
         }
+        // What is stored is what this one read: later saves need not compare.
+        m_hold.takenIn(version);
     }
     const bool committed
         = m_database.write(state, m_stored, changed, paper, written, error) && m_hold.commit(db(), error);

@@ -80,9 +80,8 @@ Table tableOf(SqliteDatabase &db, const char *table)
 
 bool storeEnd(SqliteDatabase &db, const char *table, qint64 last)
 {
-    SqliteStatement store(db,
-                          "INSERT INTO table_ends(name, last, crc) VALUES(?1, ?2, ?3)"
-                          " ON CONFLICT(name) DO UPDATE SET last = excluded.last, crc = excluded.crc");
+    SqliteStatement &store = db.kept("INSERT INTO table_ends(name, last, crc) VALUES(?1, ?2, ?3)"
+                                     " ON CONFLICT(name) DO UPDATE SET last = excluded.last, crc = excluded.crc");
     store.bind(1, QString::fromLatin1(table));
     store.bind(2, last);
     store.bind(3, Crc().add(QByteArray(table)).add(last).value());
@@ -91,14 +90,15 @@ bool storeEnd(SqliteDatabase &db, const char *table, qint64 last)
 
 bool endsAt(SqliteDatabase &db, const char *table, qint64 last)
 {
-    SqliteStatement stored(db, "SELECT last, crc FROM table_ends WHERE name = ?1");
+    SqliteStatement &stored = db.kept("SELECT last, crc FROM table_ends WHERE name = ?1");
     stored.bind(1, QString::fromLatin1(table));
     const SqliteStatement::StepResult step = stored.step();
+    const bool ends = step == SqliteStatement::Row ? stored.isInteger(0) && stored.isInteger(1)
+            && stored.integer(0) == last && stored.integer(1) == Crc().add(QByteArray(table)).add(last).value()
+                                                   : step == SqliteStatement::Done && last == 0;
+    stored.reset();
     if (step == SqliteStatement::Failed)
         return false;
-    const bool ends = step == SqliteStatement::Done ? last == 0
-                                                    : stored.isInteger(0) && stored.isInteger(1)
-            && stored.integer(0) == last && stored.integer(1) == Crc().add(QByteArray(table)).add(last).value();
     if (!ends)
         db.noteDamage();
     return ends;
