@@ -11,10 +11,16 @@
 #include "ui/WindowPlacement.h"
 
 TCheckParamForm::TCheckParamForm(CheckBaseLibrary &library, ui::Dialogs &dialogs, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : DeferredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::CheckParamForm>())
     , m_library(library)
     , m_dialogs(dialogs)
+{
+    // Named from its creation; its form comes with its first showing.
+    setObjectName(QStringLiteral("CheckParamForm"));
+}
+
+void TCheckParamForm::createControls()
 {
     m_ui->setupUi(this);
     // No button of the window is named for Esc.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/DeferredDialog.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class CheckBaseLibrary;
 // Payment parameters of the check: kind, cash, payment type, lines of the
 // name per sale and the discount. Reloads them from the library whenever it
 // is shown.
-class TCheckParamForm : public QDialog
+class TCheckParamForm : public ui::DeferredDialog
 {
     Q_OBJECT
 
@@ -26,6 +26,7 @@ public:
     ~TCheckParamForm() override;
 
 protected:
+    void createControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -6,8 +6,14 @@
 #include "ui/WindowPlacement.h"
 
 TListForm::TListForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : DeferredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_ui(std::make_unique<Ui::ListForm>())
+{
+    // Named from its creation; its form comes with its first showing.
+    setObjectName(QStringLiteral("ListForm"));
+}
+
+void TListForm::createControls()
 {
     m_ui->setupUi(this);
     // No button of the window is named for Esc.
@@ -25,11 +31,13 @@ TListForm::~TListForm() = default;
 
 void TListForm::clearList()
 {
+    buildControls();
     m_ui->ListView->clear();
 }
 
 void TListForm::addRow(const QStringList &columns)
 {
+    buildControls();
     auto *item = new QTreeWidgetItem(m_ui->ListView, columns);
     for (int column : {0, 2, 3})
         item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
@@ -51,16 +59,19 @@ void TListForm::fitColumns()
 
 void TListForm::setCredit(const QString &text)
 {
+    buildControls();
     m_ui->CreditLabel->setText(text);
 }
 
 void TListForm::setDiscount(const QString &text)
 {
+    buildControls();
     m_ui->DiscountLabel->setText(text);
 }
 
 void TListForm::setType(const QString &text)
 {
+    buildControls();
     m_ui->TypePanel->setText(text);
 }
 

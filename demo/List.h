@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/DeferredDialog.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class ListForm;
 }
 
 // The listing of the check base; filled by the main window before showing.
-class TListForm : public QDialog
+class TListForm : public ui::DeferredDialog
 {
     Q_OBJECT
 
@@ -24,6 +24,7 @@ public:
     void setType(const QString &text);
 
 protected:
+    void createControls() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -44,8 +44,13 @@ RecordGridWindow::RecordGridWindow(automation::AutomationObject &driver, ui::Dia
     , m_setup(std::move(setup))
     , m_ui(std::make_unique<Ui::RecordGridWindow>())
 {
-    m_ui->setupUi(this);
     setObjectName(m_setup.formName);
+    readDescription();
+}
+
+void RecordGridWindow::createControls()
+{
+    m_ui->setupUi(this);
     setWindowTitle(m_setup.designCaption);
     // Dialog border without system menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -110,7 +115,7 @@ void RecordGridWindow::readProperties()
 void RecordGridWindow::changeEvent(QEvent *event)
 {
     SecondaryWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange && controlsBuilt())
         fitColumnsToFont();
 }
 

@@ -61,6 +61,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void createControls() override;
     void FormCreate();
 
     void gridMainSelectCell(const QModelIndex &current);

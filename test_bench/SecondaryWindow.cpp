@@ -13,7 +13,7 @@
 
 SecondaryWindow::SecondaryWindow(automation::AutomationObject &driver, ui::Dialogs &dialogs, const Clock &clock,
                                  DriverView::RefreshGuard guard, QWidget *parent)
-    : QDialog(parent)
+    : DeferredDialog(parent)
     , m_view(
           this, dialogs, [this] { readProperties(); }, guard)
     , m_clock(clock)
@@ -35,19 +35,22 @@ void SecondaryWindow::refreshWindow()
 void SecondaryWindow::applyBenchFont(const BenchFont &font)
 {
     applyFont(this, font);
+    buildControls();
     for (const auto &[box, pixels] : std::as_const(m_widened))
         ::widenDropDown(box, pixels);
+}
+
+void SecondaryWindow::readDescription()
+{
+    m_view.guarded(
+        [&] { m_description = automation::toString(m_view.driver().property(QStringLiteral("DeviceDescription"))); });
 }
 
 void SecondaryWindow::initWindow(QLineEdit *resultCode, QLineEdit *badParam)
 {
     m_view.setResultPanel(resultCode, badParam);
     m_view.setLockedControls(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    const QString designCaption = windowTitle();
-    m_view.guarded([&] {
-        setWindowTitle(automation::toString(m_view.driver().property(QStringLiteral("DeviceDescription")))
-                       + designCaption);
-    });
+    setWindowTitle(m_description + windowTitle());
 }
 
 void SecondaryWindow::lockPagesToo(const QList<QWidget *> &pages)

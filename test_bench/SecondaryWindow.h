@@ -2,7 +2,8 @@
 
 #include "DriverView.h"
 
-#include <QDialog>
+#include "ui/DeferredDialog.h"
+
 #include <QList>
 
 #include <utility>
@@ -29,7 +30,11 @@ struct BenchFont;
 // disables the controls that lie directly on it, in creation order, unless
 // the window adds its pages' controls or gives its own list. A window adds
 // its form, its read order and its handlers.
-class SecondaryWindow : public QDialog
+//
+// Creating a window reads the driver's description; its controls are built
+// when it first shows. A window whose creation reaches the driver through
+// its controls builds them at once.
+class SecondaryWindow : public ui::DeferredDialog
 {
     Q_OBJECT
 
@@ -41,7 +46,9 @@ public:
     // The window refresh: the result panel, then readProperties.
     void refreshWindow();
 
-    // The bench's font, as the main window hands it on before showing.
+    // The bench's font, as the main window hands it on before showing; the
+    // controls are built after it, in it (a view's header made earlier keeps
+    // the toolkit's header font).
     void applyBenchFont(const BenchFont &font);
 
     // However the window closes, the focused edit's exit handler runs first,
@@ -49,9 +56,12 @@ public:
     void done(int result) override;
 
 protected:
-    // For the derived window once its controls exist: binds the result
-    // panel, locks the window's direct controls, and puts the driver's
-    // description before the design caption.
+    // For the derived window's constructor: the driver's description, the
+    // one driver access of a window's creation.
+    void readDescription();
+    // For createControls once the form exists: binds the result panel,
+    // locks the window's direct controls, and puts the driver's description
+    // before the design caption.
     void initWindow(QLineEdit *resultCode, QLineEdit *badParam);
     // A lock also covers the controls that lie directly on these pages.
     void lockPagesToo(const QList<QWidget *> &pages);
@@ -79,5 +89,6 @@ private:
     DriverView m_view;
     const Clock &m_clock;
     QList<std::pair<QComboBox *, int>> m_widened;
+    QString m_description;
     bool m_sizeable = false;
 };

@@ -31,6 +31,11 @@ TfrmDevices::TfrmDevices(automation::AutomationObject &driver, ui::Dialogs &dial
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::SuspendedFlag, parent)
     , m_ui(std::make_unique<Ui::TfrmDevices>())
 {
+    readDescription();
+}
+
+void TfrmDevices::createControls()
+{
     m_ui->setupUi(this);
     // Dialog border with only a close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

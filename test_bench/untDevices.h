@@ -26,6 +26,7 @@ protected:
     void FormShow() override;
 
 private:
+    void createControls() override;
     void FormCreate();
     void connectHandlers();
 

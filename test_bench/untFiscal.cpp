@@ -19,6 +19,13 @@ TfrmFiscal::TfrmFiscal(automation::AutomationObject &driver, ui::Dialogs &dialog
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::SuspendedFlag, parent)
     , m_ui(std::make_unique<Ui::TfrmFiscal>())
 {
+    readDescription();
+    // Its creation writes the design texts of its fields to the driver.
+    buildControls();
+}
+
+void TfrmFiscal::createControls()
+{
     m_ui->setupUi(this);
     // Dialog border without system menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -24,6 +24,7 @@ protected:
     void FormShow() override;
 
 private:
+    void createControls() override;
     void FormCreate();
 
     void edtSerialNumberExit();

@@ -59,6 +59,11 @@ TfrmLenta::TfrmLenta(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     , m_records(new TapeRecordTable(this))
     , m_dump(new TapeDumpTable(DumpHeadings, this))
 {
+    readDescription();
+}
+
+void TfrmLenta::createControls()
+{
     m_ui->setupUi(this);
     ui::switchPagesFromTheTabs(m_ui->pages);
     // Dialog border without system menu or close box.

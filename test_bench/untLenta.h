@@ -30,6 +30,7 @@ protected:
     void FormShow() override;
 
 private:
+    void createControls() override;
     void FormCreate();
 
     void chkCacheReportClick();

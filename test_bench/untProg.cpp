@@ -14,6 +14,15 @@ TfrmProgramming::TfrmProgramming(automation::AutomationObject &driver, ui::Dialo
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::SuspendedFlag, parent)
     , m_ui(std::make_unique<Ui::TfrmProgramming>())
 {
+    readDescription();
+    // Laid out before the bench's font comes, the window is as wide as all
+    // its tabs; built later, in that font, it would be narrower and scroll
+    // its tabs.
+    buildControls();
+}
+
+void TfrmProgramming::createControls()
+{
     m_ui->setupUi(this);
     ui::switchPagesFromTheTabs(m_ui->pages);
     // Dialog border without system menu or close box.

@@ -25,6 +25,7 @@ protected:
     void FormShow() override;
 
 private:
+    void createControls() override;
     void FormCreate();
     void connectHandlers();
 

@@ -63,6 +63,11 @@ TfrmRoute::TfrmRoute(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::None, parent)
     , m_ui(std::make_unique<Ui::TfrmRoute>())
 {
+    readDescription();
+}
+
+void TfrmRoute::createControls()
+{
     m_ui->setupUi(this);
     // Sizeable border with system menu and maximize box.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
@@ -87,6 +92,8 @@ TfrmRoute::TfrmRoute(automation::AutomationObject &driver, ui::Dialogs &dialogs,
     setCancelButton(m_ui->btnClose);
     setSizeable();
     FormCreate();
+    // Built in the bench's font, which came before the controls.
+    fitToFont();
 }
 
 TfrmRoute::~TfrmRoute() = default;
@@ -135,13 +142,17 @@ void TfrmRoute::FormShow()
 void TfrmRoute::changeEvent(QEvent *event)
 {
     SecondaryWindow::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        if (m_columnsFitted)
-            m_ui->boxWork->resizeColumnsToContents();
-        // The design size leaves a larger font's result fields a few letters
-        // wide: grow to what the controls ask for.
-        resize(size().expandedTo(sizeHint()));
-    }
+    if (event->type() == QEvent::FontChange && controlsBuilt())
+        fitToFont();
+}
+
+void TfrmRoute::fitToFont()
+{
+    if (m_columnsFitted)
+        m_ui->boxWork->resizeColumnsToContents();
+    // The design size leaves a larger font's result fields a few letters
+    // wide: grow to what the controls ask for.
+    resize(size().expandedTo(sizeHint()));
 }
 
 void TfrmRoute::readProperties()

@@ -33,7 +33,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void createControls() override;
     void FormCreate();
+    void fitToFont();
 
     void boxWorkSelectCell(const QModelIndex &current);
     void boxWorkExit();

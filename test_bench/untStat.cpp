@@ -179,6 +179,11 @@ TfrmStatus::TfrmStatus(automation::AutomationObject &driver, ui::Dialogs &dialog
     : SecondaryWindow(driver, dialogs, clock, DriverView::RefreshGuard::None, parent)
     , m_ui(std::make_unique<Ui::TfrmStatus>())
 {
+    readDescription();
+}
+
+void TfrmStatus::createControls()
+{
     m_ui->setupUi(this);
     // Dialog border without system menu or close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -33,12 +33,18 @@ private slots:
         QCOMPARE(testsupport::findControl<QComboBox>(&form, "PortCombo")->currentText(), QStringLiteral("COM1"));
         QVERIFY(testsupport::findControl<QProgressBar>(&form, "ProgressBar")->isHidden());
         QStringList windows;
+        QStringList withoutControls;
         for (QObject *child : form.children()) {
-            if (qobject_cast<QDialog *>(child))
+            if (qobject_cast<QDialog *>(child)) {
                 windows.append(child->objectName());
+                if (child->findChildren<QWidget *>().isEmpty())
+                    withoutControls.append(child->objectName());
+            }
         }
         QCOMPARE(windows,
                  QStringList({"LineEditForm", "SaleForm", "ListForm", "CheckParamForm", "NumEditForm", "WaitForm"}));
+        // The two heaviest make their controls when first shown.
+        QCOMPARE(withoutControls, QStringList({"ListForm", "CheckParamForm"}));
         QCOMPARE(demo::DemoForm, &form);
     }
 

@@ -8,7 +8,10 @@
 //   on disk and in /dev/shm;
 // - the FR driver's daily report at 2 000 shifts against 10;
 // - a KKM sale per commit against a bare SQLite commit of one small row
-//   with the same journal and sync settings, on disk and in /dev/shm;
+//   with the same journal and sync settings (its log checkpointed after
+//   each commit, as the register's is, so that a damaged log cannot take a
+//   confirmed operation back), on disk and in /dev/shm; and, for the record,
+//   against a bare commit that leaves its log to SQLite's own checkpoints;
 // - GetRecord on a 100 000-record tape against reading that record with a
 //   bare prepared statement;
 // - the first command after a start (the driver made, the register read,
@@ -39,6 +42,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -208,16 +212,23 @@ private:
     automation::MemberId m_getRecord;
 };
 
-// One small row committed alone, as the register's database is set up.
+// One small row committed alone, as the register's database is set up:
+// with its log checkpointed after every commit, or left to SQLite's own
+// checkpoints every thousand pages.
 class BareCommit
 {
 public:
-    explicit BareCommit(const QString &path)
+    enum class Log { CheckpointedEachCommit, LeftToSqlite };
+
+    BareCommit(const QString &path, Log log)
     {
         sqlite3_open(QFile::encodeName(path).constData(), &m_db);
         sqlite3_exec(m_db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                     " CREATE TABLE IF NOT EXISTS t(k INTEGER PRIMARY KEY, v BLOB NOT NULL)",
+                     log == Log::CheckpointedEachCommit
+                         ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint=1;"
+                           " CREATE TABLE IF NOT EXISTS t(k INTEGER PRIMARY KEY, v BLOB NOT NULL)"
+                         : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                           " CREATE TABLE IF NOT EXISTS t(k INTEGER PRIMARY KEY, v BLOB NOT NULL)",
                      nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(m_db, "BEGIN IMMEDIATE", -1, &m_begin, nullptr);
         sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO t(k, v) VALUES(1, ?1)", -1, &m_write, nullptr);
@@ -296,9 +307,9 @@ double median(std::vector<double> values)
 }
 
 // Times two sides in turn, calls at a time, and prints the ratio of the
-// second to the first against the target.
+// second to the first against the target (none: the ratio alone).
 bool compare(const QString &title, int rounds, int calls, const std::function<bool()> &first,
-             const std::function<bool()> &second, double target, double secondPerCall = 1)
+             const std::function<bool()> &second, std::optional<double> target, double secondPerCall = 1)
 {
     std::vector<double> firstMicros, secondMicros;
     const auto time = [calls](const std::function<bool()> &side, std::vector<double> &micros) {
@@ -321,10 +332,14 @@ bool compare(const QString &title, int rounds, int calls, const std::function<bo
     const double a = median(firstMicros);
     const double b = median(secondMicros) / secondPerCall;
     const double ratio = b / a;
-    const bool holds = ratio <= target;
     out() << title << ": " << QString::number(a, 'f', 1) << " us against " << QString::number(b, 'f', 1)
-          << " us, ratio " << QString::number(ratio, 'f', 2) << " (target <= " << target << ") "
-          << (holds ? "holds" : "MISSED") << Qt::endl;
+          << " us, ratio " << QString::number(ratio, 'f', 2);
+    if (!target) {
+        out() << Qt::endl;
+        return true;
+    }
+    const bool holds = ratio <= *target;
+    out() << " (target <= " << *target << ") " << (holds ? "holds" : "MISSED") << Qt::endl;
     return holds;
 }
 
@@ -407,13 +422,18 @@ int main(int argc, char *argv[])
     }
     for (const QString &where : {disk->path(), memory->path()}) {
         const bool onDisk = where == disk->path();
+        const QString whereText = onDisk ? QStringLiteral("on disk") : QStringLiteral("in /dev/shm");
         KkmSide sale(place(where, QStringLiteral("commit")));
-        BareCommit bare(where + QStringLiteral("/bare.db"));
+        BareCommit bare(where + QStringLiteral("/bare.db"), BareCommit::Log::CheckpointedEachCommit);
+        BareCommit unchecked(where + QStringLiteral("/bare-unchecked.db"), BareCommit::Log::LeftToSqlite);
         // A sale is two calls, each one commit.
         allHold &= compare(
-            onDisk ? QStringLiteral("committing call on disk against a bare commit")
-                   : QStringLiteral("committing call in /dev/shm against a bare commit"),
-            rounds, onDisk ? 20 : 200, [&] { return bare.commit(); }, [&] { return sale.sale(); }, onDisk ? 1.3 : 5, 2);
+            QStringLiteral("committing call %1 against a bare commit").arg(whereText), rounds, onDisk ? 20 : 200,
+            [&] { return bare.commit(); }, [&] { return sale.sale(); }, onDisk ? 1.3 : 5, 2);
+        compare(
+            QStringLiteral("committing call %1 against a bare commit whose log is left to SQLite").arg(whereText),
+            rounds, onDisk ? 20 : 200, [&] { return unchecked.commit(); }, [&] { return sale.sale(); }, std::nullopt,
+            2);
     }
     {
         KkmSide reader(tape100k);

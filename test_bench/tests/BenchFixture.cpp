@@ -135,6 +135,8 @@ bool Bench::start()
         return false;
     windows = std::make_unique<BenchWindows>(main->driver(), dialogs, clock, main.get());
     main->setWindows(windows.get());
+    if (controlsBuiltAtStart)
+        buildControls(*windows);
     return startUp == TfrmMain::StartUp::Run;
 }
 
@@ -151,4 +153,12 @@ void choose(QComboBox *box, int index)
 {
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+void buildControls(BenchWindows &windows)
+{
+    for (SecondaryWindow *window : std::initializer_list<SecondaryWindow *>{
+             &windows.status, &windows.devices, &windows.programming, &windows.lenta, &windows.fiscal, &windows.route,
+             &windows.plu, &windows.order})
+        window->buildControls();
 }

@@ -107,6 +107,9 @@ public:
     testsupport::FakeAutomationObject *driver = nullptr; // the first object the binding creates
     std::unique_ptr<TfrmMain> main;
     std::unique_ptr<BenchWindows> windows; // once started
+    // The program builds a window's controls when it first shows; a test
+    // that looks into windows it has not shown has them built at start.
+    bool controlsBuiltAtStart = true;
 
     template <typename T>
     T *find(const QString &name) const
@@ -117,6 +120,10 @@ public:
 
 // Chooses a list item as the user does.
 void choose(QComboBox *box, int index);
+
+// Builds every window's controls, as its first showing does, so that a test
+// can look into a window it has not shown.
+void buildControls(BenchWindows &windows);
 
 using testsupport::closeLeftoverModal;
 using testsupport::whenModalShown;

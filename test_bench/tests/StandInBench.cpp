@@ -64,6 +64,7 @@ bool StandInBench::start()
         return false;
     windows = std::make_unique<BenchWindows>(main->driver(), dialogs, clock, main.get());
     main->setWindows(windows.get());
+    buildControls(*windows);
     main->show();
     main->activateWindow();
     return QTest::qWaitForWindowActive(main.get());

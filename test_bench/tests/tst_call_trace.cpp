@@ -82,6 +82,7 @@ void CallTraceTest::init()
     QCOMPARE(m_main->FormCreate(), TfrmMain::StartUp::Run);
     m_windows = std::make_unique<BenchWindows>(m_main->driver(), m_dialogs, m_clock, m_main.get());
     m_main->setWindows(m_windows.get());
+    buildControls(*m_windows);
 }
 
 void CallTraceTest::cleanup()

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -602,23 +604,27 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
+    // The tax inspector window writes its fields' design values to the
+    // driver when created, the programming window takes its width from
+    // controls laid out before the bench's font: both build them at once.
+    QTest::addColumn<bool>("builtAtCreation");
 
     QTest::newRow("status") << QStringLiteral("btnStatus") << 0 << QStringLiteral("frmStatus")
-                            << QStringLiteral(" | Запрос состояния ККМ");
+                            << QStringLiteral(" | Запрос состояния ККМ") << false;
     QTest::newRow("devices") << QStringLiteral("btnAdvanced") << 0 << QStringLiteral("frmDevices")
-                             << QStringLiteral(" | Работа с логическими устройствами");
+                             << QStringLiteral(" | Работа с логическими устройствами") << false;
     QTest::newRow("tape") << QStringLiteral("btnLenta") << 1 << QStringLiteral("frmLenta")
-                          << QStringLiteral(" | Работа с контрольной лентой");
+                          << QStringLiteral(" | Работа с контрольной лентой") << false;
     QTest::newRow("programming") << QStringLiteral("btnProgramming") << 1 << QStringLiteral("frmProgramming")
-                                 << QStringLiteral(" | Программирование");
+                                 << QStringLiteral(" | Программирование") << true;
     QTest::newRow("tax inspector") << QStringLiteral("btnFiscal") << 1 << QStringLiteral("frmFiscal")
-                                   << QStringLiteral(" | Режим налогового инспектора");
+                                   << QStringLiteral(" | Режим налогового инспектора") << true;
     QTest::newRow("routes") << QStringLiteral("btnRoute") << 1 << QStringLiteral("frmRoute")
-                            << QStringLiteral(" | Таблица маршрутов");
+                            << QStringLiteral(" | Таблица маршрутов") << false;
     QTest::newRow("orders") << QStringLiteral("btnOrders") << 1 << QStringLiteral("frmOrder")
-                            << QStringLiteral(" | Работа с заказами");
+                            << QStringLiteral(" | Работа с заказами") << false;
     QTest::newRow("PLU") << QStringLiteral("btnRecords") << 1 << QStringLiteral("frmPLU")
-                         << QStringLiteral(" | Встроенные ПЛУ");
+                         << QStringLiteral(" | Встроенные ПЛУ") << false;
 }
 
 void MainWindowTest::secondaryWindowClosingRefreshesMain()
@@ -627,11 +633,19 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain()
     QFETCH(int, page);
     QFETCH(QString, window);
     QFETCH(QString, caption);
+    QFETCH(bool, builtAtCreation);
     // The windows read the description when they are created.
     driver().setValue(QStringLiteral("DeviceDescription"), QStringLiteral("ККМ-1"));
     m_bench = std::make_unique<Bench>();
     m_bench->driver->setValue(QStringLiteral("DeviceDescription"), QStringLiteral("ККМ-1"));
+    m_bench->controlsBuiltAtStart = false;
     QVERIFY(m_bench->startShown());
+    // A window not yet shown costs the start-up no controls.
+    QList<QDialog *> withoutControls;
+    for (QDialog *dialog : m_bench->main->findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+        if (dialog->findChildren<QWidget *>().isEmpty())
+            withoutControls << dialog;
+    QCOMPARE(withoutControls.size(), 6);
     QFont font(QStringLiteral("DejaVu Serif"), 13);
     m_bench->main->setFont(font);
     find<QTabWidget>(QStringLiteral("pcMain"))->setCurrentIndex(page);
@@ -641,7 +655,13 @@ void MainWindowTest::secondaryWindowClosingRefreshesMain()
     whenModalShown([&](QWidget *modal) {
         seen = true;
         QCOMPARE(modal->objectName(), window);
+        QCOMPARE(withoutControls.contains(modal), !builtAtCreation);
         QCOMPARE(modal->windowTitle(), QStringLiteral("ККМ-1") + caption);
+        QVERIFY(testsupport::findControl<QPushButton>(modal, QStringLiteral("btnClose"))->isVisible());
+        // Controls made at the first show take the bench's font, the grids'
+        // headings too.
+        for (const QHeaderView *header : modal->findChildren<QHeaderView *>())
+            QCOMPARE(header->font(), modal->font());
         // Its own refresh ran when it was shown.
         QCOMPARE(driver().logLines().mid(0, 4), MainRefresh.mid(0, 4));
         QCOMPARE(find<QLineEdit>(QStringLiteral("edtResultCode"))->isEnabled(), true);

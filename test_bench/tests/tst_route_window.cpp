@@ -656,6 +656,7 @@ void RouteWindowTest::saveOverwritesAnExistingFileWithoutAsking()
     earlier.close();
     ToolkitSaveDialog dialogs;
     TfrmRoute route(driver(), dialogs, m_bench->clock);
+    route.buildControls();
 
     bool asked = false;
     QTimer::singleShot(0, qApp, [&] {

@@ -50,6 +50,32 @@ public:
                  DriverView::RefreshGuard guard)
         : SecondaryWindow(driver, dialogs, clock, guard, nullptr)
     {
+        readDescription();
+        buildControls();
+    }
+
+    using SecondaryWindow::lockPagesToo;
+    using SecondaryWindow::view;
+    using SecondaryWindow::widenDropDown;
+
+    // Lets a test look into the window halfway through a refresh.
+    std::function<void()> duringRead;
+    int reads = 0;
+
+    QLineEdit *edtNumber;
+    QLineEdit *edtText;
+    QComboBox *cbKind;
+    QPushButton *btnRun;
+    QTabWidget *pcPages;
+    QPushButton *btnOnPage;
+    QLineEdit *edtResultCode;
+    QLineEdit *edtBadParam;
+
+    static inline const IndexMap Kinds = IndexMap::offset(12);
+
+protected:
+    void createControls() override
+    {
         setWindowTitle(QStringLiteral(" | Образец"));
         edtNumber = make<QLineEdit>(QStringLiteral("edtNumber"));
         edtText = make<QLineEdit>(QStringLiteral("edtText"));
@@ -74,26 +100,6 @@ public:
         connect(btnRun, &QPushButton::clicked, this, [this] { view().command(QStringLiteral("Run")); });
     }
 
-    using SecondaryWindow::lockPagesToo;
-    using SecondaryWindow::view;
-    using SecondaryWindow::widenDropDown;
-
-    // Lets a test look into the window halfway through a refresh.
-    std::function<void()> duringRead;
-    int reads = 0;
-
-    QLineEdit *edtNumber;
-    QLineEdit *edtText;
-    QComboBox *cbKind;
-    QPushButton *btnRun;
-    QTabWidget *pcPages;
-    QPushButton *btnOnPage;
-    QLineEdit *edtResultCode;
-    QLineEdit *edtBadParam;
-
-    static inline const IndexMap Kinds = IndexMap::offset(12);
-
-protected:
     void readProperties() override
     {
         ++reads;
