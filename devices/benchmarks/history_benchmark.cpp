@@ -97,7 +97,7 @@ void require(const device::Outcome &outcome, const char *what)
 // through the register itself.
 void closeShifts(const QString &folder, int shifts)
 {
-    device::CashRegister reg(folder + QStringLiteral("/device-1.state"), {});
+    device::CashRegister reg(folder + QStringLiteral("/device-1.state"));
     require(reg.load(), "load");
     require(reg.setMode(device::Mode::Inspector, QStringLiteral("30")), "inspector's mode");
     require(reg.setSerialNumber(QStringLiteral("77")), "serial number");
@@ -112,7 +112,7 @@ void closeShifts(const QString &folder, int shifts)
 void fillTape(const QString &database, int records)
 {
     {
-        device::CashRegister reg(database, {});
+        device::CashRegister reg(database);
         require(reg.load(), "load");
         require(reg.setMode(device::Mode::Registration, QStringLiteral("30")), "registration mode");
     }

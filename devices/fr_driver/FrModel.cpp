@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -58,7 +57,6 @@ std::optional<qint64> toThousandths(double value, double max)
 }
 
 // The registrar's own state holds a few settings and one pending document.
-constexpr qint64 MaxStateBytes = 4 * 1024 * 1024;
 constexpr int MaxPendingLines = 10000;
 
 bool isFlag(const QJsonValue &value)
@@ -120,8 +118,8 @@ QString padded(int number, int width)
     return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
 }
 
-// The registrar's own state in these bytes, if they are what this code or an
-// earlier build could have written.
+// The registrar's own state in these bytes, if they are what this code could
+// have written.
 std::optional<QJsonObject> stateIn(const QByteArray &data)
 {
     const QJsonDocument document = QJsonDocument::fromJson(data);
@@ -208,12 +206,11 @@ FrModel::FrModel(const QString &folder)
 
 std::unique_ptr<device::CashRegister> FrModel::makeRegister()
 {
-    auto made = std::make_unique<device::CashRegister>(registerStatePath(), m_folder + QStringLiteral("/journal.txt"),
-                                                       [this] {
-                                                           // The registrar's clock counts whole seconds.
-                                                           const QDateTime system = m_systemClock();
-                                                           return system.addMSecs(-system.time().msec());
-                                                       });
+    auto made = std::make_unique<device::CashRegister>(registerStatePath(), [this] {
+        // The registrar's clock counts whole seconds.
+        const QDateTime system = m_systemClock();
+        return system.addMSecs(-system.time().msec());
+    });
     device::CashRegister::Rules rules;
     rules.factoryInspectorPassword = QStringLiteral("0");
     rules.reRegistrationLimit = RegistrationCapacity - 1;
@@ -221,11 +218,6 @@ std::unique_ptr<device::CashRegister> FrModel::makeRegister()
     rules.zeroPriceSales = true;
     made->setRules(rules);
     return made;
-}
-
-QString FrModel::statePath() const
-{
-    return m_folder + QStringLiteral("/state.json");
 }
 
 QString FrModel::registerStatePath() const
@@ -1088,26 +1080,11 @@ void FrModel::load()
     const device::Outcome registerLoaded = m_register->load();
     if (!registerLoaded.ok())
         m_loadWarning = QStringLiteral("Файл состояния ФР поврежден. %1").arg(registerLoaded.description);
-    importTapeFile();
-    // Two programs starting at once take an earlier build's file in once.
-    const bool earlier = QFile::exists(statePath());
-    if (earlier)
-        m_register->hold();
-    const auto released = qScopeGuard([this, earlier] {
-        if (earlier)
-            m_register->release();
-    });
     m_ownStateBytes = m_register->driverData();
-    if (m_ownStateBytes.isEmpty()) {
-        if (earlier)
-            importStateFile(registerLoaded.ok());
+    if (m_ownStateBytes.isEmpty())
         return;
-    }
     if (const std::optional<QJsonObject> root = stateIn(m_ownStateBytes)) {
         m_own = ownStateOf(*root);
-        // Taken in already, by a start killed before it renamed the file.
-        if (earlier)
-            QFile::rename(statePath(), statePath() + QStringLiteral(".imported-") + device::fileTimeStamp());
         return;
     }
     const QString aside = m_folder + QStringLiteral("/driver-state.damaged-") + device::fileTimeStamp();
@@ -1118,31 +1095,6 @@ void FrModel::load()
         : QStringLiteral("Режимы и настройки ФР в файле его состояния повреждены; сохранить их копию не удалось: %1.")
               .arg(error);
     startBlocked(damage, registerLoaded.ok());
-}
-
-void FrModel::importStateFile(bool registerKept)
-{
-    QFile file(statePath());
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxStateBytes)
-        data = file.read(MaxStateBytes);
-    file.close();
-    const std::optional<QJsonObject> root = stateIn(data);
-    if (!root) {
-        const QString aside = device::setDamagedFileAside(statePath());
-        // A file that could not be moved stays as it is, and blocks again at the next start.
-        startBlocked(aside.isEmpty()
-                         ? QStringLiteral("Файл режимов и настроек ФР %1 поврежден и не может быть отложен.")
-                               .arg(QDir::toNativeSeparators(statePath()))
-                         : QStringLiteral("Файл режимов и настроек ФР поврежден и отложен как \"%1\".")
-                               .arg(QDir::toNativeSeparators(aside)),
-                     registerKept);
-        return;
-    }
-    m_own = ownStateOf(*root);
-    // Kept where it is when it cannot be stored, to be taken in at the next start.
-    if (storeOwnState())
-        QFile::rename(statePath(), statePath() + QStringLiteral(".imported-") + device::fileTimeStamp());
 }
 
 void FrModel::startBlocked(const QString &damage, bool registerKept)
@@ -1185,7 +1137,7 @@ FrModel::OwnState FrModel::ownStateOf(const QJsonObject &root)
     return own;
 }
 
-// The format of the earlier builds' file, which the register now keeps.
+// The registrar's own modes and settings, as the register keeps them.
 QByteArray FrModel::ownStateBytes() const
 {
     const DeviceSettings &s = m_own.settings;
@@ -1228,14 +1180,6 @@ bool FrModel::storeOwnState()
     return true;
 }
 
-void FrModel::importTapeFile()
-{
-    // Earlier builds printed into a text file; it moves into the database
-    // once and is kept beside it.
-    QString error;
-    m_tape.importText(m_folder + QStringLiteral("/tape.txt"), &error);
-}
-
 // The one place that knows which files make up the registrar's state.
 bool FrModel::keepStateAside(const QString &kept, QString *error) const
 {
@@ -1262,8 +1206,7 @@ bool FrModel::keepStateAside(const QString &kept, QString *error) const
             return false;
         }
     }
-    // Programs look for the registrar's own settings and modes in the file
-    // of the earlier builds.
+    // The registrar's own modes and settings beside the register's copy.
     return device::saveWholeFile(kept + QStringLiteral("/state.json"), ownStateBytes(), error);
 }
 

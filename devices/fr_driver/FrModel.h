@@ -125,10 +125,6 @@ public:
     explicit FrModel(const QString &folder = defaultFolder());
 
     QString folder() const { return m_folder; }
-    // Where earlier builds kept the registrar's own settings and modes; taken
-    // into the register's database at the first start and renamed
-    // "<file>.imported-<time>".
-    QString statePath() const;
     // The register under it, which keeps the registrar's own state and tape too.
     QString registerStatePath() const;
     QString tapePath() const;
@@ -258,7 +254,6 @@ private:
     static FmRange rangeOf(const QList<Shift> &shifts);
 
     void load();
-    void importStateFile(bool registerKept);
     // Starts blocked with the default settings; damage says what could not
     // be used and where it was kept.
     void startBlocked(const QString &damage, bool registerKept);
@@ -267,7 +262,6 @@ private:
     // Takes in what another program stored of the registrar's own state.
     void takeInOwnState();
     bool storeOwnState();
-    void importTapeFile();
     bool keepStateAside(const QString &kept, QString *error) const;
 
     QString m_folder;

@@ -619,7 +619,7 @@ device::CashRegister &LogicalDevices::currentRegister()
     auto found = m_registers.find(d.number);
     if (found == m_registers.end()) {
         const QString base = m_folder + QStringLiteral("/device-%1").arg(d.number);
-        auto reg = std::make_unique<device::CashRegister>(statePath(d.number), base + QStringLiteral("-paper.txt"));
+        auto reg = std::make_unique<device::CashRegister>(statePath(d.number));
         reg->setHardware(d.hardware);
         Result loaded = reg->load();
         if (!loaded.ok())

@@ -11,8 +11,8 @@
 
 namespace device {
 
-CashRegister::CashRegister(const QString &stateFile, const QString &paperFile, Clock clock)
-    : m_storage(stateFile, paperFile)
+CashRegister::CashRegister(const QString &stateFile, Clock clock)
+    : m_storage(stateFile)
     , m_paper(stateFile)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
@@ -32,19 +32,12 @@ Outcome CashRegister::load()
     RegisterState loaded = factoryState();
     const RegisterStorage::LoadResult result = m_storage.load(loaded);
     switch (result.status) {
-    case RegisterStorage::LoadStatus::Loaded:
-    case RegisterStorage::LoadStatus::Imported: m_state = std::move(loaded); return Outcome::success();
+    case RegisterStorage::LoadStatus::Loaded: m_state = std::move(loaded); return Outcome::success();
     case RegisterStorage::LoadStatus::Missing: return Outcome::success();
     case RegisterStorage::LoadStatus::Unreadable:
         // Nothing is read and nothing saved over it: the next hold reads it.
         return {Error::StateNotSaved, Param::None,
                 QStringLiteral("Не удалось прочитать состояние устройства: %1").arg(result.error)};
-    case RegisterStorage::LoadStatus::Unavailable:
-        m_saveBlocked = true;
-        m_blockedReason = QStringLiteral("Не удалось прочитать состояние устройства, устройство работает без "
-                                         "сохранения: %1")
-                              .arg(result.error);
-        return {Error::StateDamaged, Param::None, m_blockedReason};
     case RegisterStorage::LoadStatus::SetAside: break;
     }
     return damaged(result);

@@ -79,10 +79,9 @@ public:
         FiscalBoard = 0x800,
     };
 
-    // stateFile belongs to this register alone and keeps its paper too;
-    // paperFile is where earlier builds printed, taken into it once. Without
-    // a clock the computer's clock is used.
-    CashRegister(const QString &stateFile, const QString &paperFile, Clock clock = {});
+    // stateFile belongs to this register alone and keeps its paper too.
+    // Without a clock the computer's clock is used.
+    explicit CashRegister(const QString &stateFile, Clock clock = {});
     // Its rules hold the register they work on: it stays where it is made.
     CashRegister(const CashRegister &) = delete;
     CashRegister &operator=(const CashRegister &) = delete;

@@ -60,7 +60,6 @@ bool PaperTape::open(bool create) const
                         m_roll)
                         .constData(),
                     &error)
-        && db->exec("CREATE TABLE IF NOT EXISTS imported_files(name TEXT PRIMARY KEY)", &error)
         && db->exec(row_check::kEndsSchema, &error);
     // A roll in a folder that cannot be written is read as it is, as the
     // register reads its state there.
@@ -107,37 +106,6 @@ bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringL
     return ok;
 }
 
-bool PaperTape::importText(SqliteDatabase &db, Roll roll, const QString &textFile, QString *error)
-{
-    if (!QFile::exists(textFile))
-        return true;
-    const QString name = QFileInfo(textFile).fileName();
-    SqliteStatement done(db, "SELECT 1 FROM imported_files WHERE name = ?1");
-    done.bind(1, name);
-    if (done.step() != SqliteStatement::Row) {
-        QFile file(textFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("не удаётся прочитать %1").arg(QDir::toNativeSeparators(textFile));
-            return false;
-        }
-        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        if (lines.last().isEmpty())
-            lines.removeLast();
-        SqliteStatement mark(db, "INSERT INTO imported_files(name) VALUES(?1)");
-        mark.bind(1, name);
-        const bool imported = db.exec("BEGIN IMMEDIATE", error) && append(db, roll, {lines}, error) && mark.run()
-            && db.exec("COMMIT", error);
-        if (!imported) {
-            db.exec("ROLLBACK");
-            return false;
-        }
-    }
-    QFile::rename(textFile,
-                  textFile + QStringLiteral(".imported-")
-                      + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-    return true;
-}
-
 bool PaperTape::isPrinted(const SqliteStatement &row) const
 {
     return row.isInteger(0) && row.isInteger(1) && row.isText(2)
@@ -161,11 +129,6 @@ bool PaperTape::addRowChecks(SqliteDatabase &db, Roll roll)
         ok = update.run();
     }
     return ok && step == SqliteStatement::Done;
-}
-
-bool PaperTape::importText(const QString &textFile, QString *error) const
-{
-    return !QFile::exists(textFile) || (open(true) && importText(*m_db, m_roll, textFile, error));
 }
 
 QString PaperTape::contents() const

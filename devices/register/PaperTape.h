@@ -53,11 +53,6 @@ public:
     // transaction, numbering lines and documents on from the last printed.
     // On failure *error says why.
     static bool append(SqliteDatabase &db, Roll roll, const std::vector<QStringList> &documents, QString *error);
-    // Takes in a paper text file of earlier builds once, as one document: it
-    // is marked imported in the same transaction, so a crash before it is
-    // renamed "<file>.imported-<time>" never takes it in twice.
-    static bool importText(SqliteDatabase &db, Roll roll, const QString &textFile, QString *error);
-    bool importText(const QString &textFile, QString *error) const;
     // Gives every line of a roll of earlier builds its check, in the
     // caller's transaction.
     static bool addRowChecks(SqliteDatabase &db, Roll roll);

@@ -1,62 +1,47 @@
 #pragma once
 
+#include "DatabaseHold.h"
 #include "RegisterState.h"
+#include "StateDatabase.h"
 
-#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
-#include <array>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace device {
 
 class SqliteDatabase;
-class SqliteStatement;
 
-// Keeps a register's state in an SQLite database at the state file's path:
-// the settings and counters as a few rows, the control tape and the paper as
-// append-only tables. One save is one transaction, so a crash leaves the state
+// Keeps a register's state in its database (StateDatabase) at the state
+// file's path. One save is one transaction, so a crash leaves the state
 // before the operation or after it. A database that fails its checks is
 // renamed aside with its journal files, never overwritten, and so is one
-// found damaged later, on any read or write; a state file of the earlier
-// format found there, and a paper text file, are imported once and kept
-// beside it under another name. Several processes share one database: an
-// operation holds it from before it reads the state until its save, and
-// first takes in what the others changed; a save never writes over a state
-// it did not read.
+// found damaged later, on any read or write. Several processes share one
+// database (DatabaseHold): an operation holds it from before it reads the
+// state until its save, and first takes in what the others changed; a save
+// never writes over a state it did not read.
 class RegisterStorage
 {
 public:
     // Unreadable: another program held the database past the wait, or it
     // could not be opened or read (no rights, a disk error); nothing was
     // read, the file stays where it is, and the next hold takes the state
-    // in. Unavailable: the stored state could not be imported and stays as
-    // it is. error says why. Only proven damage sets a file aside.
-    enum class LoadStatus { Loaded, Missing, Imported, SetAside, Unreadable, Unavailable };
+    // in; error says why. Only proven damage sets a file aside.
+    enum class LoadStatus { Loaded, Missing, SetAside, Unreadable };
     struct LoadResult
     {
         LoadStatus status = LoadStatus::Missing;
         QString setAsidePath; // where a damaged file went
-        QString importedPath; // where an imported state file of the earlier format went
         QString error;        // in Russian, naming the file
     };
 
-    // paperFile: the paper text file of earlier builds, imported once.
-    explicit RegisterStorage(const QString &filePath, const QString &paperFile = {});
+    explicit RegisterStorage(const QString &filePath);
     ~RegisterStorage();
     RegisterStorage(const RegisterStorage &) = delete;
     RegisterStorage &operator=(const RegisterStorage &) = delete;
 
     QString filePath() const;
-    // The documents an operation printed, on each roll.
-    struct Printed
-    {
-        std::vector<QStringList> registerRoll;
-        std::vector<QStringList> driverRoll;
-    };
+    using Printed = StateDatabase::Printed;
     // Stores what changed since the last save and the printed documents,
     // and marks the tape stored. On failure nothing is stored, and the error
     // says in Russian what failed and where.
@@ -99,22 +84,13 @@ public:
     // Why the last read or write of the database failed, naming the file.
     QString lastError() const;
 
-    // The single-file format of earlier builds, read for the import.
-    static QByteArray serialize(const RegisterState &state);
-    // False when the data is not a complete state of a known format.
-    static bool deserialize(const QByteArray &data, RegisterState &state);
-
 private:
-    static constexpr int kSectionCount = 6;
-    enum class Read { Taken, Refused, Failed };
+    using Read = StateDatabase::Read;
 
-    bool open(const QString &path, QString *error);
-    bool makeSchema(QString *error);
-    bool allTablesChecked();
-    bool addRowChecks(QString *error);
+    bool open(QString *error);
     bool openReadOnly();
-    void prepareStatements();
     void closeDatabase();
+    SqliteDatabase &db() const;
     // Opens the database, making it and its folder where missing.
     bool openFile(QString *error);
     // Takes in the sections and the tape length as stored, checked as a
@@ -125,20 +101,7 @@ private:
     bool takeIn(RegisterState &state);
     // Lets go of a file that another program set aside or removed.
     bool dropMovedFile();
-    // True when what is stored is what was last read or written here.
-    bool storedAsRead();
     bool write(RegisterState &state, const Printed &paper, QString *error, bool durable = true);
-    bool writePaper(const Printed &paper, QString *error);
-    // Appends the records past storedCount, which it moves on.
-    bool appendFiscalMemory(const std::vector<FiscalRecord> &memory, size_t &storedCount);
-    // Takes what was appended to the stored fiscal memory past count into
-    // changed (made from state when there is something to take).
-    Read readFiscalMemory(const RegisterState &state, std::optional<RegisterState> &changed, size_t &count);
-    bool importPaper(QString *error);
-    LoadResult import(RegisterState &state);
-    // An import that was built but not yet put in place when the process
-    // was killed is put in place; one half built is removed.
-    void finishImport();
     // Journal files left without their database by a kill while it was set
     // aside go after it.
     void setAsideOrphanedJournal();
@@ -146,22 +109,10 @@ private:
     QString saveError(const QString &reason) const;
 
     QString m_filePath;
-    QString m_paperFile;
-    std::shared_ptr<SqliteDatabase> m_db;
-    std::unique_ptr<SqliteStatement> m_writeSection;
-    std::unique_ptr<SqliteStatement> m_appendTape;
-    std::unique_ptr<SqliteStatement> m_appendFiscal;
-    std::array<QByteArray, kSectionCount> m_saved;
-    size_t m_storedTapeCount = 0;
-    size_t m_storedFiscalCount = 0;
-    qint64 m_dataVersion = -1;
-    int m_holds = 0;
-    bool m_inTransaction = false;
-    bool m_rowsChecked = false;
-    QString m_holdError;
+    StateDatabase m_database;
+    DatabaseHold m_hold;
+    StateDatabase::Stored m_stored;
     int m_busyTimeoutMs;
-    bool m_openBusy = false;
-    bool m_openDamaged = false;
     std::optional<LoadResult> m_damage;
 };
 

@@ -58,12 +58,14 @@ private:
 
 Table tableOf(SqliteDatabase &db, const char *table)
 {
-    // The columns each table had before it carried checks.
+    // The columns of each table without its checks, as earlier builds left
+    // the tables that had no checks then.
     const QByteArray name(table);
     const QByteArray earlier = name == "state" ? "section data"
         : name == "control_tape"
         ? "position type check_number summ quantity percents plu department operator year month day hour minute"
-        : "line document text";
+        : name == "fiscal_memory" ? "position kind session day total machine_number inn"
+                                  : "line document text";
     SqliteStatement columns(
         db, "SELECT group_concat(name, ' ') FROM (SELECT name FROM pragma_table_info(?1) ORDER BY cid)");
     columns.bind(1, QString::fromLatin1(table));
@@ -72,7 +74,8 @@ Table tableOf(SqliteDatabase &db, const char *table)
     const QByteArray found = columns.blob(0);
     if (found == earlier + " crc")
         return Table::Checked;
-    return found == earlier ? Table::Unchecked : Table::Damaged;
+    // Fiscal memory carried its checks from its first build.
+    return found == earlier && name != "fiscal_memory" ? Table::Unchecked : Table::Damaged;
 }
 
 bool storeEnd(SqliteDatabase &db, const char *table, qint64 last)
@@ -123,6 +126,19 @@ qint64 ofTapeRow(qint64 position, const TapeRecord &r)
         .add(qint64(r.day))
         .add(qint64(r.hour))
         .add(qint64(r.minute))
+        .value();
+}
+
+qint64 ofFiscalRow(qint64 position, const FiscalRecord &r)
+{
+    return Crc()
+        .add(position)
+        .add(qint64(r.kind))
+        .add(qint64(r.session))
+        .add(r.date.toJulianDay())
+        .add(r.total)
+        .add(r.machineNumber.toUtf8())
+        .add(r.inn.toUtf8())
         .value();
 }
 

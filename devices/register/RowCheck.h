@@ -21,7 +21,7 @@ namespace row_check {
 enum class Table { Checked, Unchecked, Damaged, Unread };
 Table tableOf(SqliteDatabase &db, const char *table);
 
-// The last key of an append-only table (the tape, a paper roll), kept with
+// The last key of an append-only table (the tape, fiscal memory, a paper roll), kept with
 // its check in a table of its own, so that a table cut short at its end is
 // damage rather than a shorter tape.
 constexpr const char *kEndsSchema
@@ -33,6 +33,7 @@ bool endsAt(SqliteDatabase &db, const char *table, qint64 last);
 
 qint64 ofSection(qint64 section, const QByteArray &data);
 qint64 ofTapeRow(qint64 position, const TapeRecord &record);
+qint64 ofFiscalRow(qint64 position, const FiscalRecord &record);
 qint64 ofPaperLine(qint64 line, qint64 document, const QString &text);
 
 } // namespace row_check

@@ -40,8 +40,7 @@ QString amount(double value)
 
 EmulatedRegister::EmulatedRegister(QObject *parent, device::CashRegister::Clock clock)
     : QObject(parent)
-    , m_register(dataFolder() + QStringLiteral("register.state"), dataFolder() + QStringLiteral("register-paper.txt"),
-                 std::move(clock))
+    , m_register(dataFolder() + QStringLiteral("register.state"), std::move(clock))
 {
     loadSettings();
     const device::Outcome loaded = m_register.load();

@@ -1,13 +1,13 @@
-// Any bytes given as the FR driver's own state file: loading must not crash,
-// the settings it takes must lie in their ranges, and what it took must be
-// saved and loaded back the same.
+// Any bytes stored as the FR driver's own modes and settings in its
+// register's database: loading must not crash, the settings it takes must
+// lie in their ranges, and what it took must be saved and loaded back the
+// same.
 
 #include "FrModel.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstddef>
@@ -67,11 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     QDir(folder()).removeRecursively();
     QDir().mkpath(folder());
-    QFile file(folder() + QStringLiteral("/state.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
+    {
+        device::CashRegister reg(folder() + QStringLiteral("/register.state"));
+        reg.load();
+        reg.setDriverData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+        if (!reg.saveDriverData().ok())
+            return 0;
+    }
 
     frdriver::FrModel model(folder());
     const frdriver::DeviceSettings &s = model.settings();

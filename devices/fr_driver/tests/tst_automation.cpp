@@ -65,7 +65,6 @@ private slots:
     void keysWindowOpensBesideTheProgram();
     void saleAnswersWithTheRegisteredFigures();
     void twoDriversOnOneRegistrarKeepEachOthersWork();
-    void tapeOfEarlierBuildsIsTakenInOnce();
     void serverLibrary();
 
 private:
@@ -287,10 +286,12 @@ void AutomationTest::showPropertiesRunsTheSettingsDialog()
 
 void AutomationTest::damagedStateIsReported()
 {
-    QFile state(m_folder->filePath(QStringLiteral("state.json")));
-    QVERIFY(state.open(QIODevice::WriteOnly));
-    state.write("not json");
-    state.close();
+    {
+        device::CashRegister reg(m_folder->filePath(QStringLiteral("register.state")));
+        QVERIFY(reg.load().ok());
+        reg.setDriverData("not json");
+        QVERIFY(reg.saveDriverData().ok());
+    }
     auto driver = makeDriver();
     QCOMPARE(m_notices.size(), 1);
     QVERIFY(m_notices.constFirst().contains(QStringLiteral("поврежден")));
@@ -488,7 +489,7 @@ void AutomationTest::twoDriversOnOneRegistrarKeepEachOthersWork()
     }
     first.reset();
     second.reset();
-    device::CashRegister kept(m_folder->filePath(QStringLiteral("register.state")), {});
+    device::CashRegister kept(m_folder->filePath(QStringLiteral("register.state")));
     QVERIFY(kept.load().ok());
     QCOMPARE(kept.cash(), 150.0);
     QCOMPARE(kept.checkNumber(), 10);
@@ -502,20 +503,6 @@ void AutomationTest::twoDriversOnOneRegistrarKeepEachOthersWork()
     settings.enabled = false;
     QCOMPARE(writer.applySettings(settings), 0);
     QCOMPARE(reader->call(QStringLiteral("Beep")).toInt(), int(code::NoConnection));
-}
-
-void AutomationTest::tapeOfEarlierBuildsIsTakenInOnce()
-{
-    QFile earlier(m_folder->filePath(QStringLiteral("tape.txt")));
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write("КАССОВЫЙ ЧЕК\nИТОГ =1.00\n");
-    earlier.close();
-    makeDriver();
-    makeDriver();
-    const device::PaperTape tape(m_folder->filePath(QStringLiteral("register.state")), device::PaperTape::Roll::Driver);
-    QCOMPARE(tape.lines(0, 10), (QStringList{QStringLiteral("КАССОВЫЙ ЧЕК"), QStringLiteral("ИТОГ =1.00")}));
-    QVERIFY(!earlier.exists());
-    QCOMPARE(QDir(m_folder->path()).entryList({QStringLiteral("tape.txt.imported-*")}).size(), 1);
 }
 
 void AutomationTest::serverLibrary()

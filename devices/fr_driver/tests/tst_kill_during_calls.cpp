@@ -36,7 +36,7 @@ void KillDuringCallsTest::registerAndTapeAgreeAfterKills()
         QVERIFY(child.endedByKill);
         confirmed += int(child.output.count('\n'));
 
-        device::CashRegister reg(state, {});
+        device::CashRegister reg(state);
         QVERIFY(reg.load().ok());
         // Read the tape as printed: a check's lines, closed by its total or
         // cancelled by the registrar's key.

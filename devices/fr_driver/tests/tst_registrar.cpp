@@ -49,7 +49,6 @@ private slots:
     void dateWaitsForConfirmation();
     void timeIsSet();
     void stateSurvivesRestart();
-    void stateOfTheEarlierBuildIsTakenInOnce();
     void settingsKeepWhatAnotherProgramStored();
     void damagedStateIsSetAside();
     void damagedSettingsAreSetAside();
@@ -73,12 +72,12 @@ private:
     FrModel &model() { return *m_model; }
     void setUpRegister(); // serial number, fiscalized, one closed shift
     void restart();
-    // Stops the registrar and leaves its folder as an earlier build left it:
-    // the register without the registrar's own state, and that in a file.
-    void leaveEarlierBuildState(const QByteArray &json);
-    // Writes a damaged file over path and restarts; returns the name the
+    // Stops the registrar and stores bytes as its own modes and settings in
+    // its register's database, as a damaged disk or another program could.
+    void storeOwnState(const QByteArray &bytes);
+    // Writes a damaged register database and restarts; returns the name the
     // damaged file was set aside under, with its content kept, or empty.
-    QString damage(const QString &path);
+    QString damageRegister();
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<FrModel> m_model;
@@ -414,81 +413,15 @@ void RegistrarTest::stateSurvivesRestart()
     QCOMPARE(model().settings().portNumber, 5);
     QCOMPARE(model().mode(), 6);
     QVERIFY(model().tapeText().contains(QStringLiteral("ФИСКАЛИЗАЦИЯ")));
-    // All of it is in the register's database.
-    QVERIFY(!QFile::exists(model().statePath()));
 }
 
-void RegistrarTest::leaveEarlierBuildState(const QByteArray &json)
+void RegistrarTest::storeOwnState(const QByteArray &bytes)
 {
     m_model.reset();
-    {
-        device::CashRegister reg(m_folder->filePath(QStringLiteral("register.state")), {});
-        QVERIFY(reg.load().ok());
-        reg.setDriverData({});
-        QVERIFY(reg.saveDriverData().ok());
-    }
-    QFile file(m_folder->filePath(QStringLiteral("state.json")));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(json);
-}
-
-void RegistrarTest::stateOfTheEarlierBuildIsTakenInOnce()
-{
-    // As the earlier builds wrote it: a daily report stopped by a paper
-    // break, then a date sent and not confirmed.
-    const QByteArray earlier = R"({
-    "blocked": false,
-    "pendingDate": "2024-06-01",
-    "pendingIsFullReport": false,
-    "pendingPrint": [
-        "ПРОДАЖИ =0.00",
-        "РНМ 1234567890  ИНН 771234567890",
-        "ФП"
-    ],
-    "settings": {
-        "enabled": true,
-        "logicalNumber": 3,
-        "paperBreakOnDailyReport": false,
-        "paperBreakOnNextDocument": true,
-        "portNumber": 5,
-        "rangeQueryAnswersSerialNumberSet": true
-    },
-    "version": 2
-}
-)";
-    setUpRegister();
-    leaveEarlierBuildState(earlier);
-    restart();
-    QVERIFY2(model().loadWarning().isEmpty(), qPrintable(model().loadWarning()));
-    QCOMPARE(model().settings().portNumber, 5);
-    QCOMPARE(model().settings().logicalNumber, 3);
-    QVERIFY(model().settings().paperBreakOnNextDocument);
-    QVERIFY(!model().settings().paperBreakOnDailyReport);
-    QVERIFY(model().settings().rangeQueryAnswersSerialNumberSet);
-    QCOMPARE(model().mode(), 6);
-    QCOMPARE(model().advancedMode(), 3);
-    QCOMPARE(model().serialNumber(), QStringLiteral("1234567"));
-    QVERIFY(!QFile::exists(model().statePath()));
-    const QStringList imported = QDir(m_folder->path()).entryList({QStringLiteral("state.json.imported-*")});
-    QCOMPARE(imported.size(), 1);
-    QFile kept(m_folder->filePath(imported.constFirst()));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), earlier);
-
-    // What was taken in goes on from the register: it is the state now.
-    QCOMPARE(model().continuePrint(Cashier), code::Ok);
-    QVERIFY(model().tapeText().endsWith(QStringLiteral("ПРОДАЖИ =0.00\nРНМ 1234567890  ИНН 771234567890\nФП\n")));
-    DeviceSettings settings = model().settings();
-    settings.portNumber = 7;
-    QCOMPARE(model().applySettings(settings), code::Ok);
-    // A start killed before it renamed the file leaves it there: it is not
-    // taken in again over what came after.
-    m_model.reset();
-    QVERIFY(QFile::copy(kept.fileName(), m_folder->filePath(QStringLiteral("state.json"))));
-    restart();
-    QCOMPARE(model().settings().portNumber, 7);
-    QCOMPARE(model().advancedMode(), 0);
-    QVERIFY(!QFile::exists(model().statePath()));
+    device::CashRegister reg(m_folder->filePath(QStringLiteral("register.state")));
+    QVERIFY(reg.load().ok());
+    reg.setDriverData(bytes);
+    QVERIFY(reg.saveDriverData().ok());
 }
 
 void RegistrarTest::settingsKeepWhatAnotherProgramStored()
@@ -512,10 +445,9 @@ void RegistrarTest::settingsKeepWhatAnotherProgramStored()
     QCOMPARE(model().settings().portNumber, 9);
 }
 
-QString RegistrarTest::damage(const QString &path)
+QString RegistrarTest::damageRegister()
 {
-    if (path == model().statePath())
-        leaveEarlierBuildState({});
+    const QString path = model().registerStatePath();
     m_model.reset();
     QFile state(path);
     if (!state.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -536,7 +468,7 @@ QString RegistrarTest::damage(const QString &path)
 void RegistrarTest::damagedStateIsSetAside()
 {
     setUpRegister();
-    const QString aside = damage(model().registerStatePath());
+    const QString aside = damageRegister();
     QVERIFY(!aside.isEmpty());
     QVERIFY(model().loadWarning().contains(QStringLiteral("поврежден")));
     QVERIFY(model().loadWarning().contains(aside));
@@ -556,10 +488,12 @@ void RegistrarTest::damagedSettingsAreSetAside()
     DeviceSettings settings = model().settings();
     settings.portNumber = 5;
     QCOMPARE(model().applySettings(settings), code::Ok);
-    const QString aside = damage(model().statePath());
-    QVERIFY(!aside.isEmpty());
+    storeOwnState("{ \"version\": 2, \"settings\": ");
+    restart();
+    const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("driver-state.damaged-*")});
+    QCOMPARE(aside.size(), 1);
     QVERIFY(model().loadWarning().contains(QStringLiteral("поврежден")));
-    QVERIFY(model().loadWarning().contains(aside));
+    QVERIFY(model().loadWarning().contains(aside.constFirst()));
     // The message tells what was kept and what was lost.
     QVERIFY(!model().loadWarning().contains(QStringLiteral("заводскими установками")));
     QVERIFY(model().loadWarning().contains(QStringLiteral("Заводской номер, фискализации, ИНН, смены и часы ФР "
@@ -580,13 +514,7 @@ void RegistrarTest::damagedSettingsAreSetAside()
 void RegistrarTest::damagedOwnStateInTheDatabaseIsSetAside()
 {
     setUpRegister();
-    m_model.reset();
-    {
-        device::CashRegister reg(m_folder->filePath(QStringLiteral("register.state")), {});
-        QVERIFY(reg.load().ok());
-        reg.setDriverData("{\"version\": 3}");
-        QVERIFY(reg.saveDriverData().ok());
-    }
+    storeOwnState("{\"version\": 3}");
     restart();
     const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("driver-state.damaged-*")});
     QCOMPARE(aside.size(), 1);
@@ -622,7 +550,7 @@ void RegistrarTest::damagedBlockFlagKeepsTheBlock()
         json += ", \"blocked\": " + blocked;
     if (!unreadable)
         json += "}";
-    leaveEarlierBuildState(json);
+    storeOwnState(json);
 
     // Blocked, and so after another restart: only the inspector lifts it.
     for (int start = 0; start < 2; ++start) {
@@ -656,10 +584,10 @@ void RegistrarTest::settingsOutOfRangeAreSetAside()
 {
     QFETCH(QByteArray, member);
     setUpRegister();
-    leaveEarlierBuildState("{\"version\": 2, \"blocked\": false, " + member + "}");
+    storeOwnState("{\"version\": 2, \"blocked\": false, " + member + "}");
     restart();
 
-    const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("state.json.damaged-*")});
+    const QStringList aside = QDir(m_folder->path()).entryList({QStringLiteral("driver-state.damaged-*")});
     QCOMPARE(aside.size(), 1);
     QVERIFY(model().loadWarning().contains(aside.constFirst()));
     QCOMPARE(model().mode(), 5);
@@ -857,8 +785,7 @@ void RegistrarTest::factoryResetKeepsTheOldState()
     QVERIFY(kept.startsWith(m_folder->path() + QStringLiteral("/reset-")));
     {
         // The copy holds the register as it was, not an older file.
-        device::CashRegister keptRegister(kept + QStringLiteral("/register.state"),
-                                          m_folder->filePath(QStringLiteral("kept-paper.txt")));
+        device::CashRegister keptRegister(kept + QStringLiteral("/register.state"));
         QVERIFY(keptRegister.load().ok());
         QCOMPARE(keptRegister.serialNumber(), oldSerialNumber);
         QCOMPARE(keptRegister.session(), oldSession);

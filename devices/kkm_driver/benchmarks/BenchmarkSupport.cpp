@@ -67,7 +67,7 @@ bool fillStoredRegister(const QString &stateFile, int records, int closedShifts,
                         const device::CashRegister::Rules &rules)
 {
     QDir().mkpath(QFileInfo(stateFile).absolutePath());
-    device::CashRegister reg(stateFile, {});
+    device::CashRegister reg(stateFile);
     reg.setRules(rules);
     if (const device::Outcome loaded = reg.load(); !loaded.ok())
         return refused("load", loaded);

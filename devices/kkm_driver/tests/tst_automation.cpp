@@ -1473,7 +1473,7 @@ void AutomationTest::factoryResetStartsTheRegisterAfresh()
     QCOMPARE(kkm.call(QStringLiteral("GetStatus")), 0);
     QCOMPARE(kkm.get(QStringLiteral("SerialNumber")).toString(), QStringLiteral("2000"));
     // The old state is kept whole beside it.
-    device::CashRegister old(keptAs, QString());
+    device::CashRegister old(keptAs);
     QVERIFY(old.load().ok());
     QCOMPARE(old.serialNumber(), QStringLiteral("1000"));
 }

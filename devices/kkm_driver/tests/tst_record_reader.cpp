@@ -49,7 +49,7 @@ void RecordReaderTest::tapeReports()
     QFETCH(int, atStart);
     QFETCH(QList<int>, types);
     QTemporaryDir dir;
-    device::CashRegister reg(dir.filePath(QStringLiteral("r.state")), {});
+    device::CashRegister reg(dir.filePath(QStringLiteral("r.state")));
     QVERIFY(reg.load().ok());
     QVERIFY(reg.setMode(device::Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(reg.registration({10, 1, 1, 0, {}}).ok());

@@ -11,8 +11,7 @@ struct RegisterFixture
 {
     QTemporaryDir dir;
     QDateTime clock = QDateTime(QDate(2024, 3, 1), QTime(9, 0));
-    device::CashRegister reg{dir.filePath(QStringLiteral("r.state")), dir.filePath(QStringLiteral("r-paper.txt")),
-                             [this] { return clock; }};
+    device::CashRegister reg{dir.filePath(QStringLiteral("r.state")), [this] { return clock; }};
 
     QString statePath() const { return dir.filePath(QStringLiteral("r.state")); }
 

@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     const QString operation = QString::fromLatin1(argv[2]);
     const bool testRun = QByteArray(argv[3]) == "test";
     const QByteArray limit = argv[4];
-    CashRegister reg(state, {});
+    CashRegister reg(state);
     if (const Outcome loaded = reg.load(); !loaded.ok()) {
         std::printf("load=%s\n", qPrintable(loaded.description));
         return 3;

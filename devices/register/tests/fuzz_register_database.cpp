@@ -36,6 +36,20 @@ std::vector<double> tapeSums(const device::TapeLog &tape)
     return sums;
 }
 
+// Every value of every fiscal record.
+QString fiscalText(const std::vector<device::FiscalRecord> &memory)
+{
+    QString text;
+    for (const device::FiscalRecord &r : memory)
+        text += QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                    .arg(r.kind)
+                    .arg(r.session)
+                    .arg(r.date.toString(Qt::ISODate))
+                    .arg(r.total, 0, 'g', 17)
+                    .arg(r.machineNumber, r.inn);
+    return text;
+}
+
 // The database every run damages a copy of, and what reads back from it whole.
 struct Original
 {
@@ -43,13 +57,20 @@ struct Original
     QByteArray bytes;
     std::vector<double> tape;
     QString paper;
+    QString fiscalMemory;
 
     Original()
     {
         const QString path = folder.path + QStringLiteral("/original.state");
         {
-            device::CashRegister reg(path, {}, fixedClock());
+            device::CashRegister reg(path, fixedClock());
             reg.load();
+            // Fiscal, with a closed shift: fiscal memory holds two records.
+            reg.setMode(device::Mode::Inspector, QStringLiteral("30"));
+            reg.setSerialNumber(QStringLiteral("77"));
+            reg.fiscalize(QStringLiteral("1234567890"), QStringLiteral("771234567890"), QStringLiteral("30"));
+            reg.setMode(device::Mode::ZReports, QStringLiteral("30"));
+            reg.report(1, {});
             reg.setMode(device::Mode::Registration, QStringLiteral("30"));
             for (int price = 1; price <= 60; ++price) {
                 reg.registration({double(price), 1, 1 + price % 16, 0, {}});
@@ -57,6 +78,9 @@ struct Original
             }
             tape = tapeSums(reg.controlTape());
             paper = reg.paperTape();
+            fiscalMemory = fiscalText(reg.fiscalMemory());
+            if (reg.fiscalMemory().size() != 2)
+                std::abort();
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -107,16 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return outcome.error == device::Error::StateDamaged || outcome.error == device::Error::StateNotSaved;
     };
     bool told = false;
-    device::CashRegister reg(path, {}, fixedClock());
+    device::CashRegister reg(path, fixedClock());
     told |= isTold(reg.load());
     const std::vector<double> tape = tapeSums(reg.controlTape());
     told |= isTold(reg.tapeReadOutcome());
     const QString paper = reg.paperTape();
+    const QString fiscalMemory = fiscalText(reg.fiscalMemory());
     // Damage met by the paper's read is told by the next operation.
     told |= isTold(reg.setMode(device::Mode::Registration, QStringLiteral("30")));
     told |= isTold(reg.registration({1, 1, 1, 0, {}}));
     told |= isTold(reg.closeCheck(0, false));
-    if (!told && (tape != o.tape || paper != o.paper))
+    if (!told && (tape != o.tape || paper != o.paper || fiscalMemory != o.fiscalMemory))
         std::abort();
     return 0;
 }

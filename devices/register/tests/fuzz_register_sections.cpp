@@ -5,16 +5,17 @@
 
 #include "FuzzFolder.h"
 #include "RegisterStorage.h"
+#include "RowCheck.h"
 #include "SettingsTables.h"
+#include "SqliteDatabase.h"
+#include "SqliteStatement.h"
+#include "StateCodec.h"
 #include "StateLimits.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,37 +36,51 @@ void clearFolder()
         dir.remove(name);
 }
 
+device::RegisterState freshState()
+{
+    device::RegisterState state;
+    device::settings::applyDefaults(state);
+    return state;
+}
+
+// A register's own database with the input's rows in its state table,
+// each with its check, so that what is read is the sections themselves.
 bool buildDatabase(const QString &path, const std::uint8_t *data, std::size_t size)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
+    QString error;
+    {
+        device::RegisterState fresh = freshState();
+        if (!device::RegisterStorage(path).save(fresh, {}, &error))
+            return false;
     }
-    sqlite3_exec(db, "CREATE TABLE state(section INTEGER PRIMARY KEY, data BLOB NOT NULL)", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO state(section, data) VALUES(?1, ?2)", -1, &insert, nullptr);
+    device::SqliteDatabase db;
+    if (!db.open(path, &error) || !db.exec("BEGIN", &error) || !db.exec("DELETE FROM state", &error))
+        return false;
+    device::SqliteStatement insert(db, "INSERT OR REPLACE INTO state(section, data, crc) VALUES(?1, ?2, ?3)");
     std::size_t at = 0;
     while (at + 3 <= size) {
         const int section = data[at] % 8; // 6 and 7 are no section
         const std::size_t length = std::size_t(data[at + 1]) | std::size_t(data[at + 2]) << 8;
         at += 3;
         const std::size_t taken = length < size - at ? length : size - at;
-        sqlite3_bind_int(insert, 1, section);
-        sqlite3_bind_blob(insert, 2, data + at, int(taken), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+        const QByteArray row(reinterpret_cast<const char *>(data + at), qsizetype(taken));
+        insert.bind(1, qint64(section));
+        insert.bind(2, row);
+        insert.bind(3, device::row_check::ofSection(section, row));
+        if (!insert.run())
+            return false;
         at += taken;
     }
-    sqlite3_finalize(insert);
-    return sqlite3_close(db) == SQLITE_OK;
+    return db.exec("COMMIT", &error);
 }
 
-device::RegisterState freshState()
+// The same state as far as the state table keeps it.
+bool sameSections(const device::RegisterState &a, const device::RegisterState &b)
 {
-    device::RegisterState state;
-    device::settings::applyDefaults(state);
-    return state;
+    for (int section = 0; section < device::StateCodec::kSectionCount; ++section)
+        if (device::StateCodec::encode(section, a) != device::StateCodec::encode(section, b))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -89,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     device::RegisterState reloaded = freshState();
     if (device::RegisterStorage(again).load(reloaded).status != device::RegisterStorage::LoadStatus::Loaded
-        || device::RegisterStorage::serialize(reloaded) != device::RegisterStorage::serialize(state))
+        || !sameSections(reloaded, state))
         std::abort();
     return 0;
 }

@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    device::CashRegister reg(QString::fromLocal8Bit(argv[1]), {});
+    device::CashRegister reg(QString::fromLocal8Bit(argv[1]));
     if (const device::Outcome loaded = reg.load(); !loaded.ok())
         return failed("load", loaded);
     reg.hold();

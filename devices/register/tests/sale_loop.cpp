@@ -9,9 +9,9 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 2)
         return 2;
-    device::CashRegister reg(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    device::CashRegister reg(QString::fromLocal8Bit(argv[1]));
     if (!reg.load().ok())
         return 1;
     // A kill between the line and the close leaves the check open.

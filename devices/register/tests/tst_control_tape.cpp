@@ -14,7 +14,7 @@ namespace {
 struct Fixture
 {
     QTemporaryDir dir;
-    CashRegister reg{dir.filePath(QStringLiteral("r.state")), dir.filePath(QStringLiteral("r-paper.txt"))};
+    CashRegister reg{dir.filePath(QStringLiteral("r.state"))};
 
     Fixture() { QVERIFY(reg.setMode(Mode::Registration, QStringLiteral("1")).ok()); }
 

@@ -357,7 +357,7 @@ void DamagedDatabaseTest::unwrittenTapeRowIsDamage()
     QFETCH(Spoil, spoil);
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 20);
     }
@@ -404,7 +404,7 @@ void DamagedDatabaseTest::damagedTapePageIsReportedByTheRead()
 {
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 300);
     }
@@ -438,7 +438,7 @@ void DamagedDatabaseTest::readErrorLeavesTheFileInPlace()
     QFETCH(int, when);
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         // Longer than the pages a start reads, so the tape's middle comes from the disk.
         sellChecks(writer, 300);
@@ -486,14 +486,14 @@ void DamagedDatabaseTest::randomDiskErrorsLoseNoConfirmedOperation()
     for (int round = 0; round < rounds; ++round) {
         RegisterFixture f;
         {
-            CashRegister writer(f.statePath(), {});
+            CashRegister writer(f.statePath());
             QVERIFY(writer.load().ok());
             sellChecks(writer, 2);
         }
         double confirmed = 3, tried = 3;
         flaky_disk::failureChance = 0.005;
         {
-            CashRegister reg(f.statePath(), {});
+            CashRegister reg(f.statePath());
             reg.load();
             reg.setMode(Mode::Registration, QStringLiteral("30"));
             for (int i = 0; i < 30; ++i) {
@@ -511,7 +511,7 @@ void DamagedDatabaseTest::randomDiskErrorsLoseNoConfirmedOperation()
         flaky_disk::failureChance = 0;
         QVERIFY2(setAside(f.dir).isEmpty(), qPrintable(QStringLiteral("round %1").arg(round)));
         QVERIFY(integrityOk(f.statePath()));
-        CashRegister again(f.statePath(), {});
+        CashRegister again(f.statePath());
         QVERIFY(again.load().ok());
         // A commit whose sync failed may come back from the log; a confirmed one is never lost.
         QVERIFY2(again.cash() >= confirmed && again.cash() <= tried,
@@ -537,7 +537,7 @@ void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
     QFETCH(Flip, flip);
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 4);
         QVERIFY(writer.registration({365, 1, 1, 0, {}}).ok());
@@ -581,7 +581,7 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
 {
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 4);
     }
@@ -590,7 +590,7 @@ void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
                              "ALTER TABLE paper DROP COLUMN crc", "ALTER TABLE driver_paper DROP COLUMN crc"})
         execute(f.statePath(), drop);
     {
-        CashRegister earlier(f.statePath(), {});
+        CashRegister earlier(f.statePath());
         QVERIFY(earlier.load().ok());
         QCOMPARE(earlier.cash(), 10.0);
         QCOMPARE(tapeSums(earlier.controlTape()).size(), size_t(12));
@@ -611,6 +611,7 @@ void DamagedDatabaseTest::lostTableIsDamage_data()
     QTest::newRow("paper renamed") << QByteArray("ALTER TABLE paper RENAME TO paper_lost");
     QTest::newRow("state renamed") << QByteArray("ALTER TABLE state RENAME TO state_lost");
     QTest::newRow("paper emptied") << QByteArray("DELETE FROM paper");
+    QTest::newRow("fiscal memory without its checks") << QByteArray("ALTER TABLE fiscal_memory DROP COLUMN crc");
 }
 
 void DamagedDatabaseTest::lostTableIsDamage()
@@ -618,7 +619,7 @@ void DamagedDatabaseTest::lostTableIsDamage()
     QFETCH(QByteArray, statement);
     RegisterFixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 4);
     }
@@ -644,7 +645,7 @@ void DamagedDatabaseTest::randomDamageIsToldAndHealthIsKept()
     QString paper;
     {
         // One clock for every run: the same file, so that a seed repeats a round.
-        CashRegister writer(pristine, {}, [] { return QDateTime(QDate(2024, 3, 1), QTime(9, 0)); });
+        CashRegister writer(pristine, [] { return QDateTime(QDate(2024, 3, 1), QTime(9, 0)); });
         QVERIFY(writer.load().ok());
         sellChecks(writer, 300);
         tape = tapeSums(writer.controlTape());
@@ -731,7 +732,7 @@ void DamagedDatabaseTest::damagedLogTakesNoConfirmedOperationBack()
     // A register with its log as a crash leaves it, and a disk that spoils
     // one frame of the log in every place in turn.
     RegisterFixture f;
-    CashRegister writer(f.statePath(), {});
+    CashRegister writer(f.statePath());
     QVERIFY(writer.load().ok());
     sellChecks(writer, 20);
     const QString wal = f.statePath() + QStringLiteral("-wal");
@@ -754,7 +755,7 @@ void DamagedDatabaseTest::damagedLogTakesNoConfirmedOperationBack()
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(bytes);
         }
-        CashRegister reg(path, {});
+        CashRegister reg(path);
         const Outcome loaded = reg.load();
         // What was confirmed is there, or the damage is told.
         if (loaded.error != Error::StateDamaged)

@@ -77,7 +77,7 @@ void FailedSaveTest::failedOperationChangesNothing()
         QSKIP(qPrintable(notHere));
     const QString state = folder.path() + QStringLiteral("/r.state");
     {
-        CashRegister reg(state, {});
+        CashRegister reg(state);
         QVERIFY(reg.load().ok());
         if (operation == QLatin1String("X report") || operation == QLatin1String("mode")) {
             QVERIFY(reg.setMode(Mode::XReports, QStringLiteral("30")).ok());
@@ -117,7 +117,7 @@ void FailedSaveTest::failedOperationChangesNothing()
 
     // Nor on disk.
     folder.removeFiller();
-    CashRegister stored(state, {});
+    CashRegister stored(state);
     QVERIFY(stored.load().ok());
     if (testRun)
         stored.setTestMode(true);

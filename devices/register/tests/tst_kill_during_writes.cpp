@@ -31,12 +31,11 @@ void KillDuringWritesTest::confirmedSalesSurviveKills()
         = qEnvironmentVariableIsSet("ZELTA_KILL_ROUNDS") ? qEnvironmentVariableIntValue("ZELTA_KILL_ROUNDS") : 12;
     QTemporaryDir dir;
     const QString state = dir.filePath(QStringLiteral("r.state"));
-    const QString paper = dir.filePath(QStringLiteral("r-paper.txt"));
     QRandomGenerator random = QRandomGenerator::securelySeeded();
     double confirmed = 0;
     for (int round = 0; round < rounds; ++round) {
         // Some rounds die at once, some after a few sales, at any moment of one.
-        const KilledChild child = killAtRandom(QStringLiteral(SALE_LOOP), {state, paper}, random);
+        const KilledChild child = killAtRandom(QStringLiteral(SALE_LOOP), {state}, random);
         QVERIFY(child.started);
         QVERIFY(child.runningAtKill);
         QVERIFY(child.endedByKill);
@@ -52,7 +51,7 @@ void KillDuringWritesTest::confirmedSalesSurviveKills()
             QCOMPARE(check.step(), SqliteStatement::Row);
             QCOMPARE(check.text(0), QStringLiteral("ok"));
         }
-        CashRegister reg(state, paper);
+        CashRegister reg(state);
         QVERIFY(reg.load().ok());
         // Every confirmed sale is kept; at most the one under way when killed
         // was stored without being told.

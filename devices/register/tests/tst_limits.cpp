@@ -142,7 +142,7 @@ void LimitsTest::repeatedChargesStopAtTheLimit()
     QVERIFY(std::isfinite(f.reg.grandTotal()));
 
     // What was saved reads back the same.
-    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    CashRegister again(f.statePath(), [&f] { return f.clock; });
     QVERIFY(again.load().ok());
     QCOMPARE(again.cash(), total);
     QCOMPARE(again.grandTotal(), total);

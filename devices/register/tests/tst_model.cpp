@@ -140,7 +140,7 @@ void ModelTest::testModeWritesNothing()
     QCOMPARE(f.reg.session(), 0);
     QCOMPARE(f.reg.mode(), Mode::Registration);
     QCOMPARE(f.reg.controlTape().size(), tapeRecords);
-    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    CashRegister again(f.statePath(), [&f] { return f.clock; });
     QVERIFY(again.load().ok());
     QCOMPARE(again.cash(), 0.0);
     QCOMPARE(again.controlTape().size(), tapeRecords);
@@ -212,7 +212,7 @@ void ModelTest::rulesOfAnotherKindOfRegister()
              Error::FiscalMemoryFull);
 
     // A restart keeps the password given at the last registration, not the factory one.
-    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    CashRegister again(f.statePath(), [&f] { return f.clock; });
     again.setRules(rules);
     QVERIFY(again.load().ok());
     QCOMPARE(again.inspectorPassword(), QStringLiteral("4"));
@@ -326,7 +326,7 @@ void ModelTest::drawerOpensForCashAndShutsWhenSeen()
     QVERIFY(f.reg.drawerOpened());
 
     // An open drawer is part of the saved state; one held open is the installation's.
-    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    CashRegister again(f.statePath(), [&f] { return f.clock; });
     QVERIFY(again.load().ok());
     QVERIFY(again.drawerOpened());
     QVERIFY(again.shutDrawer().ok());

@@ -1,13 +1,10 @@
-// The paper tape in the register's database: read a range at a time, printed
-// in the transaction of the operation that prints, and the text file of
-// earlier builds taken in once.
+// The paper tape in the register's database: read a range at a time, and
+// printed in the transaction of the operation that prints.
 #include "PaperTape.h"
 #include "RegisterFixture.h"
 #include "SqliteDatabase.h"
 #include "SqliteStatement.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,7 +19,6 @@ private slots:
     void linesAreReadByRange();
     void eachPrintIsOneDocument();
     void groupRolledBackLeavesNoReceipt();
-    void earlierPaperFileIsImportedOnce();
     void otherProcessesPrintingIsSeen();
 };
 
@@ -98,40 +94,10 @@ void PaperTapeTest::groupRolledBackLeavesNoReceipt()
     QCOMPARE(f.reg.cash(), 5.0);
 }
 
-void PaperTapeTest::earlierPaperFileIsImportedOnce()
-{
-    QTemporaryDir dir;
-    const QString state = dir.filePath(QStringLiteral("r.state"));
-    const QString paperFile = dir.filePath(QStringLiteral("r-paper.txt"));
-    {
-        QFile file(paperFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("ЧЕК 1\nИТОГ  =1.00\n\n");
-    }
-    const QString expected = QStringLiteral("ЧЕК 1\nИТОГ  =1.00\n\n");
-    {
-        CashRegister reg(state, paperFile);
-        QVERIFY(reg.load().ok());
-        QCOMPARE(reg.paperTape(), expected);
-        QVERIFY(reg.printLine(QStringLiteral("ПОСЛЕ")).ok());
-    }
-    QVERIFY(!QFile::exists(paperFile));
-    const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("r-paper.txt.imported-*")});
-    QCOMPARE(kept.size(), 1);
-
-    // A file found again under the same name is not taken in twice, only
-    // kept aside.
-    QVERIFY(QFile::copy(dir.filePath(kept.first()), paperFile));
-    CashRegister again(state, paperFile);
-    QVERIFY(again.load().ok());
-    QCOMPARE(again.paperTape(), expected + QStringLiteral("ПОСЛЕ\n"));
-    QVERIFY(!QFile::exists(paperFile));
-}
-
 void PaperTapeTest::otherProcessesPrintingIsSeen()
 {
     RegisterFixture f;
-    CashRegister other(f.statePath(), {});
+    CashRegister other(f.statePath());
     QVERIFY(other.load().ok());
     QVERIFY(other.printLine(QStringLiteral("ИЗ ДРУГОЙ ПРОГРАММЫ")).ok());
     QCOMPARE(f.reg.paper().lines(0, 1), QStringList{QStringLiteral("ИЗ ДРУГОЙ ПРОГРАММЫ")});

@@ -1,7 +1,4 @@
-// The register's state file: what it keeps, what becomes of a damaged one,
-// and a state saved by an earlier build, frozen as a file, that every later
-// build must read back whole: a format change that broke it would set aside
-// the state of every register in use.
+// The register's state file: what it keeps, and what becomes of a damaged one.
 #include "CashRegister.h"
 #include "DamagedDatabase.h"
 #include "DeviceFiles.h"
@@ -9,8 +6,6 @@
 #include "RegisterStorage.h"
 #include "SettingsTables.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -59,14 +54,6 @@ RegisterState sampleState()
     return s;
 }
 
-// Saved by a register that went through: serial number 1234;
-// fiscalization (machine number 123456, INN 7701234567, new inspector
-// password 55) on 01.03.2024 09:15; caption 1 "ЛАВКА У ДОМА", logical number
-// 3, payment type 3 not allowed, table fields 1/2/1 "ИВАНОВ", 4/1/2 "2000",
-// 5/1/1 "0A 1B", access password 4321, goods 5, order 2, a fare of route 2;
-// a check of 2 x 12.34 in section 3 paid in cash and a Z report; on
-// 02.03.2024 10:40 cashier 2 took in 100, sold 1.5 x 30 in section 2 with 10 %
-// off the check, paid with 50, and left a check of 7.50 in section 4 open.
 enum class Damage {
     DepartmentPastSections,
     DepartmentZero,
@@ -123,26 +110,6 @@ QStringList setAside(const QTemporaryDir &dir)
     return damaged_database::setAsideIn(dir.path());
 }
 
-// Wraps a payload of the earlier single-file format as its writer did.
-QByteArray wrapped(const QByteArray &payload)
-{
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << quint32(0x5A4B4B4D) << quint32(1) << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
-    return data;
-}
-
-QByteArray payloadOf(const QByteArray &data)
-{
-    QDataStream in(data);
-    in.setVersion(QDataStream::Qt_6_0);
-    quint32 magic = 0, format = 0;
-    QByteArray payload;
-    in >> magic >> format >> payload;
-    return payload;
-}
-
 // A register in the middle of a shift with a long tape and a long paper
 // roll, stored and closed, so every page is in the database file itself.
 void storeLongShift(const QString &path)
@@ -194,14 +161,6 @@ const QStringList kDatabaseFiles{QStringLiteral("r.state"), QStringLiteral("r.st
 Q_DECLARE_METATYPE(Damage)
 
 namespace {
-
-QByteArray savedSample()
-{
-    QFile file(QFINDTESTDATA("data/fiscal_open_shift.state"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("the saved state sample is missing");
-    return file.readAll();
-}
 
 // Changes an operation makes to a part of the state kept apart from the core.
 enum class Change { Caption, Value, TableField, Goods, Order, Fare, GoodsBatch, InitSettings, DriverData, ZReport };
@@ -271,10 +230,7 @@ class StoredStateTest : public QObject
     Q_OBJECT
 
 private slots:
-    void stateRoundTripsThroughStorage_data();
     void stateRoundTripsThroughStorage();
-    void damagedDataIsRejected_data();
-    void damagedDataIsRejected();
     void damagedFileIsSetAsideAndReported();
     void damagedDatabaseIsSetAsideAndReported();
     void fullShiftReadsBackAfterRestart();
@@ -282,51 +238,33 @@ private slots:
     void groupGoesBackToItsFiscalMemory();
     void everyChangeReachesAnotherProgramAndARestart_data();
     void everyChangeReachesAnotherProgramAndARestart();
-    void savedSampleIsReadWhole();
-    void registerGoesOnFromTheSavedSample();
     void unacceptableValuesAreSetAside_data();
     void unacceptableValuesAreSetAside();
-    void hugeCountIsRefusedBeforeReserving();
-    void longCheckLoadsAgain_data();
     void longCheckLoadsAgain();
     void missingTapeRowIsDamageAndMovesNoOtherRecord();
-    void fiscalMemoryOutOfOrderIsSetAside_data();
-    void fiscalMemoryOutOfOrderIsSetAside();
+    void fiscalMemoryNotAsWrittenIsSetAside_data();
+    void fiscalMemoryNotAsWrittenIsSetAside();
     void savedFileIsReplacedWhole();
     void damagedPageIsReportedWhereItIsMet_data();
     void damagedPageIsReportedWhereItIsMet();
     void unacceptableChangeFromOutsideIsSetAside_data();
     void unacceptableChangeFromOutsideIsSetAside();
     void outsideChangeOfAnOpenCheckIsNotTakenIn();
-    void interruptedImportIsFinished_data();
-    void interruptedImportIsFinished();
     void damagedHeaderIsSetAsideWithItsJournal();
     void journalLeftBySetAsideFollowsItsDatabase();
     void databaseIsReadableByItsOwnerOnly();
 };
 
-void StoredStateTest::stateRoundTripsThroughStorage_data()
-{
-    QTest::addColumn<bool>("inDatabase");
-    QTest::newRow("state file of earlier builds") << false;
-    QTest::newRow("database") << true;
-}
-
 void StoredStateTest::stateRoundTripsThroughStorage()
 {
-    QFETCH(bool, inDatabase);
     const RegisterState original = sampleState();
     RegisterState loaded;
     QTemporaryDir dir;
-    if (inDatabase) {
-        RegisterState saved = original;
-        QString error;
-        QVERIFY2(RegisterStorage(dir.filePath(QStringLiteral("r.state"))).save(saved, {}, &error), qPrintable(error));
-        RegisterStorage storage(dir.filePath(QStringLiteral("r.state")));
-        QCOMPARE(storage.load(loaded).status, RegisterStorage::LoadStatus::Loaded);
-    } else {
-        QVERIFY(RegisterStorage::deserialize(RegisterStorage::serialize(original), loaded));
-    }
+    RegisterState saved = original;
+    QString error;
+    QVERIFY2(RegisterStorage(dir.filePath(QStringLiteral("r.state"))).save(saved, {}, &error), qPrintable(error));
+    RegisterStorage storage(dir.filePath(QStringLiteral("r.state")));
+    QCOMPARE(storage.load(loaded).status, RegisterStorage::LoadStatus::Loaded);
     QCOMPARE(loaded.model, 3);
     QCOMPARE(loaded.romVersion, QStringLiteral("1.2"));
     QCOMPARE(loaded.captions[5], QStringLiteral("СТРОКА"));
@@ -345,31 +283,6 @@ void StoredStateTest::stateRoundTripsThroughStorage()
     QCOMPARE(loaded.plu.at(7).barcode, QStringLiteral("4600000000001"));
     QCOMPARE(loaded.orders.at(3).typeClose, 2);
     QCOMPARE(loaded.fares[size_t(fareIndex(10, 1, 19, 19))], 77.5);
-}
-
-void StoredStateTest::damagedDataIsRejected_data()
-{
-    QTest::addColumn<QByteArray>("data");
-    const QByteArray good = RegisterStorage::serialize(sampleState());
-    QByteArray flipped = good;
-    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 1);
-    QByteArray magic = good;
-    magic[0] = 'X';
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("truncated") << good.left(good.size() - 7);
-    QTest::newRow("one bit flipped") << flipped;
-    QTest::newRow("other magic") << magic;
-    QTest::newRow("trailing bytes") << good + "x";
-    QTest::newRow("text") << QByteArray("hello, register");
-}
-
-void StoredStateTest::damagedDataIsRejected()
-{
-    QFETCH(QByteArray, data);
-    RegisterState state;
-    state.cash = 1;
-    QVERIFY(!RegisterStorage::deserialize(data, state));
-    QCOMPARE(state.cash, 1.0); // untouched
 }
 
 void StoredStateTest::damagedFileIsSetAsideAndReported()
@@ -423,7 +336,7 @@ void StoredStateTest::damagedDatabaseIsSetAsideAndReported()
     QCOMPARE(QFileInfo(f.dir.filePath(aside.first())).size(), good.size());
     QCOMPARE(f.reg.cash(), 0.0);
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
-    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
+    CashRegister again(f.statePath());
     QVERIFY(again.load().ok());
     QCOMPARE(again.mode(), Mode::Registration);
 }
@@ -464,7 +377,7 @@ void StoredStateTest::driverDataGoesWithTheOperation()
 {
     Fixture f;
     QVERIFY(f.reg.load().ok());
-    CashRegister other(f.statePath(), {});
+    CashRegister other(f.statePath());
     QVERIFY(other.load().ok());
 
     // A group rolled back keeps neither the driver's data nor its document.
@@ -487,7 +400,7 @@ void StoredStateTest::driverDataGoesWithTheOperation()
     const PaperTape driverRoll(f.statePath(), PaperTape::Roll::Driver);
     QCOMPARE(driverRoll.contents(), QStringLiteral("ДОКУМЕНТ ДРАЙВЕРА\n"));
 
-    CashRegister restarted(f.statePath(), {});
+    CashRegister restarted(f.statePath());
     QVERIFY(restarted.load().ok());
     QCOMPARE(restarted.driverData(), QByteArray("mode 4"));
 }
@@ -520,7 +433,7 @@ void StoredStateTest::everyChangeReachesAnotherProgramAndARestart()
     QVERIFY(f.reg.setSerialNumber(QStringLiteral("77")).ok());
     QVERIFY(f.reg.fiscalize(QStringLiteral("12"), QStringLiteral("34"), QStringLiteral("30")).ok());
     QVERIFY(f.reg.setMode(Mode::Programming, QStringLiteral("30")).ok());
-    CashRegister other(f.statePath(), {});
+    CashRegister other(f.statePath());
     QVERIFY(other.load().ok());
 
     const Outcome outcome = makeChange(f.reg, change);
@@ -528,7 +441,7 @@ void StoredStateTest::everyChangeReachesAnotherProgramAndARestart()
     QCOMPARE(changed(f.reg, change), expected);
     other.sync();
     QCOMPARE(changed(other, change), expected);
-    CashRegister restarted(f.statePath(), {});
+    CashRegister restarted(f.statePath());
     QVERIFY(restarted.load().ok());
     QCOMPARE(changed(restarted, change), expected);
 }
@@ -556,7 +469,7 @@ void StoredStateTest::fullShiftReadsBackAfterRestart()
     QVERIFY(f.reg.setMode(Mode::Inspector, QStringLiteral("30")).ok());
     QVERIFY(f.reg.report(4, {1, 1, {}, {}}).ok());
 
-    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
+    CashRegister again(f.statePath(), [&f] { return f.clock; });
     QVERIFY(again.load().ok());
     QCOMPARE(again.cash(), 125.5);
     QCOMPARE(again.grandTotal(), 25.5);
@@ -575,164 +488,6 @@ void StoredStateTest::fullShiftReadsBackAfterRestart()
     QCOMPARE(again.controlTape().size(), f.reg.controlTape().size());
     for (size_t i = 0; i < again.controlTape().size(); ++i)
         QCOMPARE(again.controlTape()[i].summ, f.reg.controlTape()[i].summ);
-}
-
-void StoredStateTest::savedSampleIsReadWhole()
-{
-    const QByteArray sample = savedSample();
-    RegisterState s;
-    QVERIFY(RegisterStorage::deserialize(sample, s));
-    QCOMPARE(RegisterStorage::serialize(s), sample);
-
-    QCOMPARE(s.model, 12);
-    QCOMPARE(s.romVersion, QStringLiteral("2.5"));
-    QCOMPARE(s.serialNumber, QStringLiteral("1234"));
-    QCOMPARE(s.machineNumber, QStringLiteral("123456"));
-    QCOMPARE(s.inn, QStringLiteral("7701234567"));
-    QVERIFY(s.fiscal);
-    QCOMPARE(s.reRegistrations, 0);
-    QCOMPARE(s.inspectorPassword, QStringLiteral("55"));
-    QCOMPARE(s.accessPassword, QStringLiteral("4321"));
-
-    QCOMPARE(s.captions[0], QStringLiteral("ДОБРО ПОЖАЛОВАТЬ!"));
-    QCOMPARE(s.captions[1], QStringLiteral("ЛАВКА У ДОМА"));
-    QCOMPARE(s.captions[6], QStringLiteral("1"));
-    QCOMPARE(s.captions[72], QString());
-    QCOMPARE(s.values[0], 3);
-    QCOMPARE(s.values[2], 1);
-    QCOMPARE(s.values[3], 0);
-    QCOMPARE(s.values[47], 3);
-    QCOMPARE(s.tableFields.size(), 3);
-    QCOMPARE(s.tableFields.value(0x01000201), QStringLiteral("ИВАНОВ"));
-    QCOMPARE(s.tableFields.value(0x04000102), QStringLiteral("2000"));
-    QCOMPARE(s.tableFields.value(0x05000101), QStringLiteral("0A 1B"));
-    QCOMPARE(s.pointPosition, 2);
-    QCOMPARE(s.clockOffsetSeconds, qint64(0));
-
-    QCOMPARE(s.mode, Mode::Registration);
-    QCOMPARE(s.operatorNumber, 2);
-    QVERIFY(!s.keyboardLocked);
-    QVERIFY(!s.drawerOpened);
-    QCOMPARE(s.documentNumber, 4);
-    QCOMPARE(s.session, 1);
-    QVERIFY(s.sessionOpen);
-    // The register's clock time, whatever the computer's time zone.
-    QCOMPARE(s.sessionOpenedAt, QDateTime(QDate(2024, 3, 2), QTime(10, 40)));
-
-    QCOMPARE(s.check.kind, CheckKind::Sale);
-    QCOMPARE(s.check.adjustment, 0.0);
-    QCOMPARE(s.check.routeCode, 0);
-    QCOMPARE(s.check.lines.size(), size_t(1));
-    QCOMPARE(s.check.lines[0].department, 4);
-    QCOMPARE(s.check.lines[0].price, 7.5);
-    QCOMPARE(s.check.lines[0].quantity, 1.0);
-    QCOMPARE(s.check.lines[0].base, 7.5);
-    QCOMPARE(s.cash, 165.18);
-    QCOMPARE(s.grandTotal, 65.18);
-    QCOMPARE(s.lastShiftTotal, 24.68);
-
-    QCOMPARE(s.shift.checks, 1);
-    QCOMPARE(s.shift.sales, 40.5);
-    QCOMPARE(s.shift.discounts, 4.5);
-    QCOMPARE(s.shift.cashIncome, 100.0);
-    QCOMPARE(s.shift.sections[1], 45.0);
-    QCOMPARE(s.shift.payments[0], 40.5);
-    QCOMPARE(s.shift.cashiers[2], 40.5);
-    QCOMPARE(s.shift.hours[10], 40.5);
-    QVERIFY(s.shift.pluQuantities.empty());
-    QCOMPARE(s.lastError, 0);
-
-    // Day one's check and day two's documents, the open check's line last.
-    QList<int> types;
-    for (const TapeRecord &r : s.tape)
-        types << r.type;
-    QCOMPARE(types,
-             QList<int>({tx::Sale, tx::Payment, tx::SaleClosed, tx::CashIncome, tx::Sale, tx::CheckPercentDiscount,
-                         tx::Payment, tx::Change, tx::SaleClosed, tx::Sale}));
-    const TapeRecord &discount = s.tape[5];
-    QCOMPARE(discount.percents, 10.0);
-    QCOMPARE(discount.checkNumber, 3);
-    QCOMPARE(int(discount.operatorNumber), 2);
-    QCOMPARE(int(discount.day), 2);
-    QCOMPARE(int(discount.month), 3);
-    QCOMPARE(int(discount.year), 2024);
-    QCOMPARE(int(discount.hour), 10);
-    QCOMPARE(int(discount.minute), 40);
-    QCOMPARE(s.tape[0].summ, 24.68);
-    QCOMPARE(int(s.tape[0].department), 3);
-    QCOMPARE(s.tape[7].summ, 9.5);
-
-    QCOMPARE(s.fiscalMemory.size(), size_t(2));
-    QCOMPARE(s.fiscalMemory[0].kind, int(FiscalRecord::Fiscalization));
-    QCOMPARE(s.fiscalMemory[0].date, QDate(2024, 3, 1));
-    QCOMPARE(s.fiscalMemory[0].machineNumber, QStringLiteral("123456"));
-    QCOMPARE(s.fiscalMemory[0].inn, QStringLiteral("7701234567"));
-    QCOMPARE(s.fiscalMemory[1].kind, int(FiscalRecord::Shift));
-    QCOMPARE(s.fiscalMemory[1].session, 1);
-    QCOMPARE(s.fiscalMemory[1].total, 24.68);
-
-    QCOMPARE(s.plu.size(), size_t(1));
-    const PluRecord &cheese = s.plu.at(5);
-    QCOMPARE(cheese.name, QStringLiteral("СЫР"));
-    QCOMPARE(cheese.price, 100.5);
-    QCOMPARE(cheese.department, 3);
-    QCOMPARE(cheese.tax, 1);
-    QCOMPARE(cheese.barcode, QStringLiteral("4600000000001"));
-    QCOMPARE(cheese.quantity, 12.0);
-    QCOMPARE(s.orders.size(), size_t(1));
-    const OrderRecord &order = s.orders.at(2);
-    QCOMPARE(order.code, QStringLiteral("AB12"));
-    QCOMPARE(order.price, 10.25);
-    QCOMPARE(order.checkNumber, 3);
-    QCOMPARE(QDate(order.year, order.month, order.day), QDate(2024, 5, 4));
-    QCOMPARE(QTime(order.hour, order.minute), QTime(6, 7));
-    QCOMPARE(order.typeClose, 1);
-    QCOMPARE(s.fares.size(), size_t(4200));
-    QCOMPARE(s.fares[size_t(fareIndex(2, 1, 3, 5))], 12.5);
-    QCOMPARE(int(std::count(s.fares.begin(), s.fares.end(), 0.0)), 4199);
-}
-
-void StoredStateTest::registerGoesOnFromTheSavedSample()
-{
-    Fixture f;
-    const QByteArray sample = savedSample();
-    QFile file(f.statePath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(sample);
-    file.close();
-    f.clock = QDateTime(QDate(2024, 3, 2), QTime(11, 0));
-
-    QVERIFY(f.reg.load().ok());
-    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("r.state.damaged-*")}), QStringList());
-    QVERIFY(f.reg.fiscal());
-    QCOMPARE(f.reg.checkTotal(), 7.5);
-    QString text;
-    QVERIFY(f.reg.tableField(5, 1, 1, 2, text).ok());
-    QCOMPARE(text, QStringLiteral("0A 1B"));
-
-    // Imported once: the file of the earlier format is kept beside, as it was.
-    const QStringList imported = QDir(f.dir.path()).entryList({QStringLiteral("r.state.imported-*")});
-    QCOMPARE(imported.size(), 1);
-    QFile kept(f.dir.filePath(imported.first()));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), sample);
-    QCOMPARE(f.reg.controlTape().size(), size_t(10));
-    QCOMPARE(f.reg.controlTape()[5].percents, 10.0);
-    QCOMPARE(int(f.reg.controlTape()[9].type), tx::Sale);
-    QCOMPARE(f.reg.controlTape()[9].summ, 7.5);
-
-    // And it goes on: the open check closes in the open shift, and a restart
-    // reads the database without importing again.
-    QVERIFY(f.reg.closeCheck(0, false).ok());
-    QCOMPARE(f.reg.cash(), 172.68);
-    QCOMPARE(f.reg.session(), 1);
-    CashRegister again(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")), [&f] { return f.clock; });
-    QVERIFY(again.load().ok());
-    QCOMPARE(again.cash(), 172.68);
-    QCOMPARE(again.controlTape().size(), size_t(12));
-    QCOMPARE(int(again.controlTape()[11].type), tx::SaleClosed);
-    QCOMPARE(again.controlTape()[0].summ, 24.68);
-    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("r.state.imported-*")}), imported);
 }
 
 void StoredStateTest::unacceptableValuesAreSetAside_data()
@@ -765,11 +520,6 @@ void StoredStateTest::unacceptableValuesAreSetAside()
     RegisterState state = sampleState();
     ::damage(state, damage);
 
-    RegisterState imported;
-    imported.cash = 1;
-    QVERIFY(!RegisterStorage::deserialize(RegisterStorage::serialize(state), imported));
-    QCOMPARE(imported.cash, 1.0);
-
     Fixture f;
     QString error;
     QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
@@ -785,55 +535,15 @@ void StoredStateTest::unacceptableValuesAreSetAside()
     QCOMPARE(f.reg.cash(), 2.0);
 }
 
-void StoredStateTest::hugeCountIsRefusedBeforeReserving()
-{
-    // A small file of the earlier format whose tape claims four thousand
-    // million records: refused at once, with nothing reserved for them.
-    RegisterState state;
-    settings::applyDefaults(state);
-    state.lastError = 0x13572468;
-    QByteArray payload = payloadOf(RegisterStorage::serialize(state));
-    const QByteArray marker = QByteArray::fromHex("1357246800000000");
-    const qsizetype at = payload.indexOf(marker);
-    QVERIFY(at > 0);
-    payload.replace(at + 4, 4, QByteArray::fromHex("FFFFFFF0"));
-    const QByteArray data = wrapped(payload);
-    QVERIFY(data.size() < 64 * 1024);
-
-    RegisterState loaded;
-    QVERIFY(!RegisterStorage::deserialize(data, loaded));
-    Fixture f;
-    QFile file(f.statePath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-    file.close();
-    QCOMPARE(f.reg.load().error, Error::StateDamaged);
-    QCOMPARE(setAside(f.dir).size(), 1);
-}
-
-void StoredStateTest::longCheckLoadsAgain_data()
-{
-    QTest::addColumn<bool>("inDatabase");
-    QTest::newRow("state file of earlier builds") << false;
-    QTest::newRow("database") << true;
-}
-
 void StoredStateTest::longCheckLoadsAgain()
 {
-    QFETCH(bool, inDatabase);
     // A check of 100 001 lines of a kopeck each, as the register takes them.
     Fixture f;
     RegisterState state = f.openSaleCheck();
     for (int i = 0; i < 100001; ++i)
         state.check.lines.push_back({i % kDepartmentCount + 1, 0, 0.01, 1, 0.01, 0});
-    if (inDatabase) {
-        QString error;
-        QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
-    } else {
-        QFile file(f.statePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(RegisterStorage::serialize(state));
-    }
+    QString error;
+    QVERIFY2(RegisterStorage(f.statePath()).save(state, {}, &error), qPrintable(error));
     const Outcome loaded = f.reg.load();
     QVERIFY2(loaded.ok(), qPrintable(loaded.description));
     QCOMPARE(f.reg.checkTotal(), 1000.01);
@@ -845,7 +555,7 @@ void StoredStateTest::missingTapeRowIsDamageAndMovesNoOtherRecord()
 {
     Fixture f;
     {
-        CashRegister writer(f.statePath(), f.dir.filePath(QStringLiteral("r-paper.txt")));
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         QVERIFY(writer.setMode(Mode::Registration, QStringLiteral("30")).ok());
         for (int price = 1; price <= 3; ++price) {
@@ -869,7 +579,7 @@ void StoredStateTest::missingTapeRowIsDamageAndMovesNoOtherRecord()
     QCOMPARE(f.reg.tapeReadOutcome().error, Error::StateDamaged);
 }
 
-void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside_data()
+void StoredStateTest::fiscalMemoryNotAsWrittenIsSetAside_data()
 {
     QTest::addColumn<QByteArray>("change");
     QTest::newRow("a record missing") << QByteArray("DELETE FROM fiscal_memory WHERE position = 2");
@@ -877,14 +587,20 @@ void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside_data()
     QTest::newRow("an unknown kind") << QByteArray("UPDATE fiscal_memory SET kind = 7 WHERE position = 2");
     QTest::newRow("a session past the limit")
         << QByteArray("UPDATE fiscal_memory SET session = 10000 WHERE position = 2");
+    // Within what the register writes, but not what it wrote.
+    QTest::newRow("a bit of a session") << QByteArray(
+        "UPDATE fiscal_memory SET session = (session | 4) - (session & 4) WHERE position = 2");
+    QTest::newRow("a total") << QByteArray("UPDATE fiscal_memory SET total = 0.5 WHERE position = 3");
+    QTest::newRow("a machine number") << QByteArray("UPDATE fiscal_memory SET machine_number = '13'");
+    QTest::newRow("the last record gone") << QByteArray("DELETE FROM fiscal_memory WHERE position = 3");
 }
 
-void StoredStateTest::fiscalMemoryOutOfOrderIsSetAside()
+void StoredStateTest::fiscalMemoryNotAsWrittenIsSetAside()
 {
     QFETCH(QByteArray, change);
     Fixture f;
     {
-        CashRegister writer(f.statePath(), {});
+        CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         QVERIFY(writer.setMode(Mode::Inspector, QStringLiteral("30")).ok());
         QVERIFY(writer.setSerialNumber(QStringLiteral("77")).ok());
@@ -981,7 +697,7 @@ void StoredStateTest::damagedPageIsReportedWhereItIsMet()
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QVERIFY(f.reg.registration({1, 1, 1, 0, {}}).ok());
     QVERIFY(f.reg.closeCheck(0, false).ok());
-    CashRegister again(f.statePath(), {});
+    CashRegister again(f.statePath());
     QVERIFY(again.load().ok());
     QCOMPARE(again.cash(), 1.0);
     QCOMPARE(again.controlTape().size(), size_t(3));
@@ -1045,68 +761,6 @@ void StoredStateTest::outsideChangeOfAnOpenCheckIsNotTakenIn()
     QCOMPARE(setAside(f.dir).size(), 1);
 }
 
-void StoredStateTest::interruptedImportIsFinished_data()
-{
-    QTest::addColumn<bool>("oldFileInPlace");
-    QTest::addColumn<bool>("oldFileImported");
-    QTest::addColumn<QString>("building");
-    QTest::addColumn<double>("cash");
-    // The import builds the database beside the old file, renames the old
-    // file, then puts the database in its place; a kill between any two.
-    QTest::newRow("killed while building") << true << false << QStringLiteral("half") << 165.18;
-    QTest::newRow("killed before the old file moved") << true << false << QStringLiteral("whole") << 165.18;
-    QTest::newRow("killed between the renames") << false << true << QStringLiteral("whole") << 165.18;
-    QTest::newRow("half built, nothing else") << false << false << QStringLiteral("half") << 0.0;
-}
-
-void StoredStateTest::interruptedImportIsFinished()
-{
-    QFETCH(bool, oldFileInPlace);
-    QFETCH(bool, oldFileImported);
-    QFETCH(QString, building);
-    QFETCH(double, cash);
-    const QByteArray sample = savedSample();
-    Fixture f;
-    const QString importing = f.statePath() + QStringLiteral(".importing");
-    if (building == QLatin1String("whole")) {
-        Fixture scratch;
-        QFile old(scratch.statePath());
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(sample) == sample.size());
-        old.close();
-        {
-            CashRegister importer(scratch.statePath(), {});
-            QVERIFY(importer.load().ok());
-        }
-        QVERIFY(QFile::copy(scratch.statePath(), importing));
-    } else {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(importing).constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "CREATE TABLE state(section INTEGER PRIMARY KEY, data BLOB NOT NULL)", nullptr,
-                              nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(db);
-    }
-    const QString old
-        = oldFileInPlace ? f.statePath() : f.statePath() + QStringLiteral(".imported-20240301-090000-000");
-    if (oldFileInPlace || oldFileImported) {
-        QFile file(old);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(sample) == sample.size());
-    }
-
-    const Outcome loaded = f.reg.load();
-    QVERIFY2(loaded.ok(), qPrintable(loaded.description));
-    QCOMPARE(f.reg.cash(), cash);
-    // Nothing half built stays: the database, the journal and the old file imported.
-    const QStringList imported = QDir(f.dir.path()).entryList({QStringLiteral("r.state.imported-*")});
-    QCOMPARE(imported.size(), oldFileInPlace || oldFileImported ? 1 : 0);
-    QStringList expected = imported.isEmpty() ? QStringList() : kDatabaseFiles + imported;
-    expected.sort();
-    QCOMPARE(filesIn(f.dir), expected);
-    CashRegister again(f.statePath(), {});
-    QVERIFY(again.load().ok());
-    QCOMPARE(again.cash(), cash);
-}
-
 void StoredStateTest::damagedHeaderIsSetAsideWithItsJournal()
 {
     // As a crash leaves it: the last sale in the journal, the header damaged.
@@ -1159,7 +813,7 @@ void StoredStateTest::journalLeftBySetAsideFollowsItsDatabase()
     QVERIFY(journal.open(QIODevice::ReadOnly));
     QCOMPARE(journal.readAll(), QByteArray("kept"));
     QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
-    CashRegister again(f.statePath(), {});
+    CashRegister again(f.statePath());
     QVERIFY(again.load().ok());
     QCOMPARE(again.mode(), Mode::Registration);
 }
@@ -1169,7 +823,7 @@ void StoredStateTest::databaseIsReadableByItsOwnerOnly()
     // The register's passwords are in its database and journal files.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("devices/kkm/r.state"));
-    CashRegister reg(path, {});
+    CashRegister reg(path);
     QVERIFY(reg.load().ok());
     QVERIFY(reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther

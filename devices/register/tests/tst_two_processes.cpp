@@ -52,7 +52,7 @@ void TwoProcessesTest::salesOfBothAreKept()
     QCOMPARE(confirmed, 2 * kSales);
     QCOMPARE(numbers.size(), 2 * kSales);
 
-    CashRegister reg(state, {});
+    CashRegister reg(state);
     QVERIFY(reg.load().ok());
     QCOMPARE(reg.cash(), 2.0 * kSales);
     QCOMPARE(reg.checkNumber(), 2 * kSales);
@@ -66,7 +66,7 @@ void TwoProcessesTest::statusShowsTheOtherProcessesSales()
 {
     QTemporaryDir dir;
     const QString state = dir.filePath(QStringLiteral("r.state"));
-    CashRegister watcher(state, {});
+    CashRegister watcher(state);
     QVERIFY(watcher.load().ok());
     QVERIFY(watcher.setMode(Mode::Registration, QStringLiteral("30")).ok());
     QProcess seller;
@@ -83,7 +83,7 @@ void TwoProcessesTest::statusShowsTheOtherProcessesSales()
     QVERIFY(watcher.closeCheck(0, false).ok());
     watcher.release();
     QCOMPARE(watcher.checkNumber(), 4);
-    CashRegister reader(state, {});
+    CashRegister reader(state);
     QVERIFY(reader.load().ok());
     QCOMPARE(reader.cash(), 5.0);
 }
@@ -92,10 +92,10 @@ void TwoProcessesTest::busyDeviceChangesNothing()
 {
     QTemporaryDir dir;
     const QString state = dir.filePath(QStringLiteral("r.state"));
-    CashRegister other(state, {});
+    CashRegister other(state);
     QVERIFY(other.load().ok());
     QVERIFY(other.setMode(Mode::Registration, QStringLiteral("30")).ok());
-    CashRegister reg(state, {});
+    CashRegister reg(state);
     QVERIFY(reg.load().ok());
     reg.setBusyTimeout(200);
 
@@ -130,7 +130,7 @@ void TwoProcessesTest::busyDeviceChangesNothing()
     QVERIFY2(stale.description.contains(QStringLiteral("другая программа")), qPrintable(stale.description));
     QCOMPARE(other.mode(), Mode::XReports);
     QVERIFY(other.openDrawer().ok());
-    CashRegister reader(state, {});
+    CashRegister reader(state);
     QVERIFY(reader.load().ok());
     QCOMPARE(reader.cash(), 100.0);
     QCOMPARE(reader.mode(), Mode::XReports);
@@ -142,15 +142,15 @@ void TwoProcessesTest::holdWaitsForAnotherProgramsOperation()
     QTemporaryDir dir;
     const QString state = dir.filePath(QStringLiteral("r.state"));
     {
-        CashRegister first(state, {});
+        CashRegister first(state);
         QVERIFY(first.load().ok());
         QVERIFY(first.setMode(Mode::Registration, QStringLiteral("30")).ok());
     }
-    CashRegister reg(state, {});
+    CashRegister reg(state);
     QVERIFY(reg.load().ok());
     QSemaphore held;
     std::thread seller([&state, &held] {
-        CashRegister other(state, {});
+        CashRegister other(state);
         other.load();
         other.hold();
         other.cashIncome(100);
@@ -168,7 +168,7 @@ void TwoProcessesTest::holdWaitsForAnotherProgramsOperation()
     QVERIFY(waited.elapsed() >= 1000);
     QVERIFY2(mode.ok(), qPrintable(mode.description));
     QCOMPARE(reg.cash(), 100.0);
-    CashRegister reader(state, {});
+    CashRegister reader(state);
     QVERIFY(reader.load().ok());
     QCOMPARE(reader.cash(), 100.0);
     QCOMPARE(reader.mode(), Mode::XReports);

@@ -152,7 +152,7 @@ void ParallelChecksTest::everyConfirmedCheckIsKept()
     QCOMPARE(device.sectionSales(4), ownTotal);
 
     // The register itself: one closed check for each confirmed, none numbered twice.
-    device::CashRegister reg(device.stateFilePath(), {});
+    device::CashRegister reg(device.stateFilePath());
     QVERIFY(reg.load().ok());
     QCOMPARE(reg.cash(), total);
     QCOMPARE(reg.checkNumber(), confirmed);
