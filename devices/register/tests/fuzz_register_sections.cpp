@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!device::isAcceptable(state))
         std::abort();
 
+    // Into a file of its own, where nothing of it is stored yet.
     const QString again = folder() + QStringLiteral("/again.state");
+    state.changedParts = device::RegisterState::AllParts;
     QString error;
     if (!device::RegisterStorage(again).save(state, {}, &error))
         std::abort();
