@@ -65,7 +65,10 @@ bool PaperTape::open(bool create) const
     // register reads its state there.
     if (!writable && (create || db->lastFailureIsBusy() || db->isDamaged() || !db->openReadOnly(m_filePath, &error)))
         return false;
-    m_checked = row_check::tableOf(*db, tableName(m_roll)) != row_check::Table::Unchecked;
+    // A roll with other columns than these, its checks missing among them,
+    // is damage.
+    if (row_check::tableOf(*db, tableName(m_roll)) == row_check::Table::Damaged)
+        db->noteDamage();
     m_db = std::move(db);
     return true;
 }
@@ -108,27 +111,8 @@ bool PaperTape::append(SqliteDatabase &db, Roll roll, const std::vector<QStringL
 
 bool PaperTape::isPrinted(const SqliteStatement &row) const
 {
-    return row.isInteger(0) && row.isInteger(1) && row.isText(2)
-        && (!m_checked
-            || (row.isInteger(3)
-                && row.integer(3) == row_check::ofPaperLine(row.integer(0), row.integer(1), row.text(2))));
-}
-
-bool PaperTape::addRowChecks(SqliteDatabase &db, Roll roll)
-{
-    SqliteStatement end(db, sql("SELECT coalesce(max(line), 0) FROM paper", roll).constData());
-    if (end.step() != SqliteStatement::Row || !row_check::storeEnd(db, tableName(roll), end.integer(0)))
-        return false;
-    SqliteStatement rows(db, sql("SELECT line, document, text FROM paper", roll).constData());
-    SqliteStatement update(db, sql("UPDATE paper SET crc = ?2 WHERE line = ?1", roll).constData());
-    bool ok = true;
-    SqliteStatement::StepResult step = SqliteStatement::Failed;
-    while (ok && (step = rows.step()) == SqliteStatement::Row) {
-        update.bind(1, rows.integer(0));
-        update.bind(2, row_check::ofPaperLine(rows.integer(0), rows.integer(1), rows.text(2)));
-        ok = update.run();
-    }
-    return ok && step == SqliteStatement::Done;
+    return row.isInteger(0) && row.isInteger(1) && row.isText(2) && row.isInteger(3)
+        && row.integer(3) == row_check::ofPaperLine(row.integer(0), row.integer(1), row.text(2));
 }
 
 QString PaperTape::contents() const
@@ -151,8 +135,7 @@ qint64 PaperTape::lineCount() const
     // No line at all is right only where none was ever printed: a roll whose
     // table was lost or emptied by damage reads as no lines too.
     if (step == SqliteStatement::Done) {
-        if (m_checked)
-            row_check::endsAt(*m_db, tableName(m_roll), 0);
+        row_check::endsAt(*m_db, tableName(m_roll), 0);
         return 0;
     }
     const qint64 fileBytes = m_db->fileBytes();
@@ -162,7 +145,7 @@ qint64 PaperTape::lineCount() const
         m_db->noteDamage();
         return 0;
     }
-    if (m_checked && !row_check::endsAt(*m_db, tableName(m_roll), last.integer(0)))
+    if (!row_check::endsAt(*m_db, tableName(m_roll), last.integer(0)))
         return 0;
     return last.integer(0);
 }

@@ -53,9 +53,6 @@ public:
     // transaction, numbering lines and documents on from the last printed.
     // On failure *error says why.
     static bool append(SqliteDatabase &db, Roll roll, const std::vector<QStringList> &documents, QString *error);
-    // Gives every line of a roll of earlier builds its check, in the
-    // caller's transaction.
-    static bool addRowChecks(SqliteDatabase &db, Roll roll);
 
 private:
     // False while the register has no database yet, unless create.
@@ -66,7 +63,6 @@ private:
     QString m_filePath;
     Roll m_roll;
     mutable std::unique_ptr<SqliteDatabase> m_db;
-    mutable bool m_checked = false; // the lines carry their checks
 };
 
 } // namespace device

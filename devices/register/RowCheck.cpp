@@ -58,24 +58,18 @@ private:
 
 Table tableOf(SqliteDatabase &db, const char *table)
 {
-    // The columns of each table without its checks, as earlier builds left
-    // the tables that had no checks then.
     const QByteArray name(table);
-    const QByteArray earlier = name == "state" ? "section data"
+    const QByteArray written = name == "state" ? "section data crc"
         : name == "control_tape"
-        ? "position type check_number summ quantity percents plu department operator year month day hour minute"
-        : name == "fiscal_memory" ? "position kind session day total machine_number inn"
-                                  : "line document text";
+        ? "position type check_number summ quantity percents plu department operator year month day hour minute crc"
+        : name == "fiscal_memory" ? "position kind session day total machine_number inn crc"
+                                  : "line document text crc";
     SqliteStatement columns(
         db, "SELECT group_concat(name, ' ') FROM (SELECT name FROM pragma_table_info(?1) ORDER BY cid)");
     columns.bind(1, QString::fromLatin1(table));
     if (columns.step() != SqliteStatement::Row)
         return db.isDamaged() ? Table::Damaged : Table::Unread;
-    const QByteArray found = columns.blob(0);
-    if (found == earlier + " crc")
-        return Table::Checked;
-    // Fiscal memory carried its checks from its first build.
-    return found == earlier && name != "fiscal_memory" ? Table::Unchecked : Table::Damaged;
+    return columns.blob(0) == written ? Table::Checked : Table::Damaged;
 }
 
 bool storeEnd(SqliteDatabase &db, const char *table, qint64 last)

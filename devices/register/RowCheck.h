@@ -11,14 +11,13 @@ class SqliteDatabase;
 
 // A CRC-32 kept beside each stored row and section, so that damage the
 // file's own structure does not show (a flipped bit in a value) is found
-// when the row is read. Tables of earlier builds have none until they are
-// given theirs.
+// when the row is read.
 namespace row_check {
 
-// Checked: the table has its column of checks. Unchecked: a table of
-// earlier builds, with its columns of then and no more. Damaged: neither.
-// Unread: its columns could not be read (a disk error), which proves nothing.
-enum class Table { Checked, Unchecked, Damaged, Unread };
+// Checked: the table has the columns this code writes, its checks included.
+// Damaged: any others, or none. Unread: its columns could not be read (a disk
+// error), which proves nothing.
+enum class Table { Checked, Damaged, Unread };
 Table tableOf(SqliteDatabase &db, const char *table);
 
 // The last key of an append-only table (the tape, fiscal memory, a paper roll), kept with

@@ -35,7 +35,7 @@ CREATE TABLE IF NOT EXISTS driver_paper(line INTEGER PRIMARY KEY, document INTEG
     crc INTEGER);
 )";
 
-// The tables whose rows carry checks, in the order addRowChecks() takes them.
+// The tables whose rows carry checks.
 constexpr const char *kCheckedTables[] = {"state", "control_tape", "fiscal_memory", "paper", "driver_paper"};
 
 bool inRange(qint64 value, qint64 lowest, qint64 highest)
@@ -102,11 +102,8 @@ bool takeFiscalRow(const SqliteStatement &row, FiscalRecord &r)
 class StoredTape : public TapeSource
 {
 public:
-    // checked: the rows carry their checks (a database of earlier builds
-    // read where it cannot be given them has none).
-    StoredTape(std::shared_ptr<SqliteDatabase> db, bool checked)
+    explicit StoredTape(std::shared_ptr<SqliteDatabase> db)
         : m_db(std::move(db))
-        , m_checked(checked)
     {
     }
 
@@ -189,12 +186,11 @@ private:
     // The row as this code wrote it, its check included (column 14).
     bool isStored(const SqliteStatement &row, TapeRecord &record) const
     {
-        return row.isInteger(0) && takeTapeRow(row, record)
-            && (!m_checked || (row.isInteger(14) && row.integer(14) == row_check::ofTapeRow(row.integer(0), record)));
+        return row.isInteger(0) && takeTapeRow(row, record) && row.isInteger(14)
+            && row.integer(14) == row_check::ofTapeRow(row.integer(0), record);
     }
 
     std::shared_ptr<SqliteDatabase> m_db;
-    bool m_checked;
 };
 
 // The check of a file tells a page it could not read in a row of its
@@ -265,8 +261,8 @@ bool StateDatabase::makeSchema(QString *error)
     const bool foreignTables = tables.integer(1) > 0;
     const bool started = tables.integer(2) > 0;
     tables.reset();
-    if (made && allTablesChecked())
-        return true;
+    if (made)
+        return tablesAreAsWritten(error);
     // A table of another name, or a register's file missing one of its
     // tables, is a damaged schema: making the missing one afresh would
     // silently lose what the damaged one held. (A paper tape alone may
@@ -280,72 +276,23 @@ bool StateDatabase::makeSchema(QString *error)
     // another makes it waits here and finds it whole.
     if (!m_db->exec("BEGIN EXCLUSIVE", error))
         return false;
-    if (m_db->exec(kSchema, error) && m_db->exec(row_check::kEndsSchema, error) && addRowChecks(error)
+    if (m_db->exec(kSchema, error) && m_db->exec(row_check::kEndsSchema, error) && tablesAreAsWritten(error)
         && m_db->exec("COMMIT", error))
         return true;
     m_db->exec("ROLLBACK");
     return false;
 }
 
-bool StateDatabase::allTablesChecked()
+bool StateDatabase::tablesAreAsWritten(QString *error)
 {
-    for (const char *table : kCheckedTables)
-        if (row_check::tableOf(*m_db, table) != row_check::Table::Checked)
-            return false;
-    return true;
-}
-
-bool StateDatabase::addRowChecks(QString *error)
-{
-    // The tables of earlier builds: every row is given its check once. A
-    // table that is neither of now nor of then is damage.
-    std::array<bool, std::size(kCheckedTables)> earlier{};
-    for (size_t i = 0; i < std::size(kCheckedTables); ++i) {
-        const row_check::Table kind = row_check::tableOf(*m_db, kCheckedTables[i]);
+    // A table with other columns than these (its checks missing among them)
+    // is damage: no file turns the checks off by its schema.
+    for (const char *table : kCheckedTables) {
+        const row_check::Table kind = row_check::tableOf(*m_db, table);
+        if (kind == row_check::Table::Checked)
+            continue;
         if (kind == row_check::Table::Damaged)
             m_db->noteDamage();
-        if (kind == row_check::Table::Damaged || kind == row_check::Table::Unread) {
-            *error = m_db->lastError();
-            return false;
-        }
-        earlier[i] = kind == row_check::Table::Unchecked;
-        if (earlier[i]
-            && !m_db->exec((QByteArray("ALTER TABLE ") + kCheckedTables[i] + " ADD COLUMN crc INTEGER").constData(),
-                           error))
-            return false;
-    }
-    bool ok = true;
-    if (earlier[0]) {
-        SqliteStatement rows(*m_db, "SELECT section, data FROM state");
-        SqliteStatement update(*m_db, "UPDATE state SET crc = ?2 WHERE section = ?1");
-        while (ok && rows.step() == SqliteStatement::Row) {
-            update.bind(1, rows.integer(0));
-            update.bind(2, row_check::ofSection(rows.integer(0), rows.blob(1)));
-            ok = update.run();
-        }
-    }
-    if (earlier[1]) {
-        SqliteStatement last(*m_db, "SELECT coalesce(max(position), 0) FROM control_tape");
-        ok = last.step() == SqliteStatement::Row && row_check::storeEnd(*m_db, "control_tape", last.integer(0));
-        SqliteStatement rows(*m_db,
-                             "SELECT position, type, check_number, summ, quantity, percents, plu, department,"
-                             " operator, year, month, day, hour, minute FROM control_tape");
-        SqliteStatement update(*m_db, "UPDATE control_tape SET crc = ?2 WHERE position = ?1");
-        while (ok && rows.step() == SqliteStatement::Row) {
-            TapeRecord record;
-            if (!takeTapeRow(rows, record)) {
-                m_db->noteDamage();
-                ok = false;
-                break;
-            }
-            update.bind(1, rows.integer(0));
-            update.bind(2, row_check::ofTapeRow(rows.integer(0), record));
-            ok = update.run();
-        }
-    }
-    ok = ok && (!earlier[3] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Register))
-        && (!earlier[4] || PaperTape::addRowChecks(*m_db, PaperTape::Roll::Driver));
-    if (!ok || m_db->isDamaged()) {
         *error = m_db->lastError();
         return false;
     }
@@ -360,14 +307,14 @@ bool StateDatabase::openReadOnly(const QString &path)
     if (!db->openReadOnly(path, &error))
         return false;
     m_db = std::move(db);
+    // Found damaged here, the file is refused by the first read.
+    tablesAreAsWritten(&error);
     prepareStatements();
     return true;
 }
 
 void StateDatabase::prepareStatements()
 {
-    m_rowsChecked = row_check::tableOf(*m_db, "state") != row_check::Table::Unchecked
-        || row_check::tableOf(*m_db, "control_tape") != row_check::Table::Unchecked;
     m_writeSection = std::make_unique<SqliteStatement>(
         *m_db,
         "INSERT INTO state(section, data, crc) VALUES(?1, ?2, ?3)"
@@ -413,7 +360,7 @@ SqliteDatabase &StateDatabase::sqlite() const
 
 std::shared_ptr<TapeSource> StateDatabase::tape() const
 {
-    return std::make_shared<StoredTape>(m_db, m_rowsChecked);
+    return std::make_shared<StoredTape>(m_db);
 }
 
 StateDatabase::Read StateDatabase::read(RegisterState &state, Stored &stored)
@@ -445,7 +392,7 @@ StateDatabase::Read StateDatabase::read(RegisterState &state, Stored &stored)
         const QByteArray data = read.blob(1);
         if (data == sections[size_t(section)])
             continue;
-        if (m_rowsChecked && (!read.isInteger(2) || read.integer(2) != row_check::ofSection(section, data)))
+        if (!read.isInteger(2) || read.integer(2) != row_check::ofSection(section, data))
             return Read::Refused;
         if (!changed)
             changed = state;
@@ -466,7 +413,7 @@ StateDatabase::Read StateDatabase::read(RegisterState &state, Stored &stored)
     // would read the whole tape.
     qint64 count = 0;
     SqliteStatement first(*m_db, "SELECT min(position) FROM control_tape");
-    if (!StoredTape(m_db, m_rowsChecked).lastPosition(count) || first.step() != SqliteStatement::Row)
+    if (!StoredTape(m_db).lastPosition(count) || first.step() != SqliteStatement::Row)
         return failed();
     // Positions start at 1; anything else is not a tape this code wrote. A
     // row takes more than 16 bytes, so a longer tape is not in the file.
@@ -475,7 +422,7 @@ StateDatabase::Read StateDatabase::read(RegisterState &state, Stored &stored)
         return failed();
     if ((count > 0 && first.integer(0) != 1) || count > fileBytes / 16)
         return Read::Refused;
-    if (m_rowsChecked && !row_check::endsAt(*m_db, "control_tape", count))
+    if (!row_check::endsAt(*m_db, "control_tape", count))
         return failed();
     if (changed)
         state = std::move(*changed);

@@ -75,8 +75,9 @@ public:
 
 private:
     bool makeSchema(QString *error);
-    bool allTablesChecked();
-    bool addRowChecks(QString *error);
+    // Whether every table has the columns this code writes; false, with
+    // any damage noted, when one does not or they could not be read.
+    bool tablesAreAsWritten(QString *error);
     void prepareStatements();
     // Appends the records past storedCount, which it moves on.
     bool appendFiscalMemory(const std::vector<FiscalRecord> &memory, size_t &storedCount);
@@ -89,7 +90,6 @@ private:
     std::unique_ptr<SqliteStatement> m_writeSection;
     std::unique_ptr<SqliteStatement> m_appendTape;
     std::unique_ptr<SqliteStatement> m_appendFiscal;
-    bool m_rowsChecked = false;
     bool m_openBusy = false;
     bool m_openDamaged = false;
 };

@@ -323,7 +323,8 @@ private slots:
     void randomDiskErrorsLoseNoConfirmedOperation();
     void valueChangedInPlaceIsDamage_data();
     void valueChangedInPlaceIsDamage();
-    void databaseOfEarlierBuildsGetsItsChecks();
+    void tableWithoutItsChecksIsDamage_data();
+    void tableWithoutItsChecksIsDamage();
     void lostTableIsDamage_data();
     void lostTableIsDamage();
     void randomDamageIsToldAndHealthIsKept();
@@ -577,31 +578,38 @@ void DamagedDatabaseTest::valueChangedInPlaceIsDamage()
     QVERIFY(f.reg.cash() != 187.5);
 }
 
-void DamagedDatabaseTest::databaseOfEarlierBuildsGetsItsChecks()
+void DamagedDatabaseTest::tableWithoutItsChecksIsDamage_data()
 {
+    QTest::addColumn<QByteArray>("table");
+    for (const char *table : {"state", "control_tape", "fiscal_memory", "paper", "driver_paper"})
+        QTest::newRow(table) << QByteArray(table);
+}
+
+void DamagedDatabaseTest::tableWithoutItsChecksIsDamage()
+{
+    QFETCH(QByteArray, table);
     RegisterFixture f;
     {
         CashRegister writer(f.statePath());
         QVERIFY(writer.load().ok());
         sellChecks(writer, 4);
     }
-    // As an earlier build left it: no checks.
-    for (const char *drop : {"ALTER TABLE state DROP COLUMN crc", "ALTER TABLE control_tape DROP COLUMN crc",
-                             "ALTER TABLE paper DROP COLUMN crc", "ALTER TABLE driver_paper DROP COLUMN crc"})
-        execute(f.statePath(), drop);
-    {
-        CashRegister earlier(f.statePath());
-        QVERIFY(earlier.load().ok());
-        QCOMPARE(earlier.cash(), 10.0);
-        QCOMPARE(tapeSums(earlier.controlTape()).size(), size_t(12));
-        QVERIFY(earlier.tapeReadOutcome().ok());
-    }
-    QVERIFY(setAside(f.dir).isEmpty());
-    // Checked from then on.
-    execute(f.statePath(), "UPDATE control_tape SET summ = 5 WHERE position = 1");
-    QVERIFY(f.reg.load().ok());
-    QVERIFY(tapeSums(f.reg.controlTape()).empty());
-    QCOMPARE(f.reg.tapeReadOutcome().error, Error::StateDamaged);
+    // The table's columns without its checks: no file read unchecked.
+    execute(f.statePath(), ("ALTER TABLE " + table + " DROP COLUMN crc").constData());
+    const QByteArray rows = rowsOf(f.statePath(), f.dir);
+    const Outcome met = f.reg.load();
+    QCOMPARE(met.error, Error::StateDamaged);
+    const QStringList aside = setAside(f.dir);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(met.description.contains(aside.first()), qPrintable(met.description));
+    // Set aside as it was found, never given its checks; the register goes
+    // on from a fresh file.
+    QCOMPARE(rowsOf(f.dir.filePath(aside.first()), f.dir), rows);
+    QCOMPARE(f.reg.cash(), 0.0);
+    QVERIFY(f.reg.controlTape().empty());
+    QVERIFY(f.reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
+    QVERIFY(f.reg.registration({1, 1, 1, 0, {}}).ok());
+    QCOMPARE(setAside(f.dir).size(), 1);
 }
 
 void DamagedDatabaseTest::lostTableIsDamage_data()
@@ -611,7 +619,6 @@ void DamagedDatabaseTest::lostTableIsDamage_data()
     QTest::newRow("paper renamed") << QByteArray("ALTER TABLE paper RENAME TO paper_lost");
     QTest::newRow("state renamed") << QByteArray("ALTER TABLE state RENAME TO state_lost");
     QTest::newRow("paper emptied") << QByteArray("DELETE FROM paper");
-    QTest::newRow("fiscal memory without its checks") << QByteArray("ALTER TABLE fiscal_memory DROP COLUMN crc");
 }
 
 void DamagedDatabaseTest::lostTableIsDamage()

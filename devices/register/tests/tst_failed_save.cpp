@@ -1,6 +1,7 @@
 // An operation whose save fails (a full disk, a read-only folder) changes
 // nothing, in memory or on disk, prints nothing, and says in Russian what
-// failed and where; a status read that shuts the drawer does not fail.
+// failed and where; a status read that shuts the drawer does not fail. A
+// file read where it cannot be written is checked as any other.
 //
 // The operation runs in a child process. A small file system of the test's
 // own is filled or remounted read-only where mounting is allowed; without
@@ -8,6 +9,7 @@
 // and a read-only folder one the child, run as another user, may not write.
 #include "CashRegister.h"
 #include "FailingFolder.h"
+#include "SqliteDatabase.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -34,6 +36,7 @@ class FailedSaveTest : public QObject
 private slots:
     void failedOperationChangesNothing_data();
     void failedOperationChangesNothing();
+    void tableWithoutItsChecksIsDamageInAReadOnlyFolder();
 };
 
 void FailedSaveTest::failedOperationChangesNothing_data()
@@ -122,6 +125,38 @@ void FailedSaveTest::failedOperationChangesNothing()
     if (testRun)
         stored.setTestMode(true);
     QCOMPARE(stateLine(stored), before);
+}
+
+void FailedSaveTest::tableWithoutItsChecksIsDamageInAReadOnlyFolder()
+{
+    FailingFolder folder(QStringLiteral("device"));
+    const QString notHere = folder.prepare(FailingFolder::Failure::ReadOnly, FailingFolder::Means::ChildProcess);
+    if (!notHere.isEmpty())
+        QSKIP(qPrintable(notHere));
+    const QString state = folder.path() + QStringLiteral("/r.state");
+    {
+        CashRegister reg(state);
+        QVERIFY(reg.load().ok());
+        QVERIFY(reg.setMode(Mode::Registration, QStringLiteral("30")).ok());
+        QVERIFY(reg.registration({3, 1, 1, 0, QStringLiteral("ЧАЙ")}).ok());
+        QVERIFY(reg.closeCheck(0, false).ok());
+    }
+    {
+        SqliteDatabase db;
+        QString error;
+        QVERIFY2(db.open(state, &error), qPrintable(error));
+        QVERIFY2(db.exec("ALTER TABLE control_tape DROP COLUMN crc", &error), qPrintable(error));
+    }
+
+    // Opened read-only, its tape is not read unchecked.
+    const FailingFolder::ChildResult child
+        = folder.runChild(QStringLiteral(SAVE_CHILD), {state, QStringLiteral("sale"), QStringLiteral("real")});
+    QVERIFY2(!child.ok, qPrintable(child.output));
+    const QString loaded = child.printed.value(QStringLiteral("load"));
+    // Damage, which the folder keeps the register from setting aside.
+    QVERIFY2(loaded.contains(QStringLiteral("повреждён и не может быть отложен")), qPrintable(child.output));
+    QVERIFY(!child.printed.contains(QStringLiteral("before")));
+    QVERIFY(QFile::exists(state));
 }
 
 QTEST_GUILESS_MAIN(FailedSaveTest)

@@ -10,6 +10,8 @@
 
 using namespace device;
 
+Q_DECLARE_METATYPE(PaperTape::Roll)
+
 class PaperTapeTest : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ private slots:
     void eachPrintIsOneDocument();
     void groupRolledBackLeavesNoReceipt();
     void otherProcessesPrintingIsSeen();
+    void rollWithoutItsChecksIsDamage_data();
+    void rollWithoutItsChecksIsDamage();
 };
 
 void PaperTapeTest::linesAreReadByRange_data()
@@ -103,6 +107,34 @@ void PaperTapeTest::otherProcessesPrintingIsSeen()
     QCOMPARE(f.reg.paper().lines(0, 1), QStringList{QStringLiteral("ИЗ ДРУГОЙ ПРОГРАММЫ")});
     QVERIFY(f.reg.printLine(QStringLiteral("ОТСЮДА")).ok());
     QCOMPARE(other.paper().lineCount(), qint64(2));
+}
+
+void PaperTapeTest::rollWithoutItsChecksIsDamage_data()
+{
+    QTest::addColumn<PaperTape::Roll>("roll");
+    QTest::newRow("register") << PaperTape::Roll::Register;
+    QTest::newRow("driver") << PaperTape::Roll::Driver;
+}
+
+void PaperTapeTest::rollWithoutItsChecksIsDamage()
+{
+    QFETCH(PaperTape::Roll, roll);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.state"));
+    QVERIFY(PaperTape(path, roll).print({QStringLiteral("ИТОГ 3.00"), QStringLiteral("СПАСИБО")}));
+    {
+        SqliteDatabase db;
+        QString error;
+        QVERIFY2(db.open(path, &error), qPrintable(error));
+        const QByteArray drop = roll == PaperTape::Roll::Register ? "ALTER TABLE paper DROP COLUMN crc"
+                                                                  : "ALTER TABLE driver_paper DROP COLUMN crc";
+        QVERIFY2(db.exec(drop.constData(), &error), qPrintable(error));
+    }
+    // Nothing read unchecked, and nothing printed past the damage.
+    const PaperTape tape(path, roll);
+    QCOMPARE(tape.lines(0, 2), QStringList());
+    QVERIFY(tape.damaged());
+    QVERIFY(!tape.print({QStringLiteral("СТРОКА")}));
 }
 
 QTEST_GUILESS_MAIN(PaperTapeTest)
