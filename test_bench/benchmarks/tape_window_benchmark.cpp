@@ -174,6 +174,8 @@ int main(int argc, char *argv[])
     ui::QtDialogs dialogs;
     SystemClock clock;
     TfrmLenta window(kkm, dialogs, clock);
+    // Its controls come with its first show, which the benchmark does not need.
+    window.buildControls();
 
     out << "without the list of logical devices:\n";
     measure(kkm, window, out);
