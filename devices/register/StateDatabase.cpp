@@ -272,6 +272,10 @@ bool StateDatabase::makeSchema(QString *error)
         *error = QStringLiteral("таблицы базы данных повреждены");
         return false;
     }
+    // A schema cut short leaves the pages of the tables it lost unused; a
+    // file that is new or holds a paper tape alone is small to check.
+    if (!wholeFilePassesCheck(error))
+        return false;
     // Made under the file's own lock: a process that opens the file while
     // another makes it waits here and finds it whole.
     if (!m_db->exec("BEGIN EXCLUSIVE", error))
@@ -280,6 +284,26 @@ bool StateDatabase::makeSchema(QString *error)
         && m_db->exec("COMMIT", error))
         return true;
     m_db->exec("ROLLBACK");
+    return false;
+}
+
+bool StateDatabase::wholeFilePassesCheck(QString *error)
+{
+    SqliteStatement check(*m_db, "PRAGMA integrity_check(1)");
+    if (check.step() != SqliteStatement::Row) {
+        *error = m_db->lastError();
+        return false;
+    }
+    const QString verdict = check.text(0);
+    if (verdict == QLatin1String("ok"))
+        return true;
+    if (const int failure = readFailureIn(verdict)) {
+        m_db->note(failure);
+        *error = m_db->lastError();
+    } else {
+        m_db->noteDamage();
+        *error = QStringLiteral("таблицы базы данных повреждены");
+    }
     return false;
 }
 

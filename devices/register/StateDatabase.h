@@ -77,6 +77,7 @@ private:
     bool makeSchema(QString *error);
     // Whether every table has the columns this code writes; false, with
     // any damage noted, when one does not or they could not be read.
+    bool wholeFilePassesCheck(QString *error);
     bool tablesAreAsWritten(QString *error);
     void prepareStatements();
     // Appends the records past storedCount, which it moves on.

@@ -327,6 +327,7 @@ private slots:
     void tableWithoutItsChecksIsDamage();
     void lostTableIsDamage_data();
     void lostTableIsDamage();
+    void schemaCutShortIsDamage();
     void randomDamageIsToldAndHealthIsKept();
     void damagedLogTakesNoConfirmedOperationBack();
 };
@@ -638,6 +639,25 @@ void DamagedDatabaseTest::lostTableIsDamage()
     f.reg.setMode(Mode::Registration, QStringLiteral("30"));
     told = told || f.reg.registration({1, 1, 1, 0, {}}).error == Error::StateDamaged;
     QVERIFY(told);
+    QCOMPARE(setAside(f.dir).size(), 1);
+}
+
+void DamagedDatabaseTest::schemaCutShortIsDamage()
+{
+    RegisterFixture f;
+    {
+        CashRegister writer(f.statePath());
+        QVERIFY(writer.load().ok());
+        sellChecks(writer, 4);
+    }
+    // The schema's page says it holds no table: the file reads as new, while
+    // the pages of every table are still there.
+    QFile file(f.statePath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(103));
+    QCOMPARE(file.write(QByteArray(2, '\0')), qint64(2));
+    file.close();
+    QCOMPARE(f.reg.load().error, Error::StateDamaged);
     QCOMPARE(setAside(f.dir).size(), 1);
 }
 
