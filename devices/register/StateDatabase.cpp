@@ -287,23 +287,33 @@ bool StateDatabase::makeSchema(QString *error)
     return false;
 }
 
-bool StateDatabase::wholeFilePassesCheck(QString *error)
+StateDatabase::Verdict StateDatabase::verdictOf(const char *check)
 {
-    SqliteStatement check(*m_db, "PRAGMA integrity_check(1)");
-    if (check.step() != SqliteStatement::Row) {
-        *error = m_db->lastError();
-        return false;
-    }
-    const QString verdict = check.text(0);
+    SqliteStatement statement(*m_db, check);
+    if (statement.step() != SqliteStatement::Row)
+        return m_db->isDamaged() ? Verdict::DamageMet : Verdict::Unread;
+    const QString verdict = statement.text(0);
     if (verdict == QLatin1String("ok"))
-        return true;
+        return Verdict::Sound;
     if (const int failure = readFailureIn(verdict)) {
         m_db->note(failure);
-        *error = m_db->lastError();
-    } else {
+        return Verdict::Unread;
+    }
+    return Verdict::Damaged;
+}
+
+bool StateDatabase::wholeFilePassesCheck(QString *error)
+{
+    switch (verdictOf("PRAGMA integrity_check(1)")) {
+    case Verdict::Sound: return true;
+    case Verdict::Damaged:
         m_db->noteDamage();
         *error = QStringLiteral("таблицы базы данных повреждены");
+        return false;
+    case Verdict::DamageMet:
+    case Verdict::Unread: break;
     }
+    *error = m_db->lastError();
     return false;
 }
 
@@ -392,18 +402,11 @@ StateDatabase::Read StateDatabase::read(RegisterState &state, Stored &stored)
     const auto failed = [this] { return m_db->isDamaged() ? Read::Refused : Read::Failed; };
     // The whole file would take a read of every tape; the tapes are read
     // through queries, which fail on a damaged page.
-    {
-        SqliteStatement check(*m_db, "PRAGMA quick_check(state)");
-        if (check.step() != SqliteStatement::Row)
-            return failed();
-        const QString verdict = check.text(0);
-        if (verdict != QLatin1String("ok")) {
-            if (const int failure = readFailureIn(verdict)) {
-                m_db->note(failure);
-                return Read::Failed;
-            }
-            return Read::Refused;
-        }
+    switch (verdictOf("PRAGMA quick_check(state)")) {
+    case Verdict::Sound: break;
+    case Verdict::Unread: return Read::Failed;
+    case Verdict::Damaged:
+    case Verdict::DamageMet: return Read::Refused;
     }
     std::array<QByteArray, StateCodec::kSectionCount> sections = stored.sections;
     std::optional<RegisterState> changed;

@@ -77,6 +77,10 @@ private:
     bool makeSchema(QString *error);
     // Whether every table has the columns this code writes; false, with
     // any damage noted, when one does not or they could not be read.
+    // What a check of the file answers: sound; unread (a read failure,
+    // noted); damaged by its answer; or damage met while it ran.
+    enum class Verdict { Sound, Unread, Damaged, DamageMet };
+    Verdict verdictOf(const char *check);
     bool wholeFilePassesCheck(QString *error);
     bool tablesAreAsWritten(QString *error);
     void prepareStatements();
